@@ -1,0 +1,97 @@
+// Named commands: how a command body receives its call and how it is registered in the table.
+//
+// A body takes its page-sent arguments from `call.args` in its declared order; the first one that
+// cannot be taken ends the call with the argument-error text (return its error as is). Shell-supplied
+// things (the app, the calling window, managed state) come from `call` and never from the JSON.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+#include "shell/app.h"
+
+namespace veska::commands {
+
+using core::Result;
+using shell::Json;
+
+// Typed, non-coercing extraction of page-sent arguments.
+class Args {
+ public:
+  Args(std::string command, Json object) : command_(std::move(command)), object_(std::move(object)) {}
+
+  Result<std::string> text(std::string_view key);
+  Result<std::optional<std::string>> optional_text(std::string_view key);  // absent or null: none
+  Result<bool> boolean(std::string_view key);
+  Result<std::uint32_t> u32(std::string_view key);
+  Result<std::uint64_t> u64(std::string_view key);
+  Result<Json> value(std::string_view key);  // any JSON, null included; must be present
+  // Moves a (possibly very large) text out of the arguments instead of copying it.
+  Result<std::string> take_text(std::string_view key);
+
+  const std::string& command() const { return command_; }
+  const Json& raw() const { return object_; }
+
+ private:
+  core::Error missing(std::string_view key) const;
+  core::Error invalid(std::string_view key, std::string_view expected) const;
+  const Json* find(std::string_view key) const;
+
+  std::string command_;
+  Json object_;
+};
+
+struct CommandCall {
+  shell::App& app;
+  std::shared_ptr<shell::Window> window;  // the calling window (also "owner")
+  Args args;
+};
+
+enum class CommandKind { Sync, Async };
+
+// A body's answer: a JSON value (null for nothing) or an English error text.
+using CommandFn = std::function<Result<Json>(CommandCall&)>;
+
+struct CommandEntry {
+  CommandKind kind;
+  CommandFn body;
+};
+
+class CommandTable {
+ public:
+  void add(std::string name, CommandKind kind, CommandFn body);
+  const CommandEntry* find(std::string_view name) const;
+  std::vector<std::string> names() const;
+
+ private:
+  std::map<std::string, CommandEntry, std::less<>> entries_;
+};
+
+// One answer for one call: ok with a JSON value, or a bare error text.
+struct Answer {
+  bool ok = true;
+  Json value;
+  std::string error;
+};
+using Resolver = std::function<void(Answer)>;
+
+// The invoke handler: looks the name up, runs a sync body at once (answer sent before returning)
+// or moves an async one into a task. Returns false when no command has that name (the caller then
+// answers with the shell's not-found text, command_not_found_text).
+bool invoke_handler(const CommandTable& table, shell::App& app,
+                    std::shared_ptr<shell::Window> window, std::string name, Json args,
+                    Resolver resolve);
+
+std::string command_not_found_text(std::string_view name);
+
+// The program's table: every command whose body exists.
+CommandTable build_command_table();
+
+}  // namespace veska::commands
