@@ -1,0 +1,235 @@
+// Building and inspecting project packages (`VeskaPembrixPackageBrowser`): the manifest, the
+// content entry and the sealed Creation Evidence, plus the entries of the previous package
+// copied still compressed.
+
+import { toBytes } from './bytes.js';
+import { EVIDENCE_PATH, MANIFEST_PATH, buildManifest, jsonEntry, packageOptions } from './manifest.js';
+import { normalizeName } from './names.js';
+import { sha256Hex } from '../evidence/hash.js';
+import { appendEvent, createRecord, isObject, normalizeEvidenceEvent } from '../evidence/record.js';
+import { createEvidence } from '../evidence/seal.js';
+import { checkBinding, create as createOwner, hasLockEvent, sameNames } from '../evidence/student-owner.js';
+
+export const VERSION = '0.19.0-WIP';
+
+const CONTENT_LABELS = {
+  presentation: 'Presentation content changed',
+  document: 'Document content changed',
+  spreadsheet: 'Workbook content changed',
+};
+
+export function createPackageBrowser({ global = globalThis, core, crypto, now, uuid, webIdentity } = {}) {
+  const evidence = createEvidence({ global, crypto, now, uuid, webIdentity });
+  const { env } = evidence;
+  const getCore = () => core || (global && global.VeskaPackageCore) || null;
+  const sha256 = (value) => sha256Hex(value, env.crypto);
+
+  async function inspect(input, options) {
+    const opts = packageOptions(options);
+    const { app, contentPath } = opts;
+    const zip = getCore();
+    if (!zip || typeof zip.open !== 'function') throw new Error('Veska package runtime is unavailable.');
+    const bytes = toBytes(input);
+    const session = await zip.open(bytes);
+
+    for (const name of [MANIFEST_PATH, contentPath, EVIDENCE_PATH]) {
+      if (!session.has(name)) throw new Error(`${app} project is missing ${name}.`);
+    }
+    let manifest;
+    let content;
+    let authorship;
+    try {
+      manifest = JSON.parse(await session.text(MANIFEST_PATH));
+      content = JSON.parse(await session.text(contentPath));
+      authorship = JSON.parse(await session.text(EVIDENCE_PATH));
+    } catch {
+      throw new Error(`Invalid ${app} project package.`);
+    }
+    if (!isObject(manifest) || !isObject(authorship)) throw new Error(`Invalid ${app} project package.`);
+
+    if (manifest.schema !== opts.schema || Number(manifest.version) !== Number(opts.version)) {
+      throw new Error(`Unsupported ${app} project version.`);
+    }
+    const contentSha256 = await sha256(jsonEntry(content));
+    if (manifest.contentSha256 !== contentSha256) throw new Error(`${app} content integrity check failed.`);
+    if (manifest.evidenceSha256 !== (await sha256(jsonEntry(authorship)))) {
+      throw new Error(`${app} Creation Evidence hash does not match the package.`);
+    }
+
+    const verification = await evidence.verify(authorship);
+    const owner = authorship.studentOwner;
+    if (owner !== undefined && owner !== null) {
+      if (verification.status !== 'verified' || !checkBinding(owner, manifest.projectId, verification.signerId) || !hasLockEvent(authorship)) {
+        throw new Error(`${app} student signature or document ownership is invalid.`);
+      }
+      if ((await sha256(String(authorship.integrity.publicKey))).slice(0, 24) !== verification.signerId) {
+        throw new Error(`${app} signer fingerprint does not match the public key.`);
+      }
+    }
+    if (verification.status === 'modified') throw new Error(`${app} Creation Evidence signature or hash chain is invalid.`);
+
+    const events = Array.isArray(authorship.events) ? authorship.events : [];
+    const last = events[events.length - 1];
+    if (isObject(last) && isObject(last.details) && last.details.contentSha256 !== undefined && last.details.contentSha256 !== null
+      && last.details.contentSha256 !== contentSha256) {
+      throw new Error(`${app} Creation Evidence does not match current content.`);
+    }
+
+    const recording = manifest.recording;
+    if (isObject(recording) && recording.path && recording.sha256) {
+      if (!session.has(String(recording.path))) throw new Error(`${app} recording is missing from the project package.`);
+      const data = await session.read(String(recording.path));
+      if ((await sha256(data)) !== recording.sha256) throw new Error(`${app} recording integrity check failed.`);
+    }
+
+    return {
+      manifest,
+      content,
+      authorship,
+      verification: { ...verification, contentSha256, eventCount: events.length },
+      _package: session,
+      _bytes: bytes,
+    };
+  }
+
+  function recordingPath(metadata) {
+    const media = global && global.VeskaOrvaneRecordingMedia;
+    const ext = media && typeof media.extensionForMime === 'function'
+      ? media.extensionForMime(metadata && metadata.mimeType)
+      : 'webm';
+    return `recording/presentation.${ext}`;
+  }
+
+  async function build(content, options = {}) {
+    if (!isObject(content)) throw new Error('Project content is required.');
+    const given = isObject(options) ? options : {};
+    const opts = packageOptions(given);
+    const buildTime = given.timestamp ? (given.timestamp instanceof Date ? given.timestamp.toISOString() : String(given.timestamp))
+      : env.now().toISOString();
+
+    const previous = given.previousBytes !== undefined && given.previousBytes !== null
+      ? await inspect(given.previousBytes, opts)
+      : null;
+    const projectId = String((previous && previous.manifest.projectId) || given.projectId || env.uuid());
+
+    let owner = previous && isObject(previous.authorship.studentOwner) ? previous.authorship.studentOwner : null;
+    const identity = await evidence.identity(owner ? owner.signerId : null);
+    if (owner) {
+      if (!checkBinding(owner, projectId, identity.signerId)) {
+        throw new Error('Student identity is locked to the original signing key; this computer cannot change or re-sign it.');
+      }
+      if (given.studentOwner !== undefined && given.studentOwner !== null && !sameNames(owner, given.studentOwner)) {
+        throw new Error('Student name is permanently locked after first save.');
+      }
+    } else if (given.studentOwnerMode === 'required') {
+      owner = createOwner(given.studentOwner, projectId, identity.signerId, buildTime);
+    }
+
+    const contentText = jsonEntry(content);
+    const contentSha256 = await sha256(contentText);
+
+    let record = previous ? previous.authorship : createRecord(buildTime, env);
+    const append = (event) => {
+      record = appendEvent(record, { time: buildTime, ...event }, env);
+    };
+    if (owner && !isObject(record.studentOwner)) {
+      const { integrity, ...rest } = record;
+      record = { ...rest, studentOwner: owner, integrity: null };
+      append({
+        type: 'student-owner-locked',
+        label: 'Student name registered and locked',
+        details: {
+          firstName: owner.firstName,
+          lastName: owner.lastName,
+          projectId: owner.projectId,
+          signerId: owner.signerId,
+          legacyDocument: !!previous,
+        },
+      });
+    }
+    if (previous && previous.manifest.contentSha256 !== contentSha256) {
+      append({
+        type: 'content-modified',
+        label: CONTENT_LABELS[opts.kind] || 'Project content changed',
+        details: { kind: opts.kind, previousContentSha256: previous.manifest.contentSha256, contentSha256 },
+      });
+    }
+    const ids = new Set((Array.isArray(record.events) ? record.events : []).map((e) => (isObject(e) ? String(e.id) : '')));
+    for (const extra of Array.isArray(given.extraEvidenceEvents) ? given.extraEvidenceEvents : []) {
+      if (!isObject(extra)) continue;
+      if (extra.id !== undefined && extra.id !== null && extra.id !== '' && ids.has(String(extra.id))) continue;
+      const event = normalizeEvidenceEvent({ ...extra, time: extra.time || buildTime }, env);
+      ids.add(event.id);
+      record = appendEvent(record, event, env);
+    }
+    append({
+      type: given.eventType ? String(given.eventType) : previous ? 'save' : 'create-and-save',
+      label: previous ? 'Project saved' : 'Project created and saved',
+      details: { contentSha256, kind: opts.kind },
+    });
+
+    const sealed = await evidence.seal(record, identity);
+    const evidenceText = jsonEntry(sealed);
+
+    const manifest = buildManifest({
+      previous: previous && previous.manifest,
+      options: opts,
+      content,
+      projectId,
+      title: given.title,
+      buildTime,
+      contentSha256,
+      evidenceSha256: await sha256(evidenceText),
+      record: sealed,
+    });
+
+    const previousRecordingPath = previous && isObject(previous.manifest.recording) && previous.manifest.recording.path
+      ? String(previous.manifest.recording.path) : '';
+    const newRecording = isObject(given.recording) && given.recording.bytes != null ? given.recording : null;
+    if (given.removeRecording) delete manifest.recording;
+    let newRecordingPath = '';
+    if (newRecording) {
+      newRecordingPath = recordingPath(newRecording.metadata);
+      manifest.recording = { ...(isObject(newRecording.metadata) ? newRecording.metadata : {}), path: newRecordingPath };
+    }
+
+    const entries = [
+      { name: MANIFEST_PATH, data: jsonEntry(manifest) },
+      { name: opts.contentPath, data: contentText },
+      { name: EVIDENCE_PATH, data: evidenceText },
+    ];
+    if (previous) {
+      const skip = new Set([MANIFEST_PATH, normalizeName(opts.contentPath), EVIDENCE_PATH]);
+      if (previousRecordingPath && (newRecording || given.removeRecording)) skip.add(normalizeName(previousRecordingPath));
+      if (newRecordingPath) skip.add(normalizeName(newRecordingPath));
+      const session = previous._package;
+      for (const name of session.list()) {
+        if (!skip.has(name)) entries.push(session.compressedEntry(name));
+      }
+    }
+    if (newRecording) entries.push({ name: newRecordingPath, data: toBytes(newRecording.bytes) });
+
+    const zip = getCore();
+    if (!zip || typeof zip.buildHybrid !== 'function') throw new Error('Veska package runtime is unavailable.');
+    const buffer = zip.buildHybrid(entries);
+    const checked = await inspect(buffer, opts);
+    return {
+      buffer,
+      manifest: checked.manifest,
+      authorship: checked.authorship,
+      verification: checked.verification,
+      content: checked.content,
+    };
+  }
+
+  return Object.freeze({
+    VERSION,
+    build,
+    inspect,
+    sha256,
+    createRecord: (createdAt) => createRecord(createdAt, env),
+    appendEvent: (record, event) => appendEvent(record, event, env),
+    seal: evidence.seal,
+    verify: evidence.verify,
+  });
+}

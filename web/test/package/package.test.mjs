@@ -1,0 +1,324 @@
+import assert from 'node:assert/strict';
+import { createHash, generateKeyPairSync, sign as edSign, verify as edVerify } from 'node:crypto';
+import { readFileSync } from 'node:fs';
+import { describe, test } from 'node:test';
+import zlib from 'node:zlib';
+import { createPackageCore } from '../../lib/package/core.js';
+import { createPackageBrowser } from '../../lib/package/package-browser.js';
+import { appendEvent, createRecord } from '../../lib/evidence/record.js';
+import { create as createOwner } from '../../lib/evidence/student-owner.js';
+import { ORVANE, webIdentity } from './helpers.mjs';
+
+const core = createPackageCore({ zlib });
+const sha = (data) => createHash('sha256').update(data).digest('hex');
+const entryText = (value) => `${JSON.stringify(value, null, 2)}\n`;
+const decoder = new TextDecoder();
+const OWNER = { firstName: 'Ana', lastName: 'Novak' };
+const T1 = '2025-03-01T10:00:00.000Z';
+const T2 = '2025-03-02T11:00:00.000Z';
+
+function browser({ identity = webIdentity(), global = {} } = {}) {
+  return createPackageBrowser({ global, core, webIdentity: identity });
+}
+
+async function failure(work) {
+  try {
+    await work();
+  } catch (error) {
+    return error.message;
+  }
+  return 'ok';
+}
+
+// Rewrites a package: `edit` gets a Map of entry name to bytes in directory order.
+function repack(bytes, edit) {
+  const files = core.openSync(bytes).readManySync();
+  const json = (name) => JSON.parse(decoder.decode(files.get(name)));
+  const put = (name, value) => files.set(name, new TextEncoder().encode(typeof value === 'string' ? value : entryText(value)));
+  edit({ files, json, put });
+  return core.buildStored([...files].map(([name, data]) => ({ name, data })));
+}
+
+// Edits the evidence record and keeps the manifest's evidence hash in step with it.
+function editEvidence(bytes, change) {
+  return repack(bytes, ({ json, put }) => {
+    const record = json('creation-evidence.json');
+    const text = entryText(change(record) || record);
+    const manifest = json('manifest.json');
+    manifest.evidenceSha256 = sha(text);
+    put('creation-evidence.json', text);
+    put('manifest.json', manifest);
+  });
+}
+
+const deck = (title = 'Deck') => ({ projectType: 'presentation', metadata: { id: 'deck', title: `${title} meta`, createdAt: '2020-01-01T00:00:00.000Z' }, slides: [{ id: 's1', title }] });
+
+describe('build and inspect', () => {
+  test('first save writes the three entries, the manifest and a sealed record', async () => {
+    const pb = browser();
+    const content = deck();
+    const result = await pb.build(content, { ...ORVANE, timestamp: T1, projectId: 'project-1', title: 'My deck' });
+    const session = core.openSync(result.buffer);
+    assert.deepEqual(session.list(), ['manifest.json', 'presentation.json', 'creation-evidence.json']);
+    assert.ok(session.list().every((name) => session.entry(name).method === 0));
+    const contentText = session.textSync('presentation.json');
+    assert.equal(contentText, entryText(content));
+    const m = result.manifest;
+    assert.deepEqual(Object.keys(m), ['schema', 'version', 'mime', 'app', 'kind', 'projectId', 'title', 'createdAt', 'updatedAt',
+      'contentPath', 'contentSha256', 'evidenceSha256', 'evidence']);
+    assert.deepEqual(
+      [m.schema, m.version, m.mime, m.app, m.kind, m.projectId, m.title, m.createdAt, m.updatedAt, m.contentPath],
+      ['veska.orvane', 1, 'application/vnd.veska.orvane+zip', 'Veska Orvane', 'presentation', 'project-1', 'My deck', '2020-01-01T00:00:00.000Z', T1, 'presentation.json'],
+    );
+    assert.equal(m.contentSha256, sha(contentText));
+    assert.equal(m.evidenceSha256, sha(session.textSync('creation-evidence.json')));
+    const record = result.authorship;
+    assert.deepEqual(Object.keys(record), ['version', 'createdAt', 'sessions', 'events', 'checkpoints', 'submission', 'integrity']);
+    assert.deepEqual(record.events.map((e) => [e.type, e.label, e.time]), [['create-and-save', 'Project created and saved', T1]]);
+    assert.deepEqual(record.events[0].details, { contentSha256: m.contentSha256, kind: 'presentation' });
+    assert.deepEqual(m.evidence, { algorithm: 'Ed25519 + SHA-256 chained events', eventCount: 1, signerId: record.integrity.signerId });
+    assert.deepEqual(result.verification, { status: 'verified', signerId: record.integrity.signerId, contentSha256: m.contentSha256, eventCount: 1 });
+    assert.deepEqual(result.content, content);
+    const again = await pb.inspect(result.buffer, ORVANE);
+    assert.deepEqual([again.manifest, again.authorship, again.verification], [result.manifest, result.authorship, result.verification]);
+    assert.equal(again._package.entryCount, 3);
+  });
+
+  test('later saves: events, kept manifest keys, copied entries', async () => {
+    const pb = browser();
+    const first = await pb.build(deck(), { ...ORVANE, timestamp: T1 });
+    // A previous package with a key of its own and an extra compressed entry.
+    const previous = repack(first.buffer, ({ json, put, files }) => {
+      const m = json('manifest.json');
+      put('manifest.json', { custom: 'kept', ...m });
+      files.set('media/photo.png', new Uint8Array([1, 2, 3]));
+    });
+    const unchanged = await pb.build(deck(), { ...ORVANE, timestamp: T2, previousBytes: previous, title: 'Renamed' });
+    assert.deepEqual(unchanged.authorship.events.map((e) => e.type), ['create-and-save', 'save']);
+    assert.equal(unchanged.authorship.events[1].label, 'Project saved');
+    assert.equal(Object.keys(unchanged.manifest)[0], 'custom', 'previous manifest keys keep their order');
+    assert.deepEqual([unchanged.manifest.projectId, unchanged.manifest.createdAt, unchanged.manifest.title, unchanged.manifest.updatedAt],
+      [first.manifest.projectId, first.manifest.createdAt, 'Renamed', T2]);
+    assert.deepEqual(core.openSync(unchanged.buffer).readSync('media/photo.png'), new Uint8Array([1, 2, 3]));
+
+    const events = [
+      { id: 'j1', type: 'active-work', details: { schemaVersion: 1, activeMs: 15000 } },
+      { id: 'j1', type: 'active-work', details: { activeMs: 1 } },
+      'not an event',
+      { id: unchanged.authorship.events[0].id, type: 'text-paste' },
+      { type: 'text-paste', time: '2025-03-02T10:59:00.000Z', details: { words: 3 } },
+    ];
+    const changed = await pb.build(deck('Other'), { ...ORVANE, timestamp: '2025-03-03T00:00:00.000Z', previousBytes: unchanged.buffer, extraEvidenceEvents: events, eventType: 'save-as' });
+    const ev = changed.authorship.events;
+    assert.deepEqual(ev.map((e) => e.type), ['create-and-save', 'save', 'content-modified', 'active-work', 'text-paste', 'save-as']);
+    assert.deepEqual(ev[2].details, { kind: 'presentation', previousContentSha256: unchanged.manifest.contentSha256, contentSha256: changed.manifest.contentSha256 });
+    assert.equal(ev[2].label, 'Presentation content changed');
+    assert.deepEqual([ev[3].id, ev[3].label, ev[3].time, ev[3].sessionId], ['j1', 'active-work', '2025-03-03T00:00:00.000Z', '']);
+    assert.equal(ev[4].time, '2025-03-02T10:59:00.000Z');
+    assert.equal(ev[5].label, 'Project saved');
+    assert.ok(ev.every((e, i) => e.previousHash === (i ? ev[i - 1].chainHash : '')));
+    assert.equal(changed.verification.status, 'verified');
+  });
+
+  test('an unsigned package without an owner opens and is sealed by the next save', async () => {
+    const minimal = new Uint8Array(readFileSync(new URL('../../../tests/fixtures/zip/minimal.vorxe', import.meta.url)));
+    const pb = browser();
+    const opened = await pb.inspect(minimal, ORVANE);
+    assert.deepEqual(opened.verification.status, 'unsigned');
+    const saved = await pb.build(opened.content, { ...ORVANE, previousBytes: minimal });
+    assert.equal(saved.verification.status, 'verified');
+    assert.equal(saved.manifest.projectId, opened.manifest.projectId);
+  });
+
+  test('the student owner is created once and locked', async () => {
+    const identity = webIdentity();
+    const pb = browser({ identity });
+    const decomposed = 'Kovac\u030C';
+    const first = await pb.build(deck(), { ...ORVANE, timestamp: T1, studentOwnerMode: 'required', studentOwner: { firstName: '  Ana ', lastName: decomposed } });
+    const owner = first.authorship.studentOwner;
+    const { signerId } = await identity.identity();
+    assert.deepEqual(owner, { version: 1, firstName: 'Ana', lastName: 'Kovač', fullName: 'Ana Kovač', projectId: first.manifest.projectId, signerId, lockedAt: T1 });
+    assert.deepEqual(Object.keys(first.authorship).slice(-2), ['studentOwner', 'integrity']);
+    assert.deepEqual(first.authorship.events[0].details, { firstName: 'Ana', lastName: 'Kovač', projectId: owner.projectId, signerId, legacyDocument: false });
+    for (const lastName of ['Kovač', decomposed]) {
+      const next = await pb.build(deck(), { ...ORVANE, previousBytes: first.buffer, studentOwnerMode: 'required', studentOwner: { firstName: 'Ana', lastName } });
+      assert.deepEqual(next.authorship.studentOwner, owner);
+      assert.equal(next.authorship.events.filter((e) => e.type === 'student-owner-locked').length, 1);
+    }
+
+    // An existing package gets its owner later: the lock event says so.
+    const plain = await browser({ identity }).build(deck(), { ...ORVANE });
+    const late = await pb.build(deck(), { ...ORVANE, previousBytes: plain.buffer, studentOwnerMode: 'required', studentOwner: OWNER });
+    assert.equal(late.authorship.events.find((e) => e.type === 'student-owner-locked').details.legacyDocument, true);
+  });
+
+  test('recordings are added, carried over compressed, and removed', async () => {
+    const pb = browser({ global: { VeskaOrvaneRecordingMedia: { extensionForMime: (t) => (t === 'video/mp4' ? 'mp4' : 'webm') } } });
+    const bytes = new Uint8Array(5000).map((_, i) => i % 251);
+    const metadata = { id: 'take-1', mimeType: 'video/mp4', size: bytes.length, sha256: sha(bytes) };
+    const withTake = await pb.build(deck(), { ...ORVANE, recording: { bytes, metadata } });
+    assert.deepEqual(withTake.manifest.recording, { ...metadata, path: 'recording/presentation.mp4' });
+    assert.deepEqual(core.openSync(withTake.buffer).readSync('recording/presentation.mp4'), bytes);
+
+    const kept = await pb.build(deck(), { ...ORVANE, previousBytes: withTake.buffer });
+    assert.deepEqual(kept.manifest.recording, withTake.manifest.recording);
+    const before = core.openSync(withTake.buffer).compressedEntry('recording/presentation.mp4');
+    const after = core.openSync(kept.buffer).compressedEntry('recording/presentation.mp4');
+    assert.deepEqual([after.compressedData, after.crc32], [before.compressedData, before.crc32]);
+
+    const other = new Uint8Array([9, 9, 9]);
+    const replaced = await pb.build(deck(), { ...ORVANE, previousBytes: kept.buffer, recording: { bytes: other, metadata: { mimeType: 'video/webm', sha256: sha(other) } } });
+    assert.deepEqual(core.openSync(replaced.buffer).list().slice(3), ['recording/presentation.webm']);
+
+    const removed = await pb.build(deck(), { ...ORVANE, previousBytes: replaced.buffer, removeRecording: true });
+    assert.equal(removed.manifest.recording, undefined);
+    assert.deepEqual(core.openSync(removed.buffer).list(), ['manifest.json', 'presentation.json', 'creation-evidence.json']);
+  });
+});
+
+describe('refusals', () => {
+  test('each inspection check fails with its own message', async () => {
+    const identity = webIdentity();
+    const pb = browser({ identity });
+    const plain = await pb.build(deck(), { ...ORVANE, timestamp: T1 });
+    const owned = await pb.build(deck(), { ...ORVANE, timestamp: T1, studentOwnerMode: 'required', studentOwner: OWNER });
+    const take = new Uint8Array([1, 2, 3, 4]);
+    const recorded = await pb.build(deck(), { ...ORVANE, recording: { bytes: take, metadata: { mimeType: 'video/webm', sha256: sha(take) } } });
+    const stranger = webIdentity();
+    const { signerId } = await identity.identity();
+
+    // A record bound to a signer id that is not the fingerprint of the key that sealed it.
+    const forged = async () => {
+      const fake = 'f'.repeat(24);
+      const own = await identity.identity();
+      let record = createRecord(T1);
+      const owner = createOwner(OWNER, plain.manifest.projectId, fake, T1);
+      record = { ...record, studentOwner: owner };
+      record = appendEvent(record, { type: 'student-owner-locked', details: { ...OWNER, projectId: owner.projectId, signerId: fake } });
+      record = appendEvent(record, { type: 'save', details: { contentSha256: plain.manifest.contentSha256 } });
+      return pb.seal(record, { ...own, signerId: fake });
+    };
+    const forgedRecord = await forged();
+
+    const cases = [
+      ['no ZIP module', () => createPackageBrowser({ global: {}, webIdentity: identity }).inspect(plain.buffer, ORVANE), 'Veska package runtime is unavailable.'],
+      ['not a ZIP', () => pb.inspect(new Uint8Array(10), ORVANE), 'Invalid ZIP package.'],
+      ['missing content', () => pb.inspect(repack(plain.buffer, ({ files }) => files.delete('presentation.json')), ORVANE), 'Veska Orvane project is missing presentation.json.'],
+      ['broken JSON', () => pb.inspect(repack(plain.buffer, ({ put }) => put('manifest.json', '{')), ORVANE), 'Invalid Veska Orvane project package.'],
+      ['manifest not an object', () => pb.inspect(repack(plain.buffer, ({ put }) => put('manifest.json', 'null')), ORVANE), 'Invalid Veska Orvane project package.'],
+      ['version 2', () => pb.inspect(repack(plain.buffer, ({ json, put }) => put('manifest.json', { ...json('manifest.json'), version: 2 })), ORVANE), 'Unsupported Veska Orvane project version.'],
+      ['version "1"', () => pb.inspect(repack(plain.buffer, ({ json, put }) => put('manifest.json', { ...json('manifest.json'), version: '1' })), ORVANE), 'ok'],
+      ['other schema', () => pb.inspect(plain.buffer, { ...ORVANE, schema: 'veska.other' }), 'Unsupported Veska Orvane project version.'],
+      ['content value changed', () => pb.inspect(repack(plain.buffer, ({ json, put }) => put('presentation.json', { ...json('presentation.json'), slides: [] })), ORVANE), 'Veska Orvane content integrity check failed.'],
+      ['content reformatted', () => pb.inspect(repack(plain.buffer, ({ json, put }) => put('presentation.json', JSON.stringify(json('presentation.json')))), ORVANE), 'ok'],
+      ['evidence changed, manifest not', () => pb.inspect(repack(plain.buffer, ({ json, put }) => put('creation-evidence.json', { ...json('creation-evidence.json'), createdAt: T2 })), ORVANE), 'Veska Orvane Creation Evidence hash does not match the package.'],
+      ['event altered', () => pb.inspect(editEvidence(plain.buffer, (r) => { r.events[0].label = 'Other'; }), ORVANE), 'Veska Orvane Creation Evidence signature or hash chain is invalid.'],
+      ['owner but unsigned', () => pb.inspect(editEvidence(owned.buffer, (r) => { r.integrity = null; }), ORVANE), 'Veska Orvane student signature or document ownership is invalid.'],
+      ['owner, re-sealed by another key', async () => {
+        const record = await pb.seal(owned.authorship, await stranger.identity());
+        return pb.inspect(editEvidence(owned.buffer, () => record), ORVANE);
+      }, 'Veska Orvane student signature or document ownership is invalid.'],
+      ['owner without lock event', async () => {
+        const record = await pb.seal({ ...owned.authorship, events: owned.authorship.events.slice(1) }, await identity.identity());
+        return pb.inspect(editEvidence(owned.buffer, () => record), ORVANE);
+      }, 'Veska Orvane student signature or document ownership is invalid.'],
+      ['signer id is not the key fingerprint', () => pb.inspect(editEvidence(plain.buffer, () => forgedRecord), ORVANE), 'Veska Orvane signer fingerprint does not match the public key.'],
+      ['last event names other content', async () => {
+        const record = await pb.seal(appendEvent(plain.authorship, { type: 'save', details: { contentSha256: '0'.repeat(64) } }), await identity.identity());
+        return pb.inspect(editEvidence(plain.buffer, () => record), ORVANE);
+      }, 'Veska Orvane Creation Evidence does not match current content.'],
+      ['recording entry missing', () => pb.inspect(repack(recorded.buffer, ({ files }) => files.delete('recording/presentation.webm')), ORVANE), 'Veska Orvane recording is missing from the project package.'],
+      ['recording bytes changed', () => pb.inspect(repack(recorded.buffer, ({ files }) => files.set('recording/presentation.webm', new Uint8Array([4, 3, 2, 1]))), ORVANE), 'Veska Orvane recording integrity check failed.'],
+      ['recording without sha256 is not checked', () => pb.inspect(repack(recorded.buffer, ({ files, json, put }) => {
+        const m = json('manifest.json');
+        delete m.recording.sha256;
+        put('manifest.json', m);
+        files.delete('recording/presentation.webm');
+      }), ORVANE), 'ok'],
+    ];
+    for (const [label, work, message] of cases) assert.equal(await failure(work), message, label);
+    assert.equal(signerId, owned.authorship.studentOwner.signerId);
+  });
+
+  test('each build refusal, and nothing changes when a build fails', async () => {
+    const identity = webIdentity();
+    const pb = browser({ identity });
+    const owned = await pb.build(deck(), { ...ORVANE, studentOwnerMode: 'required', studentOwner: OWNER });
+    const snapshot = owned.buffer.slice();
+    const content = deck();
+    const frozenContent = structuredClone(content);
+    const tampered = editEvidence(owned.buffer, (r) => { r.events[0].label = 'x'; });
+    const cases = [
+      [() => pb.build([], ORVANE), 'Project content is required.'],
+      [() => pb.build(null, ORVANE), 'Project content is required.'],
+      [() => pb.build(content, { ...ORVANE, previousBytes: tampered }), 'Veska Orvane student signature or document ownership is invalid.'],
+      [() => browser().build(content, { ...ORVANE, previousBytes: owned.buffer }), 'Student identity is locked to the original signing key; this computer cannot change or re-sign it.'],
+      [() => pb.build(content, { ...ORVANE, previousBytes: owned.buffer, studentOwner: { firstName: 'Ana', lastName: 'Kovač' } }), 'Student name is permanently locked after first save.'],
+      [() => pb.build(content, { ...ORVANE, previousBytes: owned.buffer, studentOwner: { firstName: 'A', lastName: 'Novak' } }), 'Enter a valid first name and family name (2–80 characters each).'],
+      [() => pb.build(content, { ...ORVANE, studentOwnerMode: 'required' }), 'First name and family name are required.'],
+    ];
+    for (const [work, message] of cases) assert.equal(await failure(work), message);
+    assert.deepEqual(owned.buffer, snapshot);
+    assert.deepEqual(content, frozenContent);
+  });
+});
+
+describe('inside the desktop shell', () => {
+  // Stands in for the native identity, sign and verify commands (strings on refusal).
+  function fakeDesktopEvidence() {
+    const { publicKey, privateKey } = generateKeyPairSync('ed25519');
+    const publicSpki = publicKey.export({ type: 'spki', format: 'pem' });
+    const signerId = sha(publicSpki).slice(0, 24);
+    const calls = [];
+    return {
+      calls,
+      signerId,
+      api: {
+        identity: async (wanted) => {
+          calls.push(['identity', wanted]);
+          if (wanted && wanted !== signerId) throw 'The Veska Orvane signing identity is unavailable.';
+          return { signerId, publicSpki };
+        },
+        sign: async (id, payload) => {
+          calls.push(['sign', id, payload]);
+          if (id !== signerId) throw 'The Veska Orvane signing identity is unavailable.';
+          return edSign(null, Buffer.from(payload, 'utf8'), privateKey).toString('base64');
+        },
+        verify: async (pem, signature, payload) => {
+          calls.push(['verify']);
+          try {
+            return edVerify(null, Buffer.from(payload, 'utf8'), pem, Buffer.from(signature, 'base64'));
+          } catch {
+            return false;
+          }
+        },
+      },
+    };
+  }
+
+  test('identity, signing and verification go through VeskaDesktopEvidence', async () => {
+    const desk = fakeDesktopEvidence();
+    const global = { VeskaDesktopEvidence: desk.api };
+    const neverWeb = { identity: async () => assert.fail('web identity used on the desktop') };
+    const pb = browser({ global, identity: neverWeb });
+    const first = await pb.build(deck(), { ...ORVANE, studentOwnerMode: 'required', studentOwner: OWNER });
+    assert.equal(first.verification.status, 'verified');
+    assert.equal(first.authorship.integrity.signerId, desk.signerId);
+    assert.equal(first.authorship.integrity.publicKey.split('\n')[1].length, 60);
+    assert.deepEqual(desk.calls[0], ['identity', null]);
+    const signCall = desk.calls.find((c) => c[0] === 'sign');
+    assert.equal(JSON.parse(signCall[2]).events.length, 2);
+    assert.ok(!signCall[2].includes('"integrity"'));
+
+    desk.calls.length = 0;
+    await pb.build(deck(), { ...ORVANE, previousBytes: first.buffer });
+    assert.deepEqual(desk.calls.find((c) => c[0] === 'identity'), ['identity', desk.signerId], 'the owner\'s signer id is asked for');
+
+    // Another computer holds no identity with the owner's signer id: its refusal passes through.
+    const other = fakeDesktopEvidence();
+    const elsewhere = browser({ global: { VeskaDesktopEvidence: other.api }, identity: neverWeb });
+    assert.equal(await failure(() => elsewhere.build(deck(), { ...ORVANE, previousBytes: first.buffer })), 'The Veska Orvane signing identity is unavailable.');
+    // A package sealed on the desktop verifies in a plain browser too.
+    assert.equal((await browser().inspect(first.buffer, ORVANE)).verification.status, 'verified');
+  });
+});
