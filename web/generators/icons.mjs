@@ -64,9 +64,13 @@ export async function iconTable(root, { extraNames = [] } = {}) {
     }
   }
 
+  // The UI kit's ribbon command table names an icon for every canonical command.
+  const ui = await import(pathToFileURL(path.join(root, 'web', 'lib', 'ui', 'constants.js')).href);
+  const ribbonIcons = Object.values(ui.RIBBON_COMMANDS || {}).map((c) => c && c.icon).filter(Boolean);
+
   const table = {};
   const missing = [];
-  for (const name of new Set([...lists.ICON_NAMES, ...extraNames])) {
+  for (const name of new Set([...lists.ICON_NAMES, ...ribbonIcons, ...extraNames])) {
     const body = await lucideBody(name);
     if (body) table[name] = body;
     else missing.push(name);

@@ -11,6 +11,8 @@ export const ICON_NAMES = Object.freeze([
   'arrow-down', 'arrow-up-down', 'search', 'settings', 'settings-2', 'info', 'circle-alert', 'circle-check',
   'external-link', 'refresh-cw', 'trash-2', 'pencil', 'grip', 'grip-vertical', 'sun', 'moon', 'languages',
   'keyboard', 'user', 'users', 'star', 'heart', 'flag', 'tag', 'bookmark',
+  // settings dialog, About and feedback
+  'ban', 'image-off', 'arrow-left-right', 'bookmark-plus', 'square-stack', 'user-round', 'folder', 'bug',
   // ribbon commands
   'clipboard', 'clipboard-paste', 'scissors', 'copy', 'paint-roller', 'undo-2', 'redo-2', 'history',
   'arrow-right-left', 'panel-top', 'mouse-pointer-2', 'a-arrow-up', 'a-arrow-down', 'case-sensitive', 'bold',
