@@ -1,0 +1,13 @@
+// The editor's font list: the catalogue families offered for new text, sorted for menus.
+import { FONT_CATALOG } from '../fonts-ui/catalog-data.js';
+
+const collator = new Intl.Collator('en', { sensitivity: 'base' });
+
+export function compareFamilies(a, b) {
+  return collator.compare(a, b);
+}
+
+// {family, category} entries sorted by family (English collation, ignoring case and accents).
+export const EDITOR_FONT_CATALOG = Object.freeze([...FONT_CATALOG].sort((a, b) => compareFamilies(a.family, b.family)));
+
+export const EDITOR_FONT_FAMILIES = Object.freeze(EDITOR_FONT_CATALOG.map((entry) => entry.family));

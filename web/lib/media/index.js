@@ -1,0 +1,1 @@
+export { normalizeEmbeddedMediaDataUrl, dataUrlKind, assetHash } from './data-url.js';
