@@ -13,12 +13,14 @@ struct Error {
   std::string message;
 };
 
-inline Error fail(std::string message) { return Error{std::move(message)}; }
+inline Error fail(std::string message) {
+  return Error{std::move(message)};
+}
 
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT(implicit)
+  Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}      // NOLINT(implicit)
   Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}  // NOLINT(implicit)
 
   bool ok() const { return v_.index() == 0; }
@@ -59,16 +61,17 @@ using Status = Result<void>;
 
 }  // namespace veska::core
 
-// Propagate a failed Result from the current function: VESKA_TRY(auto x, expr); or VESKA_TRY_STATUS(expr);
+// Propagate a failed Result from the current function: VESKA_TRY(auto x, expr); or
+// VESKA_TRY_STATUS(expr);
 #define VESKA_CONCAT_INNER(a, b) a##b
 #define VESKA_CONCAT(a, b) VESKA_CONCAT_INNER(a, b)
-#define VESKA_TRY(decl, expr)                                             \
-  auto VESKA_CONCAT(veska_try_, __LINE__) = (expr);                       \
-  if (!VESKA_CONCAT(veska_try_, __LINE__).ok())                           \
-    return std::move(VESKA_CONCAT(veska_try_, __LINE__)).take_error();    \
+#define VESKA_TRY(decl, expr)                                          \
+  auto VESKA_CONCAT(veska_try_, __LINE__) = (expr);                    \
+  if (!VESKA_CONCAT(veska_try_, __LINE__).ok())                        \
+    return std::move(VESKA_CONCAT(veska_try_, __LINE__)).take_error(); \
   decl = std::move(VESKA_CONCAT(veska_try_, __LINE__)).value()
-#define VESKA_TRY_STATUS(expr)                                            \
-  do {                                                                    \
-    auto veska_try_status_ = (expr);                                      \
+#define VESKA_TRY_STATUS(expr)                                                     \
+  do {                                                                             \
+    auto veska_try_status_ = (expr);                                               \
     if (!veska_try_status_.ok()) return std::move(veska_try_status_).take_error(); \
   } while (0)

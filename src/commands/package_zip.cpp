@@ -1,0 +1,146 @@
+#include "commands/package_zip.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace veska::commands {
+
+namespace {
+
+using core::fail;
+
+constexpr std::uint32_t kEndSignature = 0x06054b50;
+constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr std::uint32_t kCentralSignature = 0x02014b50;
+constexpr std::uint32_t kLocalSignature = 0x04034b50;
+constexpr std::size_t kEndSize = 22;
+constexpr std::size_t kLocatorSize = 20;
+constexpr std::size_t kZip64EndSize = 56;
+constexpr std::size_t kCentralSize = 46;
+constexpr std::size_t kLocalSize = 30;
+
+std::uint16_t u16(std::string_view b, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
+                                    static_cast<unsigned char>(b[at + 1]) << 8);
+}
+std::uint32_t u32(std::string_view b, std::size_t at) {
+  return static_cast<std::uint32_t>(u16(b, at)) | static_cast<std::uint32_t>(u16(b, at + 2)) << 16;
+}
+std::uint64_t u64(std::string_view b, std::size_t at) {
+  return static_cast<std::uint64_t>(u32(b, at)) | static_cast<std::uint64_t>(u32(b, at + 4)) << 32;
+}
+
+// True when [offset, offset + size) lies inside a buffer of `total` bytes.
+bool inside(std::uint64_t offset, std::uint64_t size, std::uint64_t total) {
+  return offset <= total && size <= total - offset;
+}
+
+}  // namespace
+
+core::Result<ZipEnd> read_zip_end(std::string_view a) {
+  if (a.size() < kEndSize) return fail("invalid Zip archive: could not find central directory end");
+  // The end record is the last thing in the file, followed only by its comment (at most 65535).
+  std::size_t lowest = a.size() > kEndSize + 65535 ? a.size() - kEndSize - 65535 : 0;
+  std::optional<std::size_t> found;
+  for (std::size_t pos = a.size() - kEndSize + 1; pos-- > lowest;) {
+    if (u32(a, pos) == kEndSignature && pos + kEndSize + u16(a, pos + 20) <= a.size()) {
+      found = pos;
+      break;
+    }
+  }
+  if (!found) return fail("invalid Zip archive: could not find central directory end");
+  std::size_t pos = *found;
+  if (u16(a, pos + 4) != 0 || u16(a, pos + 6) != 0 || u16(a, pos + 8) != u16(a, pos + 10))
+    return fail("unsupported Zip archive: multi-disk archives are not supported");
+
+  ZipEnd end{u16(a, pos + 10), u32(a, pos + 16), u32(a, pos + 12)};
+  std::uint64_t directory_limit = pos;  // the directory ends before the end record
+  if (pos >= kLocatorSize && u32(a, pos - kLocatorSize) == kZip64LocatorSignature) {
+    std::size_t locator = pos - kLocatorSize;
+    std::uint64_t record = u64(a, locator + 8);
+    if (u32(a, locator + 4) != 0 || u32(a, locator + 16) > 1)
+      return fail("unsupported Zip archive: multi-disk archives are not supported");
+    if (!inside(record, kZip64EndSize, locator) || u32(a, record) != kZip64EndSignature)
+      return fail("invalid Zip archive: damaged ZIP64 end of central directory");
+    if (u32(a, record + 16) != 0 || u32(a, record + 20) != 0 ||
+        u64(a, record + 24) != u64(a, record + 32))
+      return fail("unsupported Zip archive: multi-disk archives are not supported");
+    end.entries = u64(a, record + 32);
+    end.directory_size = u64(a, record + 40);
+    end.directory_offset = u64(a, record + 48);
+    directory_limit = record;
+  }
+  if (!inside(end.directory_offset, end.directory_size, directory_limit))
+    return fail("invalid Zip archive: the central directory lies outside the file");
+  // Every header takes at least 46 bytes: a count that cannot fit is a damaged record.
+  if (end.entries > end.directory_size / kCentralSize)
+    return fail("invalid Zip archive: the central directory is shorter than its entry count");
+  return end;
+}
+
+core::Result<std::vector<ZipEntry>> read_zip_directory(std::string_view a, const ZipEnd& end) {
+  std::vector<ZipEntry> entries;
+  entries.reserve(static_cast<std::size_t>(end.entries));
+  std::uint64_t pos = end.directory_offset;
+  const std::uint64_t limit = end.directory_offset + end.directory_size;
+  for (std::uint64_t i = 0; i < end.entries; ++i) {
+    if (!inside(pos, kCentralSize, limit) || u32(a, pos) != kCentralSignature)
+      return fail("invalid Zip archive: invalid central directory file header");
+    std::size_t p = static_cast<std::size_t>(pos);
+    ZipEntry e;
+    e.flags = u16(a, p + 8);
+    e.method = u16(a, p + 10);
+    e.compressed_size = u32(a, p + 20);
+    e.uncompressed_size = u32(a, p + 24);
+    std::size_t name_length = u16(a, p + 28), extra_length = u16(a, p + 30),
+                comment_length = u16(a, p + 32);
+    std::uint16_t disk = u16(a, p + 34);
+    e.local_header_offset = u32(a, p + 42);
+    std::uint64_t variable = name_length + extra_length + comment_length;
+    if (!inside(pos + kCentralSize, variable, limit))
+      return fail("invalid Zip archive: invalid central directory file header");
+    e.name.assign(a.substr(p + kCentralSize, name_length));
+
+    // ZIP64 extra field: the 64-bit values, in this order, for the fields that hold all ones.
+    std::string_view extra = a.substr(p + kCentralSize + name_length, extra_length);
+    for (std::size_t x = 0; x + 4 <= extra.size();) {
+      std::uint16_t id = u16(extra, x), size = u16(extra, x + 2);
+      if (x + 4 + size > extra.size()) break;
+      if (id == 0x0001) {
+        std::size_t f = x + 4, f_end = x + 4 + size;
+        auto take = [&](std::uint64_t& field) -> bool {
+          if (f + 8 > f_end) return false;
+          field = u64(extra, f);
+          f += 8;
+          return true;
+        };
+        bool ok = true;
+        if (e.uncompressed_size == 0xFFFFFFFF) ok = ok && take(e.uncompressed_size);
+        if (e.compressed_size == 0xFFFFFFFF) ok = ok && take(e.compressed_size);
+        if (e.local_header_offset == 0xFFFFFFFF) ok = ok && take(e.local_header_offset);
+        if (!ok) return fail("invalid Zip archive: damaged ZIP64 extra field");
+      }
+      x += 4 + size;
+    }
+    if (disk != 0 && disk != 0xFFFF)
+      return fail("unsupported Zip archive: multi-disk archives are not supported");
+    entries.push_back(std::move(e));
+    pos += kCentralSize + variable;
+  }
+  return entries;
+}
+
+core::Status open_zip_entry(std::string_view a, const ZipEntry& e) {
+  if (!inside(e.local_header_offset, kLocalSize, a.size()) ||
+      u32(a, static_cast<std::size_t>(e.local_header_offset)) != kLocalSignature)
+    return fail("invalid Zip archive: invalid local file header");
+  if (e.flags & 0x0001) return fail("unsupported Zip archive: encrypted files are not supported");
+  std::size_t p = static_cast<std::size_t>(e.local_header_offset);
+  std::uint64_t data = e.local_header_offset + kLocalSize + u16(a, p + 26) + u16(a, p + 28);
+  if (!inside(data, e.compressed_size, a.size()))
+    return fail("invalid Zip archive: the entry data runs past the end of the file");
+  return {};
+}
+
+}  // namespace veska::commands

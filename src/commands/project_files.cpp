@@ -1,0 +1,320 @@
+#include "commands/project_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+#include "commands/package_zip.h"
+#include "commands/registry.h"
+#include "core/atomic_file.h"
+#include "core/base64.h"
+#include "core/buffer.h"
+#include "core/utf8.h"
+#include "core/uuid.h"
+
+namespace veska::commands {
+
+using core::fail;
+using core::Result;
+using core::Status;
+
+// ---- grants ----
+
+Result<std::string> grant_token(EditorState& state, std::filesystem::path path,
+                                std::optional<core::Sha256Digest> hash) {
+  VESKA_TRY(std::string token, core::uuid_v4());
+  VESKA_TRY(auto grants, state.grants.lock());
+  (*grants)[token] = FileGrant{std::move(path), true, hash};
+  return token;
+}
+
+Result<FileGrant> lookup_grant(EditorState& state, const std::string& token) {
+  VESKA_TRY(auto grants, state.grants.lock());
+  auto it = grants->find(token);
+  if (it == grants->end()) return fail(kChooseProjectFirst);
+  return it->second;
+}
+
+Status update_grant_hash(EditorState& state, const std::string& token,
+                         std::optional<core::Sha256Digest> hash) {
+  VESKA_TRY(auto grants, state.grants.lock());
+  auto it = grants->find(token);
+  if (it == grants->end()) return fail("The save destination is unavailable.");
+  it->second.hash = hash;
+  return {};
+}
+
+// ---- names ----
+
+namespace {
+
+// Splits "a/b/c//" into "a/b" and "c"; the name is empty when there is none.
+std::pair<std::string_view, std::string_view> split_final(std::string_view text) {
+  while (text.size() > 1 && text.back() == '/') text.remove_suffix(1);
+  auto slash = text.rfind('/');
+  if (slash == std::string_view::npos) return {std::string_view(), text};
+  std::string_view parent = text.substr(0, slash);
+  while (parent.size() > 1 && parent.back() == '/') parent.remove_suffix(1);
+  if (parent.empty()) parent = text.substr(0, 1);  // "/name": the root
+  return {parent, text.substr(slash + 1)};
+}
+
+}  // namespace
+
+std::optional<std::string> file_name_of(const std::filesystem::path& path) {
+  auto name = split_final(path.native()).second;
+  if (name.empty() || name == "/" || name == "." || name == "..") return std::nullopt;
+  return std::string(name);
+}
+
+std::optional<std::filesystem::path> parent_of(const std::filesystem::path& path) {
+  if (!file_name_of(path)) return std::nullopt;
+  auto parent = split_final(path.native()).first;
+  if (parent.empty()) return std::nullopt;
+  return std::filesystem::path(std::string(parent));
+}
+
+std::optional<std::string> path_extension(const std::filesystem::path& path) {
+  auto file_name = file_name_of(path);
+  if (!file_name) return std::nullopt;
+  std::string_view name = *file_name;
+  auto dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+  return std::string(name.substr(dot + 1));
+}
+
+namespace {
+
+bool ascii_iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool is_project_file(const std::filesystem::path& path) {
+  auto extension = path_extension(path);
+  return extension && core::is_valid_utf8(*extension) &&
+         ascii_iequals(*extension, kProjectExtension);
+}
+
+Result<std::filesystem::path> dialog_path_to_path(const std::filesystem::path& answer) {
+  const std::string& text = answer.native();
+  // A URL starts with a scheme ("file:"); a local path from the dialog starts with a slash.
+  auto colon = text.find(':');
+  bool url = !text.empty() && text[0] != '/' && colon != std::string::npos && colon > 0;
+  for (std::size_t i = 0; url && i < colon; ++i) {
+    char c = text[i];
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!(letter || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))))
+      url = false;
+  }
+  if (!url) return answer;
+  if (!ascii_iequals(std::string_view(text).substr(0, colon), "file"))
+    return fail("URL is not a valid path");
+  std::string_view rest = std::string_view(text).substr(colon + 1);
+  if (rest.substr(0, 2) == "//") {
+    rest.remove_prefix(2);
+    auto slash = rest.find('/');
+    std::string_view host = rest.substr(0, slash);
+    if (!host.empty() && !ascii_iequals(host, "localhost")) return fail("URL is not a valid path");
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+  }
+  // Query and fragment are not part of the path.
+  rest = rest.substr(0, rest.find_first_of("?#"));
+  if (rest.empty() || rest[0] != '/') return fail("URL is not a valid path");
+  std::string decoded;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '%' && i + 2 < rest.size() && hex_value(rest[i + 1]) >= 0 &&
+        hex_value(rest[i + 2]) >= 0) {
+      char c = static_cast<char>(hex_value(rest[i + 1]) * 16 + hex_value(rest[i + 2]));
+      if (c == '\0') return fail("URL is not a valid path");
+      decoded.push_back(c);
+      i += 2;
+    } else {
+      decoded.push_back(rest[i]);
+    }
+  }
+  return std::filesystem::path(decoded);
+}
+
+// ---- reading and checking ----
+
+Result<std::string> read_project_file(const std::filesystem::path& path, bool no_follow) {
+  // Non-blocking so that a named pipe cannot hang the task; no effect on regular files.
+  int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (no_follow ? O_NOFOLLOW : 0);
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0) return fail(std::strerror(errno));
+  struct stat st {};
+  std::string bytes;
+  std::size_t capacity = kMaxProjectBytes + 1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<std::uint64_t>(st.st_size) < capacity)
+    capacity = static_cast<std::size_t>(st.st_size) + 1;  // the +1 notices a file that grew
+  core::resize_large(bytes, capacity);
+  std::size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (bytes.size() > kMaxProjectBytes) break;
+      core::resize_large(bytes, std::min<std::size_t>(bytes.size() * 2, kMaxProjectBytes + 1));
+    }
+    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) break;
+      int err = errno;
+      ::close(fd);
+      return fail(std::strerror(err));
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (got > kMaxProjectBytes) return fail(kProjectTooLarge);
+  bytes.resize(got);
+  return bytes;
+}
+
+Status validate_package(std::string_view bytes) {
+  if (bytes.size() > kMaxProjectBytes) return fail(kFileExceedsLimit);
+  VESKA_TRY(ZipEnd end, read_zip_end(bytes));
+  if (end.entries > kMaxPackageEntries)
+    return fail("The project archive contains too many entries.");
+  VESKA_TRY(auto entries, read_zip_directory(bytes, end));
+  std::uint64_t expanded = 0;
+  for (const auto& entry : entries) {
+    VESKA_TRY_STATUS(open_zip_entry(bytes, entry));
+    expanded = entry.uncompressed_size > std::numeric_limits<std::uint64_t>::max() - expanded
+                   ? std::numeric_limits<std::uint64_t>::max()
+                   : expanded + entry.uncompressed_size;
+    if (expanded > kMaxExpandedPackageBytes) return fail("The expanded archive is too large.");
+  }
+  for (const char* required : {"manifest.json", "presentation.json", "creation-evidence.json"}) {
+    bool present = false;
+    for (const auto& entry : entries) present = present || entry.name == required;
+    if (!present) return fail(std::string("Veska Orvane project is missing ") + required + ".");
+  }
+  return {};
+}
+
+Result<Json> open_project_at(EditorState& state, const std::filesystem::path& path) {
+  std::error_code ec;
+  auto canonical = std::filesystem::canonical(path, ec);
+  if (ec) return fail(ec.message());
+  if (!is_project_file(canonical)) return fail("Choose a Veska Orvane project (.vorxe).");
+  VESKA_TRY(std::string bytes, read_project_file(canonical));
+  VESKA_TRY_STATUS(validate_package(bytes));
+  auto text = core::path_text(canonical);
+  if (!text) return fail(kInvalidUtf8Path);
+  VESKA_TRY(std::string token, grant_token(state, canonical, core::sha256(bytes)));
+  Json target = Json::object();
+  target["packageBase64"] = core::base64_encode(bytes);
+  target["path"] = *text;
+  target["token"] = token;
+  return target;
+}
+
+// ---- writing ----
+
+Status write_through_grant(EditorState& state, const std::string& token, std::string bytes_base64) {
+  VESKA_TRY(auto write_guard, state.write_lock.lock());
+  VESKA_TRY(FileGrant grant, lookup_grant(state, token));
+  if (bytes_base64.size() > kMaxProjectBase64) return fail(kFileExceedsLimit);
+  VESKA_TRY(std::string bytes, core::base64_decode(bytes_base64));
+  std::string().swap(bytes_base64);  // the text is no longer needed: free it before the file work
+  if (bytes.size() > kMaxProjectBytes) return fail(kFileExceedsLimit);
+  const std::filesystem::path& destination = grant.path;
+  const bool project = is_project_file(destination);
+  if (project) VESKA_TRY_STATUS(validate_package(bytes));
+
+  // The destination must still be what was chosen, opened or last saved.
+  bool existed = false;
+  std::string previous;
+  struct stat st {};
+  if (::lstat(destination.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return fail("The destination is no longer a regular file.");
+    VESKA_TRY(previous, read_project_file(destination, /*no_follow=*/true));
+    if (!grant.hash || core::sha256(previous) != *grant.hash) return fail(kFileChangedOnDisk);
+    existed = true;
+  } else if (errno == ENOENT) {
+    if (grant.hash) return fail(kFileChangedOnDisk);
+  } else {
+    return fail(std::strerror(errno));
+  }
+
+  if (destination.parent_path().empty()) return fail("Missing destination folder.");
+
+  if (existed && project) {
+    std::filesystem::path backup = destination;
+    backup += ".bak";
+    VESKA_TRY_STATUS(core::write_file_atomically(
+        backup, previous, {.replace = core::Replace::Allow, .sync = core::Sync::Data}));
+  }
+  std::string().swap(previous);
+  VESKA_TRY_STATUS(
+      core::write_file_atomically(destination, bytes,
+                                  {.replace = existed ? core::Replace::Allow : core::Replace::Never,
+                                   .sync = core::Sync::Data}));
+  return update_grant_hash(state, token, core::sha256(bytes));
+}
+
+// ---- commands ----
+
+namespace {
+
+Result<Json> pick_project(CommandCall& call) {
+  auto& state = call.app.state<EditorState>();
+  shell::OpenDialogOptions options;
+  options.filters.push_back({kProjectFilterName, {kProjectExtension}});
+  VESKA_TRY(auto chosen, call.app.show_open_dialog(call.window.get(), options));
+  if (!chosen) return Json(nullptr);
+  VESKA_TRY(auto path, dialog_path_to_path(*chosen));
+  return open_project_at(state, path);
+}
+
+Result<Json> launch_project(CommandCall& call) {
+  auto& state = call.app.state<EditorState>();
+  std::optional<std::filesystem::path> path;
+  {
+    VESKA_TRY(auto launch, state.launch_path.lock());
+    path.swap(*launch);
+  }
+  if (!path) return Json(nullptr);
+  return open_project_at(state, *path);
+}
+
+Result<Json> write_project(CommandCall& call) {
+  VESKA_TRY(std::string token, call.args.text("token"));
+  VESKA_TRY(std::string bytes_base64, call.args.take_text("bytesBase64"));
+  VESKA_TRY_STATUS(
+      write_through_grant(call.app.state<EditorState>(), token, std::move(bytes_base64)));
+  return Json(nullptr);
+}
+
+}  // namespace
+
+void register_project_commands(CommandTable& table) {
+  table.add("pick_project", CommandKind::Async, pick_project);
+  table.add("launch_project", CommandKind::Async, launch_project);
+  table.add("write_project", CommandKind::Async, write_project);
+}
+
+}  // namespace veska::commands

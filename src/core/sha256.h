@@ -1,0 +1,25 @@
+// SHA-256 over bytes (OpenSSL).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace veska::core {
+
+using Sha256Digest = std::array<std::uint8_t, 32>;
+
+Sha256Digest sha256(std::string_view bytes);
+std::string to_hex(const std::uint8_t* data, std::size_t size);  // lower case
+inline std::string to_hex(const Sha256Digest& digest) {
+  return to_hex(digest.data(), digest.size());
+}
+
+// Streams the file through SHA-256 (never holds it in memory); fails with the system's text.
+Result<Sha256Digest> sha256_file(const std::filesystem::path& path);
+
+}  // namespace veska::core

@@ -1,0 +1,285 @@
+// The application: toolkit start, the web context with our scheme, WebDriver automation, the event
+// loop and the App members that commands use.
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "core/paths.h"
+#include "core/uuid.h"
+#include "shell/gtk_internal.h"
+
+namespace veska::shell {
+
+namespace {
+
+std::size_t worker_count() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 4, 16);
+}
+
+Result<std::string> new_invoke_key() {
+  unsigned char bytes[32];
+  VESKA_TRY_STATUS(core::random_bytes(bytes, sizeof bytes));
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string key;
+  for (unsigned char b : bytes) {
+    key += kHex[b >> 4];
+    key += kHex[b & 15];
+  }
+  return key;
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  webkit_download_cancel(download);
+}
+
+// WebDriver asks for a browsing context: the editor window first, then new editor windows.
+WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
+  auto* core = static_cast<ShellCore*>(data);
+  if (!core->automation_main_handed_out) {
+    if (auto main = core->find("main"); main && main->view()) {
+      core->automation_main_handed_out = true;
+      return main->view();
+    }
+  }
+  WindowConfig config = manifest::main_window();
+  config.label = "automation-" + std::to_string(++core->automation_windows);
+  config.maximized = false;
+  auto window = core->open_window(config);
+  if (!window.ok()) {
+    g_warning("automation: %s", window.error().c_str());
+    return nullptr;
+  }
+  return (*window)->view();
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, std::string(manifest::kProductName).c_str());
+  if (auto version = manifest::parse_semver(manifest::kVersion); version.ok()) {
+    webkit_application_info_set_version(info, static_cast<guint64>(version->major),
+                                        static_cast<guint64>(version->minor),
+                                        static_cast<guint64>(version->patch));
+  }
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), data);
+}
+
+WebKitWebContext* make_web_context(ShellCore& core) {
+  const std::string id(manifest::kIdentifier);
+  gchar* data_dir = g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr);
+  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr);
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+      "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
+  g_free(data_dir);
+  g_free(cache_dir);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  if (auto extensions = web_extensions_directory()) {
+    webkit_web_context_set_web_extensions_directory(context, extensions->c_str());
+  } else {
+    g_debug("no web-process extension beside the program: large payloads take the slower path");
+  }
+  register_app_scheme(core, context);
+  g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
+  if (core.options.automation) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), &core);
+  }
+  return context;
+}
+
+void set_default_icon(const manifest::Icon& icon) {
+  if (icon.width <= 0 || icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4)
+    return;
+  GBytes* bytes = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                                icon.height, icon.width * 4);
+  gtk_window_set_default_icon(pixbuf);
+  g_object_unref(pixbuf);
+  g_bytes_unref(bytes);
+}
+
+}  // namespace
+
+ShellCore::ShellCore(App& owner, ShellOptions shell_options)
+    : app(owner),
+      options(shell_options),
+      workers("worker", worker_count()),
+      blocking("blocking", 64) {}
+
+GtkShellApp::GtkShellApp(ShellOptions options)
+    : core_(std::make_unique<ShellCore>(*this, options)) {}
+
+GtkShellApp::~GtkShellApp() = default;
+
+void GtkShellApp::set_setup(std::function<Status(App&)> setup) {
+  core_->setup = std::move(setup);
+}
+void GtkShellApp::add_dialog_plugin() {
+  core_->dialog_plugin = true;
+}
+void GtkShellApp::add_opener_plugin(bool link_handling) {
+  core_->opener_plugin = true;
+  core_->opener_links = link_handling;
+}
+void GtkShellApp::add_clipboard_plugin() {
+  core_->clipboard_plugin = true;
+}
+void GtkShellApp::set_invoke_handler(InvokeHandler handler) {
+  core_->invoke = std::move(handler);
+}
+void GtkShellApp::add_window_event_listener(WindowEventListener listener) {
+  core_->listeners.push_back(std::move(listener));
+}
+
+Result<int> GtkShellApp::run(const manifest::Context& context) {
+  ShellCore& core = *core_;
+  if (!core.main.is_main()) return core::fail("the shell must run on the thread that built it");
+  if (!gtk_init_check(nullptr, nullptr)) return core::fail("the display could not be opened");
+  VESKA_TRY(core.invoke_key, new_invoke_key());
+  core.context = &context;
+  set_default_icon(context.icon);
+  core.web_context = make_web_context(core);
+
+  if (core.setup) VESKA_TRY_STATUS(core.setup(*this));
+  for (const auto& config : context.windows) {
+    auto window = core.open_window(config);
+    if (!window.ok()) return core::fail("window `" + config.label + "`: " + window.error());
+  }
+
+  core.loop_running = true;
+  gtk_main();
+  core.loop_running = false;
+
+  // Wind down: fail calls still waiting for the main thread, run what was queued for it, and give
+  // running tasks (a project being written) time to end.
+  core.main.stop();
+  clipboard_store();
+  for (int i = 0; i < 100000 && g_main_context_pending(nullptr); ++i)
+    g_main_context_iteration(nullptr, FALSE);
+  core.workers.shutdown(std::chrono::seconds(30));
+  core.blocking.shutdown(std::chrono::seconds(5));
+  return 0;
+}
+
+std::shared_ptr<Window> GtkShellApp::window(std::string_view label) {
+  return core_->find(label);
+}
+
+std::vector<std::string> GtkShellApp::window_labels() {
+  std::lock_guard lock(core_->windows_mutex);
+  std::vector<std::string> labels;
+  for (const auto& [label, window] : core_->windows) labels.push_back(label);
+  return labels;
+}
+
+Result<std::shared_ptr<Window>> GtkShellApp::create_window(const WindowConfig& config) {
+  ShellCore* core = core_.get();
+  return core->main.run<std::shared_ptr<Window>>(
+      [core, config]() -> Result<std::shared_ptr<Window>> {
+        VESKA_TRY(auto window, core->open_window(config));
+        return std::shared_ptr<Window>(std::move(window));
+      });
+}
+
+void GtkShellApp::on_window_destroyed(std::string_view label, std::function<void()> callback) {
+  ShellCore* core = core_.get();
+  auto status = core->main.run_status(
+      [core, label = std::string(label), callback = std::move(callback)]() mutable -> Status {
+        auto window = core->find(label);
+        if (window && !window->gone()) {
+          window->add_destroyed_callback(std::move(callback));
+        } else {
+          callback();  // already gone: its clean-up is due now
+        }
+        return {};
+      });
+  if (!status.ok())
+    g_warning("window %.*s: %s", static_cast<int>(label.size()), label.data(),
+              status.error().c_str());
+}
+
+Status GtkShellApp::emit_all(std::string_view event, const Json& payload) {
+  ShellCore* core = core_.get();
+  std::string name(event);
+  std::string json = payload.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return core->main.run_status([core, name, json]() -> Status {
+    std::vector<std::shared_ptr<GtkShellWindow>> targets;
+    {
+      std::lock_guard lock(core->windows_mutex);
+      for (const auto& [label, window] : core->windows) targets.push_back(window);
+    }
+    for (const auto& window : targets) window->deliver_event(name, json);
+    return {};
+  });
+}
+
+Status GtkShellApp::emit_to(std::string_view label, std::string_view event, const Json& payload) {
+  ShellCore* core = core_.get();
+  std::string target(label), name(event);
+  std::string json = payload.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return core->main.run_status([core, target, name, json]() -> Status {
+    auto window = core->find(target);
+    if (!window) return core::fail("window `" + target + "` not found");
+    window->deliver_event(name, json);
+    return {};
+  });
+}
+
+Result<std::optional<std::filesystem::path>> GtkShellApp::show_open_dialog(
+    const Window* parent, const OpenDialogOptions& options) {
+  ShellCore* core = core_.get();
+  if (!core->dialog_plugin) return core::fail("the dialog plug-in is not installed");
+  std::string parent_label = parent ? parent->label() : std::string();
+  return core->main.call<std::optional<std::filesystem::path>>(
+      [core, parent_label, options](PathCompletion done) {
+        auto owner = parent_label.empty() ? nullptr : core->find(parent_label);
+        show_file_dialog(owner ? owner->gtk_window() : nullptr, false, options.title,
+                         options.filters, {}, std::move(done));
+      });
+}
+
+Result<std::optional<std::filesystem::path>> GtkShellApp::show_save_dialog(
+    const Window* parent, const SaveDialogOptions& options) {
+  ShellCore* core = core_.get();
+  if (!core->dialog_plugin) return core::fail("the dialog plug-in is not installed");
+  std::string parent_label = parent ? parent->label() : std::string();
+  return core->main.call<std::optional<std::filesystem::path>>(
+      [core, parent_label, options](PathCompletion done) {
+        auto owner = parent_label.empty() ? nullptr : core->find(parent_label);
+        show_file_dialog(owner ? owner->gtk_window() : nullptr, true, options.title,
+                         options.filters, options.suggested_name, std::move(done));
+      });
+}
+
+Result<std::optional<std::string>> GtkShellApp::clipboard_read_text() {
+  return core_->main.call<std::optional<std::string>>(
+      [](std::function<void(Result<std::optional<std::string>>)> done) {
+        clipboard_request_text([done](std::optional<std::string> text) { done(std::move(text)); });
+      });
+}
+
+Result<std::optional<std::string>> GtkShellApp::clipboard_read_html() {
+  return core_->main.call<std::optional<std::string>>(
+      [](std::function<void(Result<std::optional<std::string>>)> done) {
+        clipboard_request_html([done](std::optional<std::string> html) { done(std::move(html)); });
+      });
+}
+
+Result<std::filesystem::path> GtkShellApp::config_dir() {
+  return core::config_dir();
+}
+
+void GtkShellApp::spawn(std::function<void()> task) {
+  if (!core_->workers.spawn(std::move(task)))
+    g_warning("a task was dropped: the program is closing");
+}
+
+void GtkShellApp::spawn_blocking(std::function<void()> task) {
+  if (!core_->blocking.spawn(std::move(task)))
+    g_warning("a task was dropped: the program is closing");
+}
+
+}  // namespace veska::shell

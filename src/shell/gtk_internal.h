@@ -1,0 +1,153 @@
+// Internals of the GTK shell, shared by the gtk_*.cpp files. Everything here that touches the
+// toolkit runs on the main thread.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/gtk_app.h"
+#include "shell/main_thread.h"
+#include "shell/task_pool.h"
+
+namespace veska::shell {
+
+class GtkShellWindow;
+
+// The DOM event type that carries native events into a page (private to the page API).
+inline constexpr std::string_view kPageEventType = "veska-shell:event";
+// The script-message handler name the page API posts to.
+inline constexpr const char* kMessageHandler = "veska";
+
+struct ShellCore {
+  ShellCore(App& app, ShellOptions options);
+
+  App& app;
+  ShellOptions options;
+  MainThread main;
+  TaskPool workers;
+  TaskPool blocking;
+
+  // Configured before run(), read-only afterwards.
+  std::function<Status(App&)> setup;
+  bool dialog_plugin = false;
+  bool opener_plugin = false;
+  bool opener_links = false;
+  bool clipboard_plugin = false;
+  InvokeHandler invoke;
+  std::vector<WindowEventListener> listeners;
+  std::string invoke_key;
+  const manifest::Context* context = nullptr;
+
+  // Main thread only.
+  WebKitWebContext* web_context = nullptr;
+  bool loop_running = false;
+  bool automation_main_handed_out = false;
+  int automation_windows = 0;
+
+  // The window registry, by label. Read from any thread; changed on the main thread.
+  std::mutex windows_mutex;
+  std::map<std::string, std::shared_ptr<GtkShellWindow>, std::less<>> windows;
+
+  std::shared_ptr<GtkShellWindow> find(std::string_view label);
+  // Creates, shows and registers a window (main thread).
+  Result<std::shared_ptr<GtkShellWindow>> open_window(const WindowConfig& config);
+  // Takes a window out of the registry and tells the listeners (main thread, once per window).
+  void window_gone(GtkShellWindow& window);
+  void dispatch_window_event(GtkShellWindow& window, WindowEvent& event);
+};
+
+class GtkShellWindow final : public Window, public std::enable_shared_from_this<GtkShellWindow> {
+ public:
+  GtkShellWindow(ShellCore& core, WindowConfig config);
+  ~GtkShellWindow() override;
+
+  // ---- Window (any thread) ----
+  const std::string& label() const override { return config_.label; }
+  Status set_title(std::string_view title) override;
+  Status request_close() override;
+  Status destroy() override;
+  Status set_fullscreen(bool on) override;
+  Result<bool> is_fullscreen() override;
+  Status toggle_maximize() override;
+  Status set_focus() override;
+
+  // ---- main thread ----
+  Status build();
+  const WindowConfig& config() const { return config_; }
+  ShellCore& core() { return core_; }
+  GtkWindow* gtk_window() const { return widget_ ? GTK_WINDOW(widget_) : nullptr; }
+  WebKitWebView* view() const { return view_; }
+  bool gone() const { return gone_; }
+  // Whether the web view shows one of our own pages.
+  bool shows_own_page() const;
+  void deliver_event(std::string_view event, const std::string& payload_json);
+  void add_destroyed_callback(std::function<void()> callback);
+  std::vector<std::function<void()>> take_destroyed_callbacks();
+
+  // Signal handlers (main thread).
+  gboolean on_delete();
+  void on_widget_destroyed();
+  void on_window_state(GdkEventWindowState* event);
+  gboolean on_key(GdkEventKey* event, bool press);
+  void on_view_close();
+
+ private:
+  Status toggle_maximize_now();
+  void mark_gone();
+
+  ShellCore& core_;
+  WindowConfig config_;
+  GtkWidget* widget_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  WebKitUserContentManager* content_manager_ = nullptr;
+  bool gone_ = false;
+  bool maximized_ = false;
+  bool fullscreen_ = false;
+  bool f11_down_ = false;
+  std::vector<std::function<void()>> destroyed_callbacks_;
+};
+
+// Connects a signal whose user data is a weak reference to the window (freed with the handler).
+gulong connect_window_signal(gpointer instance, const char* signal, GCallback callback,
+                             GtkShellWindow& window, bool after = false);
+std::shared_ptr<GtkShellWindow> window_from(gpointer data);
+
+// ---- gtk_ipc.cpp ----
+// Adds the page API script and the message handler to a window's content manager.
+void install_page_api(GtkShellWindow& window, WebKitUserContentManager* manager);
+std::string page_api_script(std::string_view invoke_key, std::string_view label,
+                            bool link_handling);
+
+// ---- gtk_transfer.cpp ----
+// Answers command calls that the web-process extension hands over (large strings as memfds).
+void install_transfer(GtkShellWindow& window);
+// The folder of the web-process extension beside the program, when it is there.
+std::optional<std::string> web_extensions_directory();
+
+// ---- gtk_scheme.cpp ----
+void register_app_scheme(ShellCore& core, WebKitWebContext* context);
+
+// ---- gtk_platform.cpp (main thread; completions are called on the main thread) ----
+using PathCompletion = std::function<void(Result<std::optional<std::filesystem::path>>)>;
+void show_file_dialog(GtkWindow* parent, bool save, const std::string& title,
+                      const std::vector<FileFilter>& filters, const std::string& suggested_name,
+                      PathCompletion done);
+using TextCompletion = std::function<void(std::optional<std::string>)>;
+void clipboard_request_text(TextCompletion done);
+void clipboard_request_html(TextCompletion done);
+void clipboard_write_text(const std::string& text);
+void clipboard_write_html(const std::string& html, const std::optional<std::string>& alt_text);
+void clipboard_store();
+using StatusCompletion = std::function<void(Status)>;
+void open_with_default_application(const std::string& url, StatusCompletion done);
+
+}  // namespace veska::shell

@@ -1,0 +1,517 @@
+// Windows by label: a GtkWindow holding one WebKitWebView with its own user-content manager.
+#include <algorithm>
+#include <array>
+
+#include "manifest/manifest.h"
+#include "shell/gtk_internal.h"
+
+namespace veska::shell {
+
+namespace {
+
+// Pages take the branches of the program's platform of record; the user agent must not name Linux.
+constexpr const char* kUserAgent =
+    "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko)";
+
+// Delivers one native event into a page; read by the page API's listener.
+constexpr const char* kDeliverEvent =
+    "window.dispatchEvent(new CustomEvent(type, { detail: { event: event, payload: "
+    "JSON.parse(payload) } }));";
+
+bool valid_label(std::string_view label) {
+  if (label.empty()) return false;
+  return std::all_of(label.begin(), label.end(), [](char c) {
+    return g_ascii_isalnum(c) || c == '-' || c == '/' || c == ':' || c == '_';
+  });
+}
+
+bool own_address(const char* uri) {
+  return uri != nullptr && g_str_has_prefix(uri, (std::string(manifest::kOrigin) + "/").c_str());
+}
+
+// Addresses a frame of ours may show: our pages, blank frames and our pages' blobs.
+bool navigation_allowed(const char* uri) {
+  if (uri == nullptr) return false;
+  if (own_address(uri)) return true;
+  if (g_str_equal(uri, "about:blank") || g_str_equal(uri, "about:srcdoc")) return true;
+  return g_str_has_prefix(uri,
+                          (std::string("blob:") + std::string(manifest::kOrigin) + "/").c_str());
+}
+
+void free_weak_window(gpointer data, GClosure*) {
+  delete static_cast<std::weak_ptr<GtkShellWindow>*>(data);
+}
+
+// ---- signal trampolines ----
+
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+  auto window = window_from(data);
+  return window ? window->on_delete() : FALSE;
+}
+
+void on_destroy(GtkWidget*, gpointer data) {
+  if (auto window = window_from(data)) window->on_widget_destroyed();
+}
+
+gboolean on_window_state_event(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  if (auto window = window_from(data)) window->on_window_state(event);
+  return FALSE;
+}
+
+gboolean on_focus_in(GtkWidget*, GdkEventFocus*, gpointer data) {
+  if (auto window = window_from(data)) {
+    WindowEvent event{WindowEventKind::Focused};
+    window->core().dispatch_window_event(*window, event);
+  }
+  return FALSE;
+}
+
+gboolean on_focus_out(GtkWidget*, GdkEventFocus*, gpointer data) {
+  if (auto window = window_from(data)) {
+    WindowEvent event{WindowEventKind::Unfocused};
+    window->core().dispatch_window_event(*window, event);
+  }
+  return FALSE;
+}
+
+// Connected after the default handler: only keys that the page left alone arrive here.
+gboolean on_unhandled_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
+  auto window = window_from(data);
+  return window ? window->on_key(event, true) : FALSE;
+}
+
+gboolean on_key_release(GtkWidget*, GdkEventKey* event, gpointer data) {
+  auto window = window_from(data);
+  return window ? window->on_key(event, false) : FALSE;
+}
+
+void on_view_close_signal(WebKitWebView*, gpointer data) {
+  if (auto window = window_from(data)) window->on_view_close();
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(navigation);
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (navigation_allowed(uri)) {
+        webkit_policy_decision_use(decision);
+      } else {
+        g_debug("navigation refused: %s", uri ? uri : "(none)");
+        webkit_policy_decision_ignore(decision);
+      }
+      return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      // Nothing is ever downloaded into a window: what it cannot show is dropped.
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+  return nullptr;
+}
+
+gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
+  auto window = window_from(data);
+  bool media = WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) ||
+               WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request);
+  if (window && media && window->config().allow_media_capture && window->shows_own_page()) {
+    webkit_permission_request_allow(request);
+  } else {
+    webkit_permission_request_deny(request);
+  }
+  return TRUE;
+}
+
+// The web view's own menu, without the entries that would navigate, reload or download.
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                         gpointer) {
+  static constexpr std::array kRemoved = {
+      WEBKIT_CONTEXT_MENU_ACTION_GO_BACK,
+      WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD,
+      WEBKIT_CONTEXT_MENU_ACTION_STOP,
+      WEBKIT_CONTEXT_MENU_ACTION_RELOAD,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT,
+  };
+  std::vector<WebKitContextMenuItem*> doomed;
+  for (GList* item = webkit_context_menu_get_items(menu); item; item = item->next) {
+    auto* entry = static_cast<WebKitContextMenuItem*>(item->data);
+    auto action = webkit_context_menu_item_get_stock_action(entry);
+    if (std::find(kRemoved.begin(), kRemoved.end(), action) != kRemoved.end())
+      doomed.push_back(entry);
+  }
+  for (auto* entry : doomed) webkit_context_menu_remove(menu, entry);
+  // Drop separators left at either end.
+  while (webkit_context_menu_get_n_items(menu) > 0) {
+    auto* first = webkit_context_menu_first(menu);
+    if (!webkit_context_menu_item_is_separator(first)) break;
+    webkit_context_menu_remove(menu, first);
+  }
+  while (webkit_context_menu_get_n_items(menu) > 0) {
+    auto* last = webkit_context_menu_last(menu);
+    if (!webkit_context_menu_item_is_separator(last)) break;
+    webkit_context_menu_remove(menu, last);
+  }
+  return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer data) {
+  if (load_event != WEBKIT_LOAD_FINISHED) return;
+  if (auto window = window_from(data)) {
+    const char* uri = webkit_web_view_get_uri(view);
+    g_debug("page loaded: %s %s", window->label().c_str(), uri ? uri : "");
+  }
+}
+
+gboolean on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                   gpointer data) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return FALSE;
+  auto window = window_from(data);
+  g_warning("the page of window %s ended unexpectedly; loading it again",
+            window ? window->label().c_str() : "?");
+  webkit_web_view_reload(view);
+  return TRUE;
+}
+
+WebKitSettings* make_settings(const ShellCore& core, const WindowConfig& config) {
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_user_agent(settings, kUserAgent);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  webkit_settings_set_enable_mediasource(settings, TRUE);
+  webkit_settings_set_enable_media_stream(settings, config.allow_media_capture ? TRUE : FALSE);
+  // Page console messages go to standard output under automation or with the shell's debug
+  // messages on (G_MESSAGES_DEBUG=veska).
+  bool console =
+      core.options.automation || !g_log_writer_default_would_drop(G_LOG_LEVEL_DEBUG, G_LOG_DOMAIN);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, console ? TRUE : FALSE);
+  return settings;
+}
+
+}  // namespace
+
+gulong connect_window_signal(gpointer instance, const char* signal, GCallback callback,
+                             GtkShellWindow& window, bool after) {
+  auto* data = new std::weak_ptr<GtkShellWindow>(window.shared_from_this());
+  return g_signal_connect_data(instance, signal, callback, data, free_weak_window,
+                               after ? G_CONNECT_AFTER : GConnectFlags(0));
+}
+
+std::shared_ptr<GtkShellWindow> window_from(gpointer data) {
+  return static_cast<std::weak_ptr<GtkShellWindow>*>(data)->lock();
+}
+
+// ---- GtkShellWindow ----
+
+GtkShellWindow::GtkShellWindow(ShellCore& core, WindowConfig config)
+    : core_(core), config_(std::move(config)) {}
+
+GtkShellWindow::~GtkShellWindow() = default;
+
+Status GtkShellWindow::build() {
+  auto url = manifest::page_url(config_.url);
+  if (!url) return core::fail("`" + config_.url + "` is not a page of the program");
+
+  content_manager_ = webkit_user_content_manager_new();
+  install_page_api(*this, content_manager_);
+
+  WebKitSettings* settings = make_settings(core_, config_);
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", core_.web_context,
+                                       "user-content-manager", content_manager_, "settings",
+                                       settings, "is-controlled-by-automation",
+                                       core_.options.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(settings);
+
+  widget_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(widget_);
+  gtk_window_set_title(window, config_.title.c_str());
+  gtk_window_set_default_size(window, config_.width, config_.height);
+  gtk_window_set_resizable(window, config_.resizable ? TRUE : FALSE);
+  gtk_window_set_decorated(window, config_.decorations ? TRUE : FALSE);
+  if (config_.min_width || config_.min_height) {
+    gtk_widget_set_size_request(GTK_WIDGET(view_), config_.min_width.value_or(-1),
+                                config_.min_height.value_or(-1));
+  }
+  if (config_.background) {
+    GdkRGBA colour;
+    if (gdk_rgba_parse(&colour, config_.background->c_str())) {
+      webkit_web_view_set_background_color(view_, &colour);
+      GtkCssProvider* css = gtk_css_provider_new();
+      std::string rule = "* { background-color: " + *config_.background + "; }";
+      if (gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr)) {
+        gtk_style_context_add_provider(gtk_widget_get_style_context(widget_),
+                                       GTK_STYLE_PROVIDER(css),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+      }
+      g_object_unref(css);
+    }
+  }
+  gtk_container_add(GTK_CONTAINER(widget_), GTK_WIDGET(view_));
+
+  connect_window_signal(widget_, "delete-event", G_CALLBACK(on_delete_event), *this);
+  connect_window_signal(widget_, "destroy", G_CALLBACK(on_destroy), *this);
+  connect_window_signal(widget_, "window-state-event", G_CALLBACK(on_window_state_event), *this);
+  connect_window_signal(widget_, "focus-in-event", G_CALLBACK(on_focus_in), *this);
+  connect_window_signal(widget_, "focus-out-event", G_CALLBACK(on_focus_out), *this);
+  connect_window_signal(widget_, "key-press-event", G_CALLBACK(on_unhandled_key_press), *this,
+                        true);
+  connect_window_signal(widget_, "key-release-event", G_CALLBACK(on_key_release), *this);
+  connect_window_signal(view_, "close", G_CALLBACK(on_view_close_signal), *this);
+  connect_window_signal(view_, "decide-policy", G_CALLBACK(on_decide_policy), *this);
+  connect_window_signal(view_, "create", G_CALLBACK(on_create), *this);
+  connect_window_signal(view_, "permission-request", G_CALLBACK(on_permission_request), *this);
+  connect_window_signal(view_, "context-menu", G_CALLBACK(on_context_menu), *this);
+  connect_window_signal(view_, "load-changed", G_CALLBACK(on_load_changed), *this);
+  connect_window_signal(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                        *this);
+  install_transfer(*this);
+
+  if (config_.maximized) gtk_window_maximize(window);
+  if (config_.fullscreen) gtk_window_fullscreen(window);
+  gtk_widget_show_all(widget_);
+  if (config_.focused) {
+    gtk_window_present(window);
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+  }
+  webkit_web_view_load_uri(view_, url->c_str());
+  return {};
+}
+
+bool GtkShellWindow::shows_own_page() const {
+  return view_ != nullptr && own_address(webkit_web_view_get_uri(view_));
+}
+
+void GtkShellWindow::deliver_event(std::string_view event, const std::string& payload_json) {
+  if (gone_ || !shows_own_page()) return;
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "type", "s", std::string(kPageEventType).c_str());
+  g_variant_dict_insert(&arguments, "event", "s", std::string(event).c_str());
+  g_variant_dict_insert(&arguments, "payload", "s", payload_json.c_str());
+  webkit_web_view_call_async_javascript_function(view_, kDeliverEvent, -1,
+                                                 g_variant_dict_end(&arguments), nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr);
+}
+
+void GtkShellWindow::add_destroyed_callback(std::function<void()> callback) {
+  destroyed_callbacks_.push_back(std::move(callback));
+}
+
+std::vector<std::function<void()>> GtkShellWindow::take_destroyed_callbacks() {
+  return std::exchange(destroyed_callbacks_, {});
+}
+
+void GtkShellWindow::mark_gone() {
+  if (gone_) return;
+  gone_ = true;
+  core_.window_gone(*this);
+}
+
+gboolean GtkShellWindow::on_delete() {
+  if (gone_) return FALSE;
+  WindowEvent event{WindowEventKind::CloseRequested};
+  core_.dispatch_window_event(*this, event);
+  return event.prevent_close ? TRUE : FALSE;
+}
+
+void GtkShellWindow::on_widget_destroyed() {
+  mark_gone();
+  widget_ = nullptr;
+  view_ = nullptr;
+  if (content_manager_) {
+    webkit_user_content_manager_unregister_script_message_handler(content_manager_,
+                                                                  kMessageHandler);
+    g_object_unref(content_manager_);
+    content_manager_ = nullptr;
+  }
+}
+
+void GtkShellWindow::on_window_state(GdkEventWindowState* event) {
+  maximized_ = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  fullscreen_ = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+}
+
+gboolean GtkShellWindow::on_key(GdkEventKey* event, bool press) {
+  // F11 in the editor window toggles maximisation, unless the page took the key itself. A held key
+  // toggles once.
+  if (event->keyval != GDK_KEY_F11 || config_.label != "main") return FALSE;
+  if (!press) {
+    f11_down_ = false;
+    return FALSE;
+  }
+  if (f11_down_) return TRUE;
+  f11_down_ = true;
+  if (auto status = toggle_maximize_now(); !status.ok())
+    g_warning("F11: %s", status.error().c_str());
+  return TRUE;
+}
+
+void GtkShellWindow::on_view_close() {
+  // window.close() in the page (or a WebDriver close) is an ordinary close request.
+  if (widget_ && !gone_) gtk_window_close(GTK_WINDOW(widget_));
+}
+
+Status GtkShellWindow::toggle_maximize_now() {
+  if (gone_ || !widget_) return core::fail("the window is closed");
+  if (gtk_window_is_maximized(GTK_WINDOW(widget_)) || maximized_) {
+    gtk_window_unmaximize(GTK_WINDOW(widget_));
+  } else {
+    gtk_window_maximize(GTK_WINDOW(widget_));
+  }
+  return {};
+}
+
+// ---- Window members: carried to the main thread ----
+
+Status GtkShellWindow::set_title(std::string_view title) {
+  std::string text(title);
+  return core_.main.run_status([self = shared_from_this(), text]() -> Status {
+    if (self->gone_ || !self->widget_) return core::fail("the window is closed");
+    if (text.find('\0') != std::string::npos || !g_utf8_validate(text.data(), -1, nullptr))
+      return core::fail("the window title is not valid text");
+    gtk_window_set_title(GTK_WINDOW(self->widget_), text.c_str());
+    return {};
+  });
+}
+
+Status GtkShellWindow::request_close() {
+  return core_.main.run_status([self = shared_from_this()]() -> Status {
+    if (self->gone_ || !self->widget_) return core::fail("the window is closed");
+    // Delivered as the window manager's close button is: through the delete event, which asks the
+    // window-event listeners.
+    gtk_window_close(GTK_WINDOW(self->widget_));
+    return {};
+  });
+}
+
+Status GtkShellWindow::destroy() {
+  return core_.main.run_status([self = shared_from_this()]() -> Status {
+    if (self->gone_) return {};
+    self->mark_gone();  // the label is free from here on
+    if (self->widget_) {
+      gtk_widget_hide(self->widget_);
+      // Destroyed from the loop, never from inside one of the view's own signal handlers.
+      MainThread::post([self] {
+        if (self->widget_) gtk_widget_destroy(self->widget_);
+      });
+    }
+    return {};
+  });
+}
+
+Status GtkShellWindow::set_fullscreen(bool on) {
+  return core_.main.run_status([self = shared_from_this(), on]() -> Status {
+    if (self->gone_ || !self->widget_) return core::fail("the window is closed");
+    if (on) {
+      gtk_window_fullscreen(GTK_WINDOW(self->widget_));
+    } else {
+      gtk_window_unfullscreen(GTK_WINDOW(self->widget_));
+    }
+    return {};
+  });
+}
+
+Result<bool> GtkShellWindow::is_fullscreen() {
+  return core_.main.run<bool>([self = shared_from_this()]() -> Result<bool> {
+    if (self->gone_ || !self->widget_) return core::fail("the window is closed");
+    return self->fullscreen_;
+  });
+}
+
+Status GtkShellWindow::toggle_maximize() {
+  return core_.main.run_status([self = shared_from_this()] { return self->toggle_maximize_now(); });
+}
+
+Status GtkShellWindow::set_focus() {
+  return core_.main.run_status([self = shared_from_this()]() -> Status {
+    if (self->gone_ || !self->widget_) return core::fail("the window is closed");
+    gtk_window_present(GTK_WINDOW(self->widget_));
+    return {};
+  });
+}
+
+// ---- ShellCore: the registry ----
+
+std::shared_ptr<GtkShellWindow> ShellCore::find(std::string_view label) {
+  std::lock_guard lock(windows_mutex);
+  auto it = windows.find(label);
+  return it == windows.end() ? nullptr : it->second;
+}
+
+Result<std::shared_ptr<GtkShellWindow>> ShellCore::open_window(const WindowConfig& config) {
+  if (web_context == nullptr) return core::fail("the shell is not running");
+  if (!valid_label(config.label))
+    return core::fail("`" + config.label + "` is not a valid window label");
+  if (find(config.label))
+    return core::fail("a window with the label `" + config.label + "` already exists");
+  auto window = std::make_shared<GtkShellWindow>(*this, config);
+  VESKA_TRY_STATUS(window->build());
+  std::lock_guard lock(windows_mutex);
+  windows.emplace(config.label, window);
+  return window;
+}
+
+void ShellCore::window_gone(GtkShellWindow& window) {
+  bool last;
+  {
+    std::lock_guard lock(windows_mutex);
+    auto it = windows.find(window.label());
+    if (it != windows.end() && it->second.get() == &window) windows.erase(it);
+    last = windows.empty();
+  }
+  for (auto& callback : window.take_destroyed_callbacks()) {
+    try {
+      callback();
+    } catch (const std::exception& e) {
+      g_warning("window %s: a destroyed callback failed: %s", window.label().c_str(), e.what());
+    }
+  }
+  WindowEvent event{WindowEventKind::Destroyed};
+  dispatch_window_event(window, event);
+  if (last && loop_running) {
+    MainThread::post([] {
+      if (gtk_main_level() > 0) gtk_main_quit();
+    });
+  }
+}
+
+void ShellCore::dispatch_window_event(GtkShellWindow& window, WindowEvent& event) {
+  for (const auto& listener : listeners) {
+    try {
+      listener(app, window, event);
+    } catch (const std::exception& e) {
+      g_warning("window %s: a window-event listener failed: %s", window.label().c_str(), e.what());
+    }
+  }
+}
+
+}  // namespace veska::shell

@@ -1,0 +1,229 @@
+// The page API, injected at document start into the top frame of every window of the program.
+//
+// It defines one frozen global, `window.__SHELL__`. Every call carries the per-process invoke key;
+// a refusal reaches the page as the bare English text (WebKit rejects with an Error object, which
+// is unwrapped here). The script runs under the page's security policy, so it uses no eval.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "shell/gtk_internal.h"
+
+namespace veska::shell {
+
+namespace {
+
+constexpr std::string_view kScript = R"JS((function () {
+  'use strict';
+  if (Object.prototype.hasOwnProperty.call(window, '__SHELL__')) return;
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var channel = handlers && handlers.veska;
+  if (!channel) return;
+  var KEY = __VESKA_KEY__;
+  var LABEL = __VESKA_LABEL__;
+  var LINKS = __VESKA_LINKS__;
+  var EVENT_TYPE = __VESKA_EVENT_TYPE__;
+  var post = channel.postMessage.bind(channel);
+  var freeze = Object.freeze;
+  // The web-process extension's channel, when it is loaded: command calls go through it, with one
+  // large string argument or answer passed as shared memory instead of being serialised.
+  var transfer = typeof window.__veskaTransfer === 'function' ? window.__veskaTransfer : null;
+  if (transfer) {
+    try { delete window.__veskaTransfer; } catch (error) { /* stays, harmless without the key */ }
+  }
+  var LARGE = 65536;
+
+  function reason(error) {
+    if (typeof error === 'string') return error;
+    if (error && typeof error.message === 'string') return error.message;
+    return String(error);
+  }
+
+  function send(kind, name, args) {
+    var message;
+    try {
+      message = { key: KEY, kind: kind, name: String(name), args: args === undefined ? {} : args };
+      return post(message).then(function (value) {
+        return value === undefined ? null : value;
+      }, function (error) {
+        throw reason(error);
+      });
+    } catch (error) {
+      return Promise.reject(reason(error));
+    }
+  }
+
+  function invokeCommand(name, args) {
+    if (!transfer) return send('invoke', name, args);
+    return new Promise(function (resolve, reject) {
+      var rest = args === undefined ? {} : args;
+      var blobKey = null;
+      var blob;
+      if (args && typeof args === 'object' && !Array.isArray(args)) {
+        var longest = LARGE - 1;
+        Object.keys(args).forEach(function (key) {
+          var value = args[key];
+          if (typeof value === 'string' && value.length > longest) {
+            longest = value.length;
+            blobKey = key;
+          }
+        });
+        if (blobKey !== null) {
+          blob = args[blobKey];
+          rest = {};
+          Object.keys(args).forEach(function (key) {
+            if (key !== blobKey) rest[key] = args[key];
+          });
+        }
+      }
+      var envelope = JSON.stringify({ key: KEY, kind: 'invoke', name: String(name), args: rest, blobKey: blobKey });
+      transfer(envelope, blob, function (ok, text, data) {
+        if (!ok) {
+          reject(text);
+          return;
+        }
+        var answer;
+        try {
+          answer = JSON.parse(text);
+        } catch (error) {
+          reject('malformed answer');
+          return;
+        }
+        var value = answer.value;
+        if (Array.isArray(answer.blob)) {
+          if (answer.blob.length === 0) value = data;
+          else if (value && typeof value === 'object') value[answer.blob[0]] = data;
+        }
+        resolve(value === undefined ? null : value);
+      });
+    }).catch(function (error) {
+      throw reason(error);
+    });
+  }
+
+  // ---- events from the native side ----
+  var listeners = new Map();
+  var nextListener = 1;
+  window.addEventListener(EVENT_TYPE, function (domEvent) {
+    domEvent.stopImmediatePropagation();
+    var detail = domEvent.detail || {};
+    var own = listeners.get(detail.event);
+    if (!own) return;
+    Array.from(own.entries()).forEach(function (entry) {
+      try {
+        entry[1]({ event: detail.event, id: entry[0], payload: detail.payload });
+      } catch (error) {
+        console.error(error);
+      }
+    });
+  }, true);
+
+  function listen(event, handler) {
+    if (typeof handler !== 'function') return Promise.reject('event handler must be a function');
+    var name = String(event);
+    return send('shell', 'event.listen', { event: name }).then(function () {
+      var id = nextListener++;
+      var own = listeners.get(name);
+      if (!own) {
+        own = new Map();
+        listeners.set(name, own);
+      }
+      own.set(id, handler);
+      return function unlisten() {
+        var current = listeners.get(name);
+        if (!current) return;
+        current.delete(id);
+        if (current.size === 0) listeners.delete(name);
+      };
+    });
+  }
+
+  function done() { return undefined; }
+
+  var currentWindow = freeze({
+    label: LABEL,
+    toggleMaximize: function () {
+      return send('shell', 'window.toggle_maximize', {}).then(done);
+    },
+    setFullscreen: function (fullscreen) {
+      return send('shell', 'window.set_fullscreen', { fullscreen: fullscreen }).then(done);
+    },
+    isFullscreen: function () {
+      return send('shell', 'window.is_fullscreen', {});
+    }
+  });
+
+  function openUrl(url) {
+    return send('shell', 'opener.open_url', { url: url }).then(done);
+  }
+
+  var api = freeze({
+    invoke: invokeCommand,
+    event: freeze({ listen: listen }),
+    window: freeze({ current: function () { return currentWindow; } }),
+    clipboard: freeze({
+      readText: function () { return send('shell', 'clipboard.read_text', {}); },
+      writeText: function (text) {
+        return send('shell', 'clipboard.write_text', { text: text }).then(done);
+      },
+      writeHtml: function (html, altText) {
+        var args = { html: html };
+        if (altText !== undefined && altText !== null) args.altText = altText;
+        return send('shell', 'clipboard.write_html', args).then(done);
+      }
+    }),
+    opener: freeze({ openUrl: openUrl })
+  });
+  Object.defineProperty(window, '__SHELL__', {
+    value: api, writable: false, enumerable: false, configurable: false
+  });
+
+  // ---- external links open with the system's default application ----
+  if (!LINKS) return;
+  var EXTERNAL = ['http:', 'https:', 'mailto:', 'tel:'];
+  document.addEventListener('click', function (click) {
+    if (click.defaultPrevented || click.button !== 0 || click.metaKey || click.altKey) return;
+    var path = typeof click.composedPath === 'function' ? click.composedPath() : [];
+    var link = null;
+    for (var i = 0; i < path.length; i += 1) {
+      var node = path[i];
+      if (node && node.nodeType === 1 && (node.localName === 'a' || node.localName === 'area') && node.href) {
+        link = node;
+        break;
+      }
+    }
+    if (!link) return;
+    var url;
+    try {
+      url = new URL(link.href);
+    } catch (error) {
+      return;
+    }
+    if (EXTERNAL.indexOf(url.protocol) < 0 || url.origin === window.location.origin) return;
+    if (!(link.target === '_blank' || click.ctrlKey || click.shiftKey)) return;
+    click.preventDefault();
+    openUrl(url.href).catch(function (error) { console.error(error); });
+  });
+})();
+)JS";
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+std::string page_api_script(std::string_view invoke_key, std::string_view label,
+                            bool link_handling) {
+  std::string script(kScript);
+  // The label goes in last: it is the only value that could spell another placeholder.
+  replace_all(script, "__VESKA_KEY__", Json(std::string(invoke_key)).dump());
+  replace_all(script, "__VESKA_LINKS__", link_handling ? "true" : "false");
+  replace_all(script, "__VESKA_EVENT_TYPE__", Json(std::string(kPageEventType)).dump());
+  replace_all(script, "__VESKA_LABEL__", Json(std::string(label)).dump());
+  return script;
+}
+
+}  // namespace veska::shell

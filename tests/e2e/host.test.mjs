@@ -1,0 +1,297 @@
+// The real program under WebKitWebDriver: the editor page, the command channel, the security
+// policy, the shell's own operations and the editor window's close guard.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { existsSync } from 'node:fs';
+import { copyFile, mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import zlib from 'node:zlib';
+
+import { EDITOR_URL, programPath, startProgram } from './support/webdriver.mjs';
+import { projectPackage } from './support/zip.mjs';
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Runs a page-API promise in the page and reports how it settled.
+function settle(app, body, args = []) {
+  return app.executeAsync(`
+    const done = arguments[arguments.length - 1];
+    const run = async (...args) => { ${body} };
+    run(...Array.from(arguments).slice(0, -1)).then(
+      (value) => done({ ok: true, value: value === undefined ? null : value }),
+      (error) => done({ ok: false, error, type: typeof error }));`, args);
+}
+
+function x11WindowByName(name) {
+  try {
+    const out = execFileSync('xdotool', ['search', '--name', name], { encoding: 'utf8' });
+    return out.split('\n').filter(Boolean);
+  } catch {
+    return [];  // xdotool fails when nothing matches
+  }
+}
+
+// A large argument and a large answer, compared byte for byte: a package entry of random bytes,
+// sent deflated as Base64 and answered inflated as Base64.
+async function checkLargePayloads(app) {
+  const raw = randomBytes(1536 * 1024);
+  const encoded = zlib.deflateRawSync(raw).toString('base64');
+  const expected = raw.toString('base64');
+  const result = await settle(app, `
+    const [encoded, size, expected] = arguments;
+    const text = await window.__SHELL__.invoke('decompress_package_entry', { encoded, size });
+    return { same: text === expected, length: text.length };`, [encoded, raw.length, expected]);
+  assert.ok(result.ok, result.error);
+  assert.deepEqual(result.value, { same: true, length: expected.length });
+  const refused = await app.invoke('decompress_package_entry', { encoded: encoded.slice(0, -8) + '!!!!!!!!', size: raw.length });
+  assert.equal(refused.ok, false);
+  assert.equal(refused.type, 'string');
+}
+
+describe('the program', () => {
+  let app;
+  before(async () => {
+    app = await startProgram();
+    await app.waitForEditor();
+  });
+  after(async () => {
+    await app?.stop();
+  });
+
+  test('opens the editor page from the embedded assets with the page API', async () => {
+    assert.equal(await app.url(), EDITOR_URL);
+    const page = await app.execute(`
+      const api = window.__SHELL__;
+      return {
+        frozen: Object.isFrozen(api) && Object.isFrozen(api.clipboard) && Object.isFrozen(api.window.current()),
+        label: api.window.current().label,
+        members: Object.keys(api).sort(),
+        replaced: (() => { try { window.__SHELL__ = null; } catch (e) { /* strict mode */ } return window.__SHELL__ === api; })(),
+        inlineConfigRan: typeof window.VeskaWebPlatformConfig === 'object',
+        userAgentNamesLinux: /linux/i.test(navigator.userAgent),
+        transferHidden: !('__veskaTransfer' in window),
+      };`);
+    assert.deepEqual(page, {
+      frozen: true,
+      label: 'main',
+      members: ['clipboard', 'event', 'invoke', 'opener', 'window'],
+      replaced: true,
+      inlineConfigRan: true,
+      userAgentNamesLinux: false,
+      transferHidden: true,
+    });
+    // Served assets carry the policy; unknown paths are not found.
+    const fetched = await settle(app, `
+      const own = await fetch('/editor/index-pembrix.html');
+      const missing = await fetch('/editor/no-such-file.js');
+      return {
+        status: own.status,
+        type: own.headers.get('content-type'),
+        policy: own.headers.get('content-security-policy'),
+        nosniff: own.headers.get('x-content-type-options'),
+        missing: missing.status,
+      };`);
+    assert.ok(fetched.ok, fetched.error);
+    assert.equal(fetched.value.status, 200);
+    assert.equal(fetched.value.type, 'text/html; charset=utf-8');
+    assert.match(fetched.value.policy, /^default-src 'self'; connect-src 'self' ipc: /);
+    assert.match(fetched.value.policy, /script-src 'self' 'sha256-/);
+    assert.equal(fetched.value.nosniff, 'nosniff');
+    assert.equal(fetched.value.missing, 404);
+  });
+
+  test('answers commands with JSON and refuses with bare strings', async () => {
+    const preferences = await app.invoke('preferences_read', {});
+    assert.ok(preferences.ok, preferences.error);
+    assert.ok(preferences.value === null || typeof preferences.value === 'object');
+
+    const unknown = await app.invoke('no_such_command', {});
+    assert.deepEqual(unknown, { ok: false, error: 'command no_such_command not found', type: 'string' });
+    const wrongCase = await app.invoke('Finish_Close', {});
+    assert.deepEqual(wrongCase, { ok: false, error: 'command Finish_Close not found', type: 'string' });
+
+    const badArgument = await app.invoke('set_project_dirty', { dirty: 'true', title: 'x' });
+    assert.equal(badArgument.ok, false);
+    assert.equal(badArgument.type, 'string');
+    assert.match(badArgument.error, /`dirty`/);
+    assert.match(badArgument.error, /set_project_dirty/);
+
+    await checkLargePayloads(app);
+
+    // Calls without the invoke key are refused by the native side.
+    const forged = await settle(app, `
+      return window.webkit.messageHandlers.veska.postMessage({ kind: 'invoke', name: 'preferences_read', args: {} });`);
+    assert.equal(forged.ok, false);
+  });
+
+  test('blocks inline scripts without their hash and keeps the page on its own pages', async () => {
+    const blocked = await settle(app, `
+      const violations = [];
+      document.addEventListener('securitypolicyviolation', (e) => violations.push(e.violatedDirective));
+      const script = document.createElement('script');
+      script.textContent = 'window.__inlineRan = true;';
+      document.head.appendChild(script);
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      return { ran: window.__inlineRan === true, violations };`);
+    assert.ok(blocked.ok, blocked.error);
+    assert.equal(blocked.value.ran, false);
+    assert.ok(blocked.value.violations.some((d) => d.startsWith('script-src')), JSON.stringify(blocked.value));
+
+    const stayed = await settle(app, `
+      const opened = window.open('https://example.org/', '_blank');
+      location.href = 'https://example.org/';
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      return { opened: opened === null, href: location.href };`);
+    assert.ok(stayed.ok, stayed.error);
+    assert.deepEqual(stayed.value, { opened: true, href: EDITOR_URL });
+  });
+
+  test('takes external links that ask for a new window from the page', async () => {
+    // Synthetic clicks: only whether the page API cancelled them is looked at. tel: has no
+    // handler here, so nothing is launched.
+    const outcomes = await app.execute(`
+      const click = (href, target, modifiers = {}) => {
+        const link = document.createElement('a');
+        link.href = href;
+        if (target) link.target = target;
+        document.body.appendChild(link);
+        const event = new MouseEvent('click', { bubbles: true, cancelable: true, button: 0, ...modifiers });
+        link.dispatchEvent(event);
+        link.remove();
+        return event.defaultPrevented;
+      };
+      return {
+        blank: click('tel:+38612345678', '_blank'),
+        ctrl: click('tel:+38612345678', null, { ctrlKey: true }),
+        shift: click('tel:+38612345678', null, { shiftKey: true }),
+        alt: click('tel:+38612345678', '_blank', { altKey: true }),
+        meta: click('tel:+38612345678', '_blank', { metaKey: true }),
+        plain: click('tel:+38612345678', null),
+        own: click('/editor/index-pembrix.html', '_blank'),
+        file: click('file:///etc/passwd', '_blank'),
+      };`);
+    assert.deepEqual(outcomes, {
+      blank: true, ctrl: true, shift: true, alt: false, meta: false, plain: false, own: false, file: false,
+    });
+    await sleep(300);
+    assert.equal(await app.url(), EDITOR_URL);
+  });
+
+  test('lets the editor window use the clipboard and refuses addresses outside the opener scope', async () => {
+    const roundTrip = await settle(app, `
+      await window.__SHELL__.clipboard.writeText('Prosojnica — č ž š');
+      return window.__SHELL__.clipboard.readText();`);
+    assert.deepEqual(roundTrip, { ok: true, value: 'Prosojnica — č ž š' });
+
+    for (const url of ['file:///etc/passwd', 'veska-orvane://open', 'javascript:alert(1)']) {
+      const refused = await settle(app, 'return window.__SHELL__.opener.openUrl(arguments[0]);', [url]);
+      assert.deepEqual(refused, { ok: false, error: `Not allowed to open url ${url}`, type: 'string' });
+    }
+    const fullscreen = await settle(app, 'return window.__SHELL__.window.current().isFullscreen();');
+    assert.deepEqual(fullscreen, { ok: true, value: false });
+  });
+
+  test('keeps the editor open while dirty and closes it after finish_close', async () => {
+    const closer = path.join(path.dirname(programPath()), 'veska-x11-close');
+    assert.ok(existsSync(closer), `${closer} is built with the tests`);
+    const listening = await settle(app, `
+      window.__dirtyCloses = [];
+      await window.__SHELL__.event.listen('veska-dirty-close', (e) => window.__dirtyCloses.push(e));
+      return true;`);
+    assert.ok(listening.ok, listening.error);
+
+    const title = `Deck ${process.pid} * — Veska Orvane`;
+    assert.deepEqual(await app.invoke('set_project_dirty', { dirty: true, title }), { ok: true, value: null });
+    const [windowId] = await app.waitFor(() => {
+      const found = x11WindowByName(`Deck ${process.pid}`);
+      return found.length > 0 && found;
+    }, { what: 'the window title' });
+
+    // The window manager's close button, twice: refused both times, one event per request.
+    for (let request = 1; request <= 2; request += 1) {
+      execFileSync(closer, [windowId]);
+      await app.waitFor(async () => (await app.execute('return window.__dirtyCloses.length;')) >= request,
+        { what: `veska-dirty-close #${request}` });
+      await sleep(200);
+      const seen = await app.execute('return window.__dirtyCloses.map((e) => [e.event, e.payload]);');
+      assert.deepEqual(seen, Array.from({ length: request }, () => ['veska-dirty-close', null]));
+      assert.equal((await app.windowHandles()).length, 1);
+    }
+
+    // The page decides: finish_close clears the flag and the window closes; the program ends.
+    // Called a moment after this script returns, so that WebDriver gets its answer first.
+    await app.execute("setTimeout(() => window.__SHELL__.invoke('finish_close', {}), 200); return true;");
+    await app.waitFor(async () => {
+      try {
+        return (await app.windowHandles()).length === 0;
+      } catch {
+        return true;  // the session ended with the program
+      }
+    }, { what: 'the editor window to close' });
+    assert.equal(x11WindowByName(`Deck ${process.pid}`).length, 0);
+  });
+});
+
+describe('the program without its web-process extension', () => {
+  let app;
+  let folder;
+  before(async () => {
+    // A copy of the program alone: the extension folder is not beside it.
+    folder = await mkdtemp(path.join(os.tmpdir(), 'veska-alone-'));
+    const copy = path.join(folder, 'veska-orvane');
+    await copyFile(programPath(), copy);
+    app = await startProgram({ binary: copy });
+    await app.waitForEditor();
+  });
+  after(async () => {
+    await app?.stop();
+    if (folder) await rm(folder, { recursive: true, force: true });
+  });
+
+  test('carries commands and large payloads through the message handler', async () => {
+    assert.deepEqual(await app.invoke('no_such_command', {}),
+      { ok: false, error: 'command no_such_command not found', type: 'string' });
+    await checkLargePayloads(app);
+  });
+});
+
+describe('a project opened from the recent list', () => {
+  let app;
+  let folder;
+  let file;
+  let bytes;
+  before(async () => {
+    folder = await mkdtemp(path.join(os.tmpdir(), 'veska-recent-'));
+    file = path.join(folder, 'Deck.vorxe');
+    bytes = projectPackage(randomBytes(300 * 1024));
+    await writeFile(file, bytes);
+    app = await startProgram({
+      prepare: async ({ XDG_CONFIG_HOME }) => {
+        const config = path.join(XDG_CONFIG_HOME, 'com.veska.orvane');
+        await mkdir(config, { recursive: true });
+        await writeFile(path.join(config, 'recent-documents.json'), JSON.stringify({ paths: [file] }));
+      },
+    });
+    await app.waitForEditor();
+  });
+  after(async () => {
+    await app?.stop();
+    if (folder) await rm(folder, { recursive: true, force: true });
+  });
+
+  test('answers the whole package beside its path and token', async () => {
+    const opened = await settle(app, `
+      const target = await window.__SHELL__.invoke('open_recent_project', { path: arguments[1] });
+      return { keys: Object.keys(target).sort(), path: target.path, token: target.token,
+               same: target.packageBase64 === arguments[0] };`,
+    [bytes.toString('base64'), file]);
+    assert.ok(opened.ok, opened.error);
+    assert.deepEqual(opened.value.keys, ['packageBase64', 'path', 'token']);
+    assert.equal(opened.value.path, file);
+    assert.match(opened.value.token, /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    assert.equal(opened.value.same, true);
+  });
+});

@@ -1,0 +1,178 @@
+// A small WebDriver client for driving the real program with WebKitWebDriver.
+//
+//   const app = await startProgram();          // fresh configuration, data and cache folders
+//   await app.waitForEditor();
+//   const answer = await app.invoke('preferences_read');   // { ok, value } or { ok: false, error }
+//   await app.stop();
+//
+// The program is process.env.VESKA_BIN, started by the driver with `--automation`.
+import { spawn } from 'node:child_process';
+import { mkdtemp, rm, mkdir } from 'node:fs/promises';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+
+export const EDITOR_URL = 'app://localhost/editor/index-pembrix.html';
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+export function programPath() {
+  const bin = process.env.VESKA_BIN;
+  if (!bin) throw new Error('VESKA_BIN must name the built program');
+  return path.resolve(bin);
+}
+
+async function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+export class WebDriverError extends Error {
+  constructor(status, error, message) {
+    super(`${error}: ${message}`);
+    this.status = status;
+    this.error = error;
+  }
+}
+
+export class Program {
+  constructor({ driver, base, home, log }) {
+    this.driver = driver;
+    this.base = base;
+    this.home = home;
+    this.log = log;
+    this.sessionId = null;
+  }
+
+  async request(method, route, body) {
+    const response = await fetch(this.base + route, {
+      method,
+      headers: body === undefined ? {} : { 'content-type': 'application/json; charset=utf-8' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const text = await response.text();
+    let data = null;
+    try { data = text ? JSON.parse(text) : null; } catch { data = { value: text }; }
+    const value = data && 'value' in data ? data.value : data;
+    if (!response.ok) {
+      throw new WebDriverError(response.status, value?.error ?? 'http error', value?.message ?? text);
+    }
+    return value;
+  }
+
+  session(method, route = '', body) {
+    return this.request(method, `/session/${this.sessionId}${route}`, body);
+  }
+
+  async newSession(args = []) {
+    const value = await this.request('POST', '/session', {
+      capabilities: {
+        alwaysMatch: {
+          'webkitgtk:browserOptions': { binary: this.binary, args: ['--automation', ...args] },
+        },
+      },
+    });
+    this.sessionId = value.sessionId;
+    return value;
+  }
+
+  execute(script, args = []) { return this.session('POST', '/execute/sync', { script, args }); }
+  executeAsync(script, args = []) { return this.session('POST', '/execute/async', { script, args }); }
+  title() { return this.session('GET', '/title'); }
+  url() { return this.session('GET', '/url'); }
+  windowHandles() { return this.session('GET', '/window/handles'); }
+  closeWindow() { return this.session('DELETE', '/window'); }
+  switchToWindow(handle) { return this.session('POST', '/window', { handle }); }
+  setScriptTimeout(ms) { return this.session('POST', '/timeouts', { script: ms }); }
+  async screenshot() { return Buffer.from(await this.session('GET', '/screenshot'), 'base64'); }
+
+  // Calls the page API in the current window; never throws for a refusal.
+  invoke(name, args) {
+    return this.executeAsync(`
+      const done = arguments[arguments.length - 1];
+      window.__SHELL__.invoke(arguments[0], arguments[1]).then(
+        (value) => done({ ok: true, value: value === undefined ? null : value }),
+        (error) => done({ ok: false, error, type: typeof error }));`, [name, args]);
+  }
+
+  async waitFor(check, { timeout = 15000, interval = 100, what = 'condition' } = {}) {
+    const until = Date.now() + timeout;
+    let last;
+    while (Date.now() < until) {
+      try {
+        last = await check();
+        if (last) return last;
+      } catch (error) {
+        last = error;
+      }
+      await sleep(interval);
+    }
+    throw new Error(`timed out waiting for ${what} (last: ${last instanceof Error ? last.message : JSON.stringify(last)})`);
+  }
+
+  waitForEditor(options) {
+    return this.waitFor(async () => {
+      const state = await this.execute('return [document.readyState, location.href, typeof window.__SHELL__];');
+      return state[0] === 'complete' && state[1] === EDITOR_URL && state[2] === 'object';
+    }, { what: 'the editor page', ...options });
+  }
+
+  async stop() {
+    if (this.sessionId) {
+      await this.request('DELETE', `/session/${this.sessionId}`).catch(() => {});
+      this.sessionId = null;
+    }
+    if (this.driver.exitCode === null) {
+      const ended = new Promise((resolve) => this.driver.once('exit', resolve));
+      this.driver.kill('SIGTERM');
+      await Promise.race([ended, sleep(5000)]);
+      if (this.driver.exitCode === null) this.driver.kill('SIGKILL');
+    }
+    // The program may still be finishing its own writes (shader cache) for a moment.
+    await rm(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  }
+}
+
+// Starts WebKitWebDriver on a free port with fresh XDG folders (`prepare(folders)` may fill them
+// first), then a session of the program (`binary`, by default $VESKA_BIN) with `args` after
+// `--automation`.
+export async function startProgram({
+  args = [], env = {}, binary = programPath(), driver = 'WebKitWebDriver', prepare = null,
+} = {}) {
+  const home = await mkdtemp(path.join(os.tmpdir(), 'veska-e2e-'));
+  const folders = {
+    XDG_CONFIG_HOME: path.join(home, 'config'),
+    XDG_DATA_HOME: path.join(home, 'data'),
+    XDG_CACHE_HOME: path.join(home, 'cache'),
+  };
+  for (const folder of Object.values(folders)) await mkdir(folder, { recursive: true });
+  if (prepare) await prepare(folders);
+  const port = await freePort();
+  const log = [];
+  const child = spawn(driver, [`--port=${port}`], {
+    env: { ...process.env, ...folders, ...env },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  child.stdout.on('data', (chunk) => log.push(chunk.toString()));
+  child.stderr.on('data', (chunk) => log.push(chunk.toString()));
+  const program = new Program({ driver: child, base: `http://127.0.0.1:${port}`, home, log });
+  program.folders = folders;
+  program.binary = binary;
+  try {
+    await program.waitFor(async () => (await program.request('GET', '/status'))?.ready === true,
+      { timeout: 10000, what: 'WebKitWebDriver' });
+    await program.newSession(args);
+  } catch (error) {
+    await program.stop();
+    error.message += `\n--- driver and program output ---\n${log.join('')}`;
+    throw error;
+  }
+  return program;
+}

@@ -1,0 +1,487 @@
+// Project files: package validation (shared archive corpus and built archives), opening through
+// the dialog, the launch file and grants, writing through grants, and entry inflation.
+#include "commands/project_files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <limits>
+#include <regex>
+
+#include "commands/package_entry.h"
+#include "commands/package_zip.h"
+#include "core/base64.h"
+#include "core/sha256.h"
+#include "support/file_helpers.h"
+#include "support/zip_builder.h"
+
+namespace veska::testing {
+namespace {
+
+using commands::validate_package;
+
+const fs::path kCorpus = fs::path(VESKA_SOURCE_DIR) / "tests" / "fixtures" / "zip";
+
+Json corpus_cases() {
+  std::ifstream in(kCorpus / "cases.json");
+  if (!in) return Json();
+  return Json::parse(in)["cases"];
+}
+
+bool is_reader_text(const std::string& error) {
+  return error.rfind("invalid Zip archive: ", 0) == 0 ||
+         error.rfind("unsupported Zip archive: ", 0) == 0;
+}
+
+// ---- validation ----
+
+TEST(ValidatePackage, SharedCorpusOfHostileArchives) {
+  Json cases = corpus_cases();
+  if (cases.is_null()) GTEST_SKIP() << "no archive corpus in " << kCorpus;
+  for (const auto& c : cases) {
+    const std::string name = c["name"];
+    const Json& expected = c["native"]["validate"];
+    auto status = validate_package(read_file(kCorpus / name));
+    if (expected.is_null()) continue;  // left to the reader: any outcome, but no crash
+    if (expected == "ok") {
+      EXPECT_TRUE(status.ok()) << name << ": " << status.error();
+    } else if (expected == "reader-error") {
+      EXPECT_FALSE(status.ok()) << name;
+      EXPECT_TRUE(is_reader_text(status.error())) << name << ": " << status.error();
+    } else {
+      EXPECT_EQ(status.ok() ? "ok" : status.error(), expected.get<std::string>()) << name;
+    }
+  }
+}
+
+TEST(ValidatePackage, Zip64RecordsAndDeclaredExpansion) {
+  // ZIP64 end record and extra fields are read.
+  std::vector<ZipItem> wide{{"media/a.bin", "abc", 0, 0, std::nullopt, true}};
+  EXPECT_TRUE(validate_package(minimal_package(wide, {.zip64_end = true})).ok());
+
+  const std::uint64_t required = 3 + 14 + 3;  // what minimal_package's three entries hold
+  struct Case {
+    std::string name;
+    std::vector<ZipItem> extra;
+    const char* error;
+  } cases[] = {
+      {"exactly 256 MiB declared", {{"a", "", 0, 0, 268435456 - required}}, nullptr},
+      {"one byte more",
+       {{"a", "", 0, 0, 268435456 - required + 1}},
+       "The expanded archive is too large."},
+      {"ZIP64 size of a terabyte",
+       {{"a", "", 0, 0, 1ull << 40, true}},
+       "The expanded archive is too large."},
+      // Sizes that would wrap a 64-bit sum saturate instead.
+      {"sum past 2^64",
+       {{"a", "", 0, 0, std::numeric_limits<std::uint64_t>::max(), true},
+        {"b", "", 0, 0, std::numeric_limits<std::uint64_t>::max(), true}},
+       "The expanded archive is too large."},
+      {"encrypted entry",
+       {{"secret", "xx", 0, 1}},
+       "unsupported Zip archive: encrypted files are not supported"},
+      {"name with .. is the pages' business", {{"../evil", "x"}}, nullptr},
+  };
+  for (const auto& c : cases) {
+    auto status = validate_package(minimal_package(c.extra));
+    if (!c.error) {
+      EXPECT_TRUE(status.ok()) << c.name << ": " << status.error();
+    } else {
+      EXPECT_EQ(status.ok() ? "ok" : status.error(), c.error) << c.name;
+    }
+  }
+  // A required name reached through ".." is not the required entry.
+  auto sneaky = build_zip({{"x/../manifest.json", "{}"},
+                           {"presentation.json", "{}"},
+                           {"creation-evidence.json", "{}"}});
+  EXPECT_EQ(validate_package(sneaky).error(), "Veska Orvane project is missing manifest.json.");
+}
+
+// ---- opening ----
+
+TEST(OpenProject, ReadsValidatesHashesAndGrants) {
+  FileTestApp t;
+  const auto folder = t.root.path() / "talks";
+  const std::string package = minimal_package();
+  write_file(folder / "Deck.VORXE", package);
+  fs::create_symlink(folder / "Deck.VORXE", folder / "link-without-extension");
+
+  auto target = commands::open_project_at(*t.state, folder / "." / "link-without-extension");
+  ASSERT_TRUE(target.ok()) << target.error();
+  EXPECT_EQ((*target)["path"], (fs::canonical(folder) / "Deck.VORXE").string());
+  EXPECT_EQ(core::base64_decode((*target)["packageBase64"].get<std::string>()).value(), package);
+  const std::string token = (*target)["token"];
+  EXPECT_TRUE(std::regex_match(
+      token, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+  auto grant = commands::lookup_grant(*t.state, token);
+  ASSERT_TRUE(grant.ok());
+  EXPECT_EQ(grant->hash, core::sha256(package));
+  // Opening again makes a second, independent grant.
+  EXPECT_NE((*commands::open_project_at(*t.state, folder / "Deck.VORXE"))["token"], token);
+
+  write_file(folder / "notes.zip", package);
+  fs::create_symlink(folder / "notes.zip", folder / "alias.vorxe");
+  fs::create_directories(folder / "dir.vorxe");
+  write_file(folder / "broken.vorxe", "not a zip at all, but long enough to search");
+  struct Case {
+    fs::path path;
+    std::string error;
+  } cases[] = {
+      {folder / "alias.vorxe", "Choose a Veska Orvane project (.vorxe)."},  // the target is tested
+      {folder / "missing.vorxe", "No such file or directory"},
+      {folder / "dir.vorxe", "Is a directory"},
+      {folder / "broken.vorxe", "invalid Zip archive: could not find central directory end"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(commands::open_project_at(*t.state, c.path).error(), c.error) << c.path;
+}
+
+TEST(OpenProject, SizeLimitOnSparseFiles) {
+  auto dir = make_temp_dir();
+  const auto file = dir.path() / "big.vorxe";
+  write_file(file, "");
+  fs::resize_file(file, 268435456);
+  auto exact = commands::read_project_file(file);
+  ASSERT_TRUE(exact.ok()) << exact.error();
+  EXPECT_EQ(exact->size(), 268435456u);
+  fs::resize_file(file, 268435457);
+  EXPECT_EQ(commands::read_project_file(file).error(),
+            "This build supports projects up to 256 MB.");
+  commands::EditorState state;
+  EXPECT_EQ(commands::open_project_at(state, file).error(),
+            "This build supports projects up to 256 MB.");
+  EXPECT_TRUE(state.grants.lock().value()->empty());
+}
+
+TEST(OpenProject, PickProjectDialogAndUrls) {
+  FileTestApp t;
+  const auto file = t.root.path() / "My Talk.vorxe";
+  write_file(file, minimal_package());
+
+  auto cancelled = t.call("pick_project");  // the fake dialog answers "cancelled" by default
+  ASSERT_TRUE(cancelled.ok);
+  EXPECT_EQ(cancelled.value, nullptr);
+  EXPECT_TRUE(t.state->grants.lock().value()->empty());
+  ASSERT_EQ(t.app.open_dialogs.size(), 1u);
+  ASSERT_EQ(t.app.open_dialogs[0].filters.size(), 1u);
+  EXPECT_EQ(t.app.open_dialogs[0].filters[0].name, "Veska Orvane Project");
+  EXPECT_EQ(t.app.open_dialogs[0].filters[0].extensions, std::vector<std::string>{"vorxe"});
+
+  const std::string url_path = (fs::canonical(t.root.path()) / "My%20Talk.vorxe").string();
+  struct Case {
+    std::string answer, error;  // empty error: opens the file
+  } cases[] = {
+      {file.string(), ""},
+      {"file://" + url_path, ""},
+      {"file://localhost" + url_path, ""},
+      {"file://elsewhere" + url_path, "URL is not a valid path"},
+      {"https://example.org/My%20Talk.vorxe", "URL is not a valid path"},
+  };
+  for (const auto& c : cases) {
+    t.app.open_answers.push_back(std::optional<fs::path>(c.answer));
+    auto answer = t.call("pick_project");
+    if (c.error.empty()) {
+      ASSERT_TRUE(answer.ok) << c.answer << ": " << answer.error;
+      EXPECT_EQ(answer.value["path"], fs::canonical(file).string());
+      EXPECT_EQ(answer.value.size(), 3u);
+    } else {
+      EXPECT_EQ(answer.error, c.error) << c.answer;
+    }
+  }
+}
+
+TEST(OpenProject, LaunchFileIsTakenOnce) {
+  FileTestApp t;
+  EXPECT_EQ(t.call("launch_project").value, nullptr);
+  const auto file = t.root.path() / "launch.vorxe";
+  write_file(file, minimal_package());
+  *t.state->launch_path.lock().value() = file;
+  auto first = t.call("launch_project");
+  ASSERT_TRUE(first.ok) << first.error;
+  EXPECT_EQ(first.value["path"], fs::canonical(file).string());
+  EXPECT_EQ(t.call("launch_project").value, nullptr);
+
+  // A failed open consumes the launch file too.
+  *t.state->launch_path.lock().value() = t.root.path() / "gone.vorxe";
+  EXPECT_EQ(t.call("launch_project").error, "No such file or directory");
+  auto again = t.call("launch_project");
+  EXPECT_TRUE(again.ok);
+  EXPECT_EQ(again.value, nullptr);
+}
+
+// ---- writing through grants ----
+
+struct WriteFixture : FileTestApp {
+  fs::path folder = root.path() / "work";
+  WriteFixture() { fs::create_directories(folder); }
+
+  // A grant as pick_save or an open would make it.
+  std::string grant(const fs::path& path) {
+    std::optional<core::Sha256Digest> hash;
+    if (fs::is_regular_file(path)) hash = core::sha256(read_file(path));
+    return commands::grant_token(*state, path, hash).value();
+  }
+  commands::Answer write(const std::string& token, std::string_view bytes) {
+    return call("write_project", {{"token", token}, {"bytesBase64", core::base64_encode(bytes)}});
+  }
+};
+
+TEST(WriteProject, NewFileThenReplaceWithBackup) {
+  WriteFixture t;
+  const auto file = t.folder / "Deck.vorxe";
+  const std::string token = t.grant(file);
+  const std::string v1 = minimal_package(), v2 = minimal_package({{"media/a.txt", "two"}});
+
+  auto first = t.write(token, v1);
+  ASSERT_TRUE(first.ok) << first.error;
+  EXPECT_EQ(first.value, nullptr);
+  EXPECT_EQ(read_file(file), v1);
+  EXPECT_EQ(file_mode(file), 0600u);
+  EXPECT_FALSE(fs::exists(t.folder / "Deck.vorxe.bak"));  // nothing was replaced
+
+  auto second = t.write(token, v2);  // the first write stored the new hash
+  ASSERT_TRUE(second.ok) << second.error;
+  EXPECT_EQ(read_file(file), v2);
+  EXPECT_EQ(read_file(t.folder / "Deck.vorxe.bak"), v1);
+  EXPECT_EQ(commands::lookup_grant(*t.state, token)->hash, core::sha256(v2));
+  EXPECT_TRUE(leftover_temporaries(t.folder).empty());
+}
+
+TEST(WriteProject, RefusesDestinationsThatChangedAndKeepsEverything) {
+  WriteFixture t;
+  const std::string v1 = minimal_package(), v2 = minimal_package({{"b", "2"}});
+
+  // Edited by another program since it was opened.
+  const auto edited = t.folder / "edited.vorxe";
+  write_file(edited, v1);
+  const std::string edited_token = t.grant(edited);
+  write_file(edited, "their version");
+  // Created by another program although it did not exist when chosen.
+  const auto appeared = t.folder / "appeared.vorxe";
+  const std::string appeared_token = t.grant(appeared);
+  write_file(appeared, "someone else's");
+  // Existed when chosen, deleted since.
+  const auto deleted = t.folder / "deleted.vorxe";
+  write_file(deleted, v1);
+  const std::string deleted_token = t.grant(deleted);
+  fs::remove(deleted);
+  // Replaced by a folder, and by a symbolic link to an identical file.
+  const auto folder_now = t.folder / "folder.vorxe";
+  write_file(folder_now, v1);
+  const std::string folder_token = t.grant(folder_now);
+  fs::remove(folder_now);
+  fs::create_directories(folder_now);
+  const auto linked = t.folder / "linked.vorxe";
+  write_file(linked, v1);
+  const std::string linked_token = t.grant(linked);
+  fs::rename(linked, t.folder / "real.vorxe");
+  fs::create_symlink(t.folder / "real.vorxe", linked);
+
+  const std::string changed = "The file changed on disk. Reopen it or choose a new name.";
+  struct Case {
+    std::string name, token, error;
+  } cases[] = {
+      {"edited", edited_token, changed},
+      {"appeared", appeared_token, changed},
+      {"deleted", deleted_token, changed},
+      {"folder", folder_token, "The destination is no longer a regular file."},
+      {"symlink", linked_token, "The destination is no longer a regular file."},
+      {"forged token", "00000000-0000-4000-8000-000000000000",
+       "Choose a project in the file dialog first."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(t.write(c.token, v2).error, c.error) << c.name;
+  EXPECT_EQ(read_file(edited), "their version");
+  EXPECT_EQ(read_file(appeared), "someone else's");
+  EXPECT_FALSE(fs::exists(deleted));
+  EXPECT_TRUE(fs::is_directory(folder_now));
+  EXPECT_TRUE(fs::is_symlink(linked));
+  EXPECT_EQ(read_file(t.folder / "real.vorxe"), v1);
+  for (const auto& e : fs::directory_iterator(t.folder))
+    EXPECT_EQ(e.path().extension(), ".vorxe") << "unexpected " << e.path();  // no .bak, no .tmp
+}
+
+TEST(WriteProject, BadPayloadsTouchNoFile) {
+  WriteFixture t;
+  const auto file = t.folder / "Deck.vorxe";
+  const std::string v1 = minimal_package();
+  write_file(file, v1);
+  write_file(t.folder / "Deck.vorxe.bak", "older backup");
+  const std::string token = t.grant(file);
+
+  EXPECT_EQ(t.write(token, "plain bytes, not a package").error,
+            "invalid Zip archive: could not find central directory end");
+  EXPECT_EQ(t.write(token, build_zip({{"manifest.json", "{}"}})).error,
+            "Veska Orvane project is missing presentation.json.");
+  EXPECT_EQ(t.call("write_project", {{"token", token}, {"bytesBase64", "abc"}}).error,
+            "Invalid input length.");
+  // Arguments are taken in order: a missing token is reported first.
+  auto missing = t.call("write_project");
+  EXPECT_NE(missing.error.find("`token`"), std::string::npos) << missing.error;
+  EXPECT_EQ(read_file(file), v1);
+  EXPECT_EQ(read_file(t.folder / "Deck.vorxe.bak"), "older backup");
+
+  // Over-long Base64 is refused before decoding; so are decoded bytes over the limit.
+  std::string too_long(357913945, 'A');
+  EXPECT_EQ(commands::write_through_grant(*t.state, token, std::move(too_long)).error(),
+            "The file exceeds 256 MB.");
+  const auto export_file = t.folder / "huge.png";
+  std::string over = core::base64_encode(std::string(268435457, '\0'));
+  ASSERT_EQ(over.size(), 357913944u);
+  EXPECT_EQ(commands::write_through_grant(*t.state, t.grant(export_file), std::move(over)).error(),
+            "The file exceeds 256 MB.");
+  EXPECT_FALSE(fs::exists(export_file));
+  EXPECT_EQ(read_file(file), v1);
+}
+
+TEST(WriteProject, ExportFilesAreReplacedWithoutBackupOrValidation) {
+  WriteFixture t;
+  const auto file = t.folder / "slide.png";
+  write_file(file, "old image");
+  const std::string token = t.grant(file);
+  ASSERT_TRUE(t.write(token, "\x89PNG new").ok);
+  EXPECT_EQ(read_file(file), "\x89PNG new");
+  EXPECT_FALSE(fs::exists(t.folder / "slide.png.bak"));
+}
+
+TEST(WriteProject, FailedSaveStepsLeaveThePreviousFile) {
+  WriteFixture t;
+  const auto file = t.folder / "Deck.vorxe";
+  const std::string v1 = minimal_package(), v2 = minimal_package({{"c", "3"}});
+  write_file(file, v1);
+  const std::string token = t.grant(file);
+
+  // The backup cannot be made (a folder holds its name): the project stays as it was.
+  fs::create_directories(t.folder / "Deck.vorxe.bak" / "x");
+  auto blocked = t.write(token, v2);
+  EXPECT_EQ(blocked.error.rfind("failed to persist temporary file: ", 0), 0u) << blocked.error;
+  EXPECT_EQ(read_file(file), v1);
+  fs::remove_all(t.folder / "Deck.vorxe.bak");
+
+  // A folder the user cannot write to: nothing changes, no temporary is left.
+  fs::permissions(t.root.path(), fs::perms(0755));
+  fs::permissions(t.folder, fs::perms(0555));
+  fs::permissions(file, fs::perms(0644));
+  std::string error = run_unprivileged([&] {
+    auto status = commands::write_through_grant(*t.state, token, core::base64_encode(v2));
+    return status.ok() ? std::string("written") : status.error();
+  });
+  fs::permissions(t.folder, fs::perms(0755));
+  EXPECT_EQ(error.rfind("Permission denied at path \"", 0), 0u) << error;
+  EXPECT_EQ(read_file(file), v1);
+  EXPECT_TRUE(leftover_temporaries(t.folder).empty());
+
+  // The grant still holds the old hash, so a later save goes through.
+  ASSERT_TRUE(t.write(token, v2).ok);
+  EXPECT_EQ(read_file(t.folder / "Deck.vorxe.bak"), v1);
+}
+
+TEST(WriteProject, PoisonedLocksAnswerTheirText) {
+  WriteFixture t;
+  const std::string token = t.grant(t.folder / "x.vorxe");
+  try {
+    auto guard = t.state->write_lock.lock();
+    throw std::runtime_error("a task failed while writing");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(t.write(token, minimal_package()).error, "poisoned lock: another task failed inside");
+  EXPECT_FALSE(fs::exists(t.folder / "x.vorxe"));
+}
+
+// ---- entry inflation ----
+
+TEST(DecompressPackageEntry, ExactSizeOrRefusal) {
+  const std::string text = "slide text " + std::string(5000, 'x');
+  const std::string deflated = deflate_raw(text);
+  auto b64 = [](std::string_view s) { return core::base64_encode(s); };
+  struct Case {
+    std::string name, encoded;
+    std::uint64_t size;
+    std::string expected;  // the inflated bytes, or the error text
+    bool ok;
+  } cases[] = {
+      {"whole entry", b64(deflated), text.size(), text, true},
+      {"bytes after the stream are ignored", b64(deflated + "trailing"), text.size(), text, true},
+      {"empty stream of size 0", b64(deflate_raw("")), 0, "", true},
+      {"declared larger than it inflates", b64(deflated), text.size() + 100,
+       "Damaged archive entry size.", false},
+      {"declared smaller (a bomb)", b64(deflate_raw(std::string(1 << 20, '\0'))), 1024,
+       "Damaged archive entry size.", false},
+      {"stream cut short", b64(deflated.substr(0, deflated.size() / 2)), text.size(),
+       "Damaged archive entry size.", false},
+      {"not DEFLATE", b64("\xff\xff\xff\xff"), 4, "invalid block type", false},
+      {"bad Base64", "QQQ", 1, "Invalid input length.", false},
+      {"size over 128 MiB", b64(deflated), 134217729, "The project archive entry is too large.",
+       false},
+  };
+  for (const auto& c : cases) {
+    auto answer = commands::decompress_package_entry(c.encoded, c.size);
+    if (c.ok) {
+      ASSERT_TRUE(answer.ok()) << c.name << ": " << answer.error();
+      EXPECT_EQ(core::base64_decode(*answer).value(), c.expected) << c.name;
+    } else {
+      EXPECT_EQ(answer.ok() ? "ok" : answer.error(), c.expected) << c.name;
+    }
+  }
+  // The inflater stops one byte past the declared size whatever the stream holds.
+  auto capped = commands::inflate_raw(deflate_raw(std::string(64 << 20, 'z')), 1025);
+  ASSERT_TRUE(capped.ok());
+  EXPECT_EQ(capped->size(), 1025u);
+
+  // Limits on the text: 357913944 characters pass the check, one more does not.
+  EXPECT_EQ(commands::decompress_package_entry(std::string(357913945, 'A'), 10).error(),
+            "The project archive entry is too large.");
+  EXPECT_NE(commands::decompress_package_entry(std::string(357913944, 'A'), 10).error(),
+            "The project archive entry is too large.");
+  EXPECT_NE(commands::decompress_package_entry("", 134217728).error(),
+            "The project archive entry is too large.");
+}
+
+TEST(DecompressPackageEntry, CommandArgumentsAndCorpusEntries) {
+  FileTestApp t;
+  auto negative = t.call("decompress_package_entry", {{"encoded", ""}, {"size", -1}});
+  EXPECT_FALSE(negative.ok);
+  EXPECT_NE(negative.error.find("`size`"), std::string::npos) << negative.error;
+  auto empty = t.call("decompress_package_entry",
+                      {{"encoded", core::base64_encode(deflate_raw(""))}, {"size", 0}});
+  ASSERT_TRUE(empty.ok) << empty.error;
+  EXPECT_EQ(empty.value, "");
+
+  // Every DEFLATE entry of the corpus, in directory order, as the desktop page reads them.
+  Json cases = corpus_cases();
+  if (cases.is_null()) GTEST_SKIP() << "no archive corpus in " << kCorpus;
+  for (const auto& c : cases) {
+    if (!c["page"].contains("desktopRead")) continue;
+    const std::string name = c["name"], expected = c["page"]["desktopRead"];
+    if (expected != "ok" && expected != "Damaged archive entry size." &&
+        expected != "inflater-error")
+      continue;
+    const std::string archive = read_file(kCorpus / name);
+    auto end = commands::read_zip_end(archive);
+    ASSERT_TRUE(end.ok()) << name;
+    auto entries = commands::read_zip_directory(archive, *end);
+    ASSERT_TRUE(entries.ok()) << name;
+    std::string outcome = "ok";
+    for (const auto& e : *entries) {
+      if (!commands::open_zip_entry(archive, e).ok() || (e.method != 0 && e.method != 8)) break;
+      if (e.method == 0) continue;
+      std::size_t at = static_cast<std::size_t>(e.local_header_offset);
+      std::size_t data = at + 30 +
+                         (static_cast<unsigned char>(archive[at + 26]) |
+                          static_cast<unsigned char>(archive[at + 27]) << 8) +
+                         (static_cast<unsigned char>(archive[at + 28]) |
+                          static_cast<unsigned char>(archive[at + 29]) << 8);
+      auto inflated = commands::decompress_package_entry(
+          core::base64_encode(std::string_view(archive).substr(data, e.compressed_size)),
+          e.uncompressed_size);
+      if (!inflated.ok()) {
+        outcome =
+            inflated.error() == "Damaged archive entry size." ? inflated.error() : "inflater-error";
+        break;
+      }
+    }
+    EXPECT_EQ(outcome, expected) << name;
+  }
+}
+
+}  // namespace
+}  // namespace veska::testing
