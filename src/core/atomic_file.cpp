@@ -97,4 +97,30 @@ Status write_file_atomically(const std::filesystem::path& destination, std::stri
   return {};
 }
 
+Result<std::optional<std::string>> read_file_bounded(const std::filesystem::path& path,
+                                                     std::size_t limit) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::optional<std::string>();
+    return fail(std::strerror(errno));
+  }
+  std::string text(limit + 1, '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) break;
+      int err = errno;
+      ::close(fd);
+      return fail(std::strerror(err));
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  text.resize(got);
+  return std::optional<std::string>(std::move(text));
+}
+
 }  // namespace veska::core

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/result.h"
@@ -33,5 +35,11 @@ Status write_file_atomically(const std::filesystem::path& destination, std::stri
 
 // The text of a failure of the rename step: "failed to persist temporary file: " + reason.
 inline constexpr const char* kPersistFailedPrefix = "failed to persist temporary file: ";
+
+// Reads a small file whole, at most `limit + 1` bytes (so that a caller can tell a file over its
+// limit). Nothing when the file does not exist; the system's text for other failures. The file is
+// opened non-blocking, so that a named pipe put in its place cannot hang the caller.
+Result<std::optional<std::string>> read_file_bounded(const std::filesystem::path& path,
+                                                     std::size_t limit);
 
 }  // namespace veska::core

@@ -93,30 +93,10 @@ std::string to_pretty_json(const Json& value) {
 }
 
 Result<std::optional<Json>> read_json_object_file(const std::filesystem::path& path) {
-  // Non-blocking so that a named pipe put in the file's place cannot hang the caller.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::optional<Json>();
-    return fail(std::strerror(errno));
-  }
-  std::string text;
-  text.resize(kSmallJsonFileLimit + 1);
-  std::size_t got = 0;
-  while (got < text.size()) {
-    ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) break;
-      int err = errno;
-      ::close(fd);
-      return fail(std::strerror(err));
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  if (got > kSmallJsonFileLimit) return fail(kSettingsFileTooLarge);
-  text.resize(got);
+  VESKA_TRY(std::optional<std::string> read, read_file_bounded(path, kSmallJsonFileLimit));
+  if (!read) return std::optional<Json>();
+  std::string text = std::move(*read);
+  if (text.size() > kSmallJsonFileLimit) return fail(kSettingsFileTooLarge);
   VESKA_TRY(Json value, parse_json_limited(text));
   if (!value.is_object()) return fail(kExpectedSettingsObject);
   return std::optional<Json>(std::move(value));

@@ -83,28 +83,10 @@ Result<StoredKey> deserialize_stored_key(std::string_view text) {
 
 Result<std::optional<Identity>> parse_stored_key(const std::filesystem::path& path,
                                                  CredentialStore& credentials) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::optional<Identity>();
-    return fail(std::strerror(errno));
-  }
-  std::string text(kMaxIdentityFileBytes + 1, '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) break;
-      int err = errno;
-      ::close(fd);
-      return fail(std::strerror(err));
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  if (got > kMaxIdentityFileBytes) return fail(kInvalidIdentity);
-  text.resize(got);
+  VESKA_TRY(std::optional<std::string> read, core::read_file_bounded(path, kMaxIdentityFileBytes));
+  if (!read) return std::optional<Identity>();
+  std::string text = std::move(*read);
+  if (text.size() > kMaxIdentityFileBytes) return fail(kInvalidIdentity);
 
   VESKA_TRY(StoredKey stored, deserialize_stored_key(text));
   std::optional<SecretText> private_pem = std::move(stored.private_key);
