@@ -1,7 +1,6 @@
-// Project members of the desktop bridge (open and save through the native project commands:
-// `openProject`, `openProjectPath`, `getLaunchProject`, `saveProject`, `saveProjectAs`,
-// `getProjectPath`, `adoptProjectPath`, `clearProjectPath`). They arrive with the editor's
-// project life cycle; until then the web API's members of those names stay in force.
+// Project members of the desktop bridge: open and save through the native project commands
+// (`openProject`, `openProjectPath`, `getLaunchProject`, `saveProject`, `saveProjectAs`,
+// `getProjectPath`, `adoptProjectPath`, `clearProjectPath`).
 //
 // ctx (given by the bridge): { global, shell, state, recording, updateTitle, remember }
 //   state.project / state.previous: the current and the previous binding
@@ -9,8 +8,170 @@
 //   window-title update; `recording.notify()` tells the recording listeners;
 //   `recording.dropPendingTake(take)` drops the committed take; `remember(target)` records a
 //   granted file in the native recent list, only logging a failure.
+import { base64Bytes, bytesBase64, toBytes } from '../platform/bytes.js';
+import { baseName } from '../platform/names.js';
+import { PACKAGE_OPTIONS, PROJECT_EXTENSION, SCHEMA_APP } from './config.js';
 
-// eslint-disable-next-line no-unused-vars
-export function createProjectMembers(ctx) {
-  return {};
+function moduleOf(global, name, message) {
+  const value = global[name];
+  if (!value) throw new Error(message);
+  return value;
+}
+
+const packageBrowser = (global) => moduleOf(global, 'VeskaPembrixPackageBrowser',
+  'Veska Pembrix browser package runtime is unavailable.');
+const schemaModule = (global) => moduleOf(global, 'VeskaPembrixSchema',
+  'Veska Pembrix schema migration runtime is unavailable.');
+
+function saveEventType(previous, asNew) {
+  if (!previous) return 'create-and-save';
+  return asNew ? 'save-as' : 'save';
+}
+
+export function createProjectMembers({ global, shell, state, recording, updateTitle, remember }) {
+  let savePending = false;
+  // A save binds its file only when the binding it started from is still the current one and
+  // the project was not unbound meanwhile: an open (or a new document) made while the save ran
+  // keeps its own binding, so a later plain save never writes that document over this file.
+  let clears = 0;
+
+  function answerFor(binding, extra = {}) {
+    return {
+      canceled: false,
+      path: binding.path,
+      name: baseName(binding.path),
+      format: PROJECT_EXTENSION,
+      ...extra,
+      manifest: binding.manifest,
+      authorship: binding.authorship,
+      verification: binding.verification,
+    };
+  }
+
+  async function open(target) {
+    if (!target) return { canceled: true };
+    const bytes = base64Bytes(target.packageBase64);
+    const inspected = await packageBrowser(global).inspect(bytes, PACKAGE_OPTIONS);
+    const data = schemaModule(global).migrate(SCHEMA_APP, inspected.content).content;
+    const manifest = inspected.manifest ?? null;
+    if (data && typeof data === 'object' && manifest && manifest.recording
+      && (data.recording === undefined || data.recording === null)) {
+      data.recording = manifest.recording;
+    }
+    state.previous = state.project;
+    recording.dropPendingTake();
+    state.project = {
+      path: String(target.path ?? ''),
+      token: target.token,
+      bytes,
+      manifest,
+      authorship: inspected.authorship ?? null,
+      verification: inspected.verification ?? null,
+    };
+    remember(target);
+    recording.notify();
+    return answerFor(state.project, { data });
+  }
+
+  async function destinationFor(previous, asNew, suggested) {
+    if (!asNew && previous) return { path: previous.path, token: previous.token };
+    const target = await shell.invoke('pick_save', { kind: PROJECT_EXTENSION, title: suggested });
+    return target ? { path: String(target.path ?? ''), token: target.token } : null;
+  }
+
+  async function ownerFor(previous) {
+    if (previous && previous.authorship && previous.authorship.studentOwner) return null;
+    const ui = moduleOf(global, 'VeskaStudentOwnerUI', 'Veska student owner dialog is unavailable.');
+    return (await ui.prompt()) || false;
+  }
+
+  async function recordingFor(normalized, removeRecording) {
+    const pending = recording.pendingTake;
+    const take = pending && pending.projectId === normalized?.metadata?.id ? pending : null;
+    if (!take || removeRecording) return { take: null, data: undefined };
+    const encoded = await shell.invoke('read_recording_take', { id: String(take.metadata?.id ?? '') });
+    const bytes = base64Bytes(encoded);
+    const sha256 = await packageBrowser(global).sha256(bytes);
+    const metadata = { ...(take.metadata || {}), sha256 };
+    normalized.recording = metadata;
+    return { take, data: { bytes, metadata } };
+  }
+
+  async function save(document, suggestedName, asNew, events) {
+    if (savePending) return { canceled: true };
+    savePending = true;
+    try {
+      const suggested = suggestedName || 'presentation';
+      const previous = state.project;
+      const clearsAtStart = clears;
+      const destination = await destinationFor(previous, asNew, suggested);
+      if (!destination) return { canceled: true };
+      const owner = await ownerFor(previous);
+      if (owner === false) return { canceled: true };
+
+      const normalized = schemaModule(global).normalize(SCHEMA_APP, document);
+      const removeRecording = Boolean(document && document.recording === null);
+      const { take, data: recordingData } = await recordingFor(normalized, removeRecording);
+      const built = await packageBrowser(global).build(normalized, {
+        ...PACKAGE_OPTIONS,
+        previousBytes: previous ? previous.bytes : undefined,
+        recording: recordingData,
+        removeRecording,
+        studentOwnerMode: 'required',
+        studentOwner: owner || undefined,
+        title: normalized?.metadata?.title || suggested,
+        extraEvidenceEvents: Array.isArray(events) ? events : [],
+        eventType: saveEventType(previous, asNew),
+      });
+      const bytes = toBytes(built.buffer);
+      await shell.invoke('write_project', { token: destination.token, bytesBase64: bytesBase64(bytes) });
+
+      const saved = {
+        path: destination.path,
+        token: destination.token,
+        bytes,
+        manifest: built.manifest ?? null,
+        authorship: built.authorship ?? null,
+        verification: built.verification ?? null,
+      };
+      if (state.project === previous && clears === clearsAtStart) {
+        state.project = saved;
+        state.previous = null;
+      }
+      if (take && recording.pendingTake === take) recording.dropPendingTake(take);
+      remember(destination);
+      updateTitle();
+      return answerFor(saved);
+    } finally {
+      savePending = false;
+    }
+  }
+
+  return {
+    openProject: async () => open(await shell.invoke('pick_project', {})),
+    openProjectPath: async (path) => open(await shell.invoke('open_recent_project', { path: String(path ?? '') })),
+    async getLaunchProject() {
+      const target = await shell.invoke('launch_project', {});
+      if (target === null || target === undefined) return null;
+      return open(target);
+    },
+    saveProject: (document, title, events) => save(document, title, false, events),
+    saveProjectAs: (document, title, events) => save(document, title, true, events),
+    getProjectPath: async () => state.project?.path || '',
+    async adoptProjectPath(path) {
+      if (state.previous && state.previous.path === path) state.project = state.previous;
+      state.previous = null;
+      updateTitle();
+      recording.notify();
+      return state.project?.path || '';
+    },
+    async clearProjectPath() {
+      state.project = null;
+      state.previous = null;
+      clears += 1;
+      updateTitle();
+      recording.notify();
+      return true;
+    },
+  };
 }

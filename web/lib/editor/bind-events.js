@@ -1,0 +1,145 @@
+// The page's listeners of the project life cycle: the new-project dialog, the undo-history
+// popover, the slide list's plain selection, the file and history shortcuts, the host's hooks
+// (save before close, open requests, menu commands) and the re-application of settings.
+import { execute } from './commands.js';
+import { setDirty } from './dirty.js';
+import { restoreHistory } from './history.js';
+import { hideHistoryPopover } from './history-controls.js';
+import { bridge, editorGlobal, logError, settingsModule } from './host.js';
+import { setEditorCatalog } from './i18n.js';
+import { bindNewProjectDialog } from './new-project-dialog.js';
+import { openProjectPath, saveBeforeClose } from './project-flows.js';
+import { startRecovery } from './recovery.js';
+import { renderAll } from './render.js';
+import { els, state } from './state.js';
+
+const MENU_COMMANDS = Object.freeze({
+  new: 'file-new',
+  open: 'file-open',
+  save: 'file-save',
+  'save-as': 'file-save-as',
+  undo: 'history-undo',
+  redo: 'history-redo',
+});
+
+function run(command, payload) {
+  Promise.resolve(execute(command, payload)).catch((error) => logError('[Veska Orvane] command failed:', error));
+}
+
+// The shortcut's command for a key event, or '' (Mod is Ctrl or Cmd).
+export function shortcutCommand(event) {
+  if (!(event.ctrlKey || event.metaKey) || event.altKey) return '';
+  const key = String(event.key || '').toLowerCase();
+  if (key === 's') return event.shiftKey ? 'file-save-as' : 'file-save';
+  if (key === 'z') return event.shiftKey ? 'history-redo' : 'history-undo';
+  if (key === 'y' && !event.shiftKey) return 'history-redo';
+  return '';
+}
+
+function modalOpen(doc) {
+  return Boolean(doc.querySelector('.modal-backdrop:not([hidden]):not(.hidden), .veska-settings-backdrop:not([hidden]):not(.hidden), .veska-owner-backdrop'));
+}
+
+function bindKeys(doc) {
+  doc.addEventListener('keydown', (event) => {
+    if (event.defaultPrevented) return;
+    if (event.key === 'Escape' && els.historyPopover && !els.historyPopover.hidden) {
+      hideHistoryPopover();
+      return;
+    }
+    if (modalOpen(doc)) return;
+    const command = shortcutCommand(event);
+    if (!command) return;
+    event.preventDefault();
+    run(command);
+  });
+}
+
+function bindHistoryPopover(doc) {
+  els.historyList?.addEventListener('click', (event) => {
+    const entry = event.target.closest?.('[data-history-index]');
+    if (!entry) return;
+    restoreHistory(Number(entry.dataset.historyIndex));
+  });
+  doc.addEventListener('click', (event) => {
+    const popover = els.historyPopover;
+    if (!popover || popover.hidden) return;
+    if (popover.contains(event.target) || event.target.closest?.('[data-slides-command="history-show"]')) return;
+    hideHistoryPopover();
+  });
+}
+
+function bindSlideList() {
+  els.slidesList?.addEventListener('click', (event) => {
+    const card = event.target.closest?.('[data-slide-id]');
+    if (!card || !state.project) return;
+    state.currentSlideId = card.dataset.slideId;
+    state.selectedSlideIds = new Set([card.dataset.slideId]);
+    state.pageSelectionAnchorId = card.dataset.slideId;
+    state.activeScope = 'slide';
+    state.isolationContext = null;
+    state.selectedObjectIds = new Set();
+    state.selectedObjectId = '';
+    renderAll();
+  });
+}
+
+function subscribe(host, name, handler) {
+  if (!host || typeof host[name] !== 'function') return;
+  try {
+    host[name](handler);
+  } catch (error) {
+    logError(`[Veska Orvane] ${name} unavailable:`, error);
+  }
+}
+
+function bindHost() {
+  const host = bridge();
+  subscribe(host, 'onRequestSaveAndClose', () => saveBeforeClose());
+  subscribe(host, 'onOpenProjectPath', (path) => openProjectPath(typeof path === 'string' ? path : ''));
+  subscribe(host, 'onMenu', (name) => {
+    if (MENU_COMMANDS[name]) run(MENU_COMMANDS[name]);
+  });
+  subscribe(host, 'onMenuCommand', (command, payload) => run(command, payload));
+}
+
+// `veska:hestral-settings-applied`: language and theme again, a redraw, the recovery triggers
+// restarted with the new interval, and the unsaved state sent again.
+function bindSettingsApplied(global) {
+  global.addEventListener('veska:hestral-settings-applied', async (event) => {
+    const settings = settingsModule();
+    const values = event.detail || settings?.current?.() || {};
+    const doc = global.document;
+    try {
+      const language = settings?.resolveLanguage?.(values.ui?.language) || state.project?.settings?.accessibility?.language || 'en';
+      const appearance = settings?.resolveAppearance?.(values.ui?.appearance)
+        || doc.documentElement.getAttribute('data-theme') || 'light';
+      const loader = global.VeskaI18n;
+      if (loader && typeof loader.load === 'function') {
+        try {
+          setEditorCatalog((await loader.load(language)).catalog);
+        } catch {
+          // The language stays as it was.
+        }
+      }
+      doc.documentElement.setAttribute('lang', language);
+      doc.documentElement.setAttribute('data-theme', appearance);
+      renderAll();
+      await startRecovery();
+      setDirty(state.dirty);
+    } catch (error) {
+      logError('[Veska Orvane] settings could not be applied:', error);
+    }
+  });
+}
+
+export function bindLifecycleEvents() {
+  const global = editorGlobal();
+  const doc = global.document;
+  bindNewProjectDialog();
+  bindHistoryPopover(doc);
+  bindSlideList();
+  bindKeys(doc);
+  bindHost();
+  bindSettingsApplied(global);
+}

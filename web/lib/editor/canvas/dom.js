@@ -1,0 +1,72 @@
+// Element helpers of the canvas: HTML and SVG nodes in the editor's page, DOM trees from the
+// sanitisers' parsed trees (so stored rich text and MathML never pass through innerHTML), and the
+// page-wide serial number that keeps SVG definition ids unique.
+import { editorGlobal } from '../host.js';
+
+export const SVG_NS = 'http://www.w3.org/2000/svg';
+export const MATHML_NS = 'http://www.w3.org/1998/Math/MathML';
+
+export const pageDoc = () => editorGlobal().document;
+
+export function htmlNode(doc, tag, className = '', text) {
+  const node = doc.createElement(tag);
+  if (className) node.className = className;
+  if (text !== undefined) node.textContent = text;
+  return node;
+}
+
+// An SVG element with its attributes (undefined, null and false leave an attribute out).
+export function svgNode(doc, name, attrs = {}) {
+  const node = doc.createElementNS(SVG_NS, name);
+  for (const [key, value] of Object.entries(attrs)) {
+    if (value !== undefined && value !== null && value !== false) node.setAttribute(key, String(value));
+  }
+  return node;
+}
+
+// DOM nodes for a tree of richtext/html.js (element names, attributes and namespaces as parsed and
+// sanitised there). Only call it with the output of a sanitiser.
+export function treeToFragment(doc, tree) {
+  const fragment = doc.createDocumentFragment();
+  const build = (node, parent) => {
+    for (const child of node.children || []) {
+      if (child.type === 3) {
+        parent.appendChild(doc.createTextNode(child.value));
+      } else if (child.type === 1) {
+        let element;
+        if (child.ns === 'math') element = doc.createElementNS(MATHML_NS, child.name);
+        else if (child.ns === 'svg') element = doc.createElementNS(SVG_NS, child.name);
+        else element = doc.createElement(child.name);
+        for (const [name, value] of child.attrs || []) {
+          try { element.setAttribute(name, value); } catch { /* a name the DOM refuses is left out */ }
+        }
+        build(child, element);
+        parent.appendChild(element);
+      }
+    }
+  };
+  build(tree, fragment);
+  return fragment;
+}
+
+let serial = 0;
+
+// The next number of the page-wide serial used in SVG definition ids.
+export function nextPaintSerial() {
+  serial += 1;
+  return serial;
+}
+
+// A key reduced to letters, digits, "_" and "-" (every other character becomes "-").
+export function safeIdPart(value) {
+  return String(value ?? '').replace(/[^A-Za-z0-9_-]/g, '-');
+}
+
+export function setStyles(node, styles) {
+  for (const [key, value] of Object.entries(styles)) {
+    if (value === undefined || value === null) continue;
+    if (key.startsWith('--')) node.style.setProperty(key, String(value));
+    else node.style[key] = String(value);
+  }
+  return node;
+}

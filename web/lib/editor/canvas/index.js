@@ -1,0 +1,24 @@
+// The canvas section of the editor as one import for the other sections.
+export * from './pipeline.js';
+export * from './objects.js';
+export * from './paint.js';
+export * from './vectors.js';
+export * from './outlines.js';
+export * from './connectors.js';
+export * from './images.js';
+export * from './image-geometry.js';
+export * from './formula.js';
+export * from './chart.js';
+export * from './table.js';
+export * from './selection.js';
+export * from './gradient-handles.js';
+export * from './viewport.js';
+export * from './ruler-view.js';
+export * from './units.js';
+export * from './page-geometry.js';
+export * from './page-guides.js';
+export * from './motion-path.js';
+export * from './thumbnails.js';
+export * from './label-editing.js';
+export { addCanvasHook, canvasHookValue, hasCanvasHook, runCanvasHooks } from './hooks.js';
+export { installCanvasRenderer } from './install.js';

@@ -1,0 +1,65 @@
+// The two rulers and their corner on the page: hidden with the project setting, rebuilt when their
+// key changes, shifted with the scrolled canvas, at most once per animation frame.
+import { visualObjectBounds, unionBounds } from '../../graphics/bounds.js';
+import { absolutePosition } from '../../model/scene.js';
+import { editorGlobal } from '../host.js';
+import { els, state } from '../state.js';
+import { pageSizeOf } from './page-geometry.js';
+import { buildRuler, rulerMajorStep, shiftRuler } from './rulers.js';
+import { scopeObjectList, selectedCanvasObjects } from './scene.js';
+
+export { rulerMajorStep };
+
+function selectionVisualBounds() {
+  const selected = selectedCanvasObjects();
+  if (!selected.length) return null;
+  const objects = scopeObjectList();
+  return unionBounds(selected.map((object) => visualObjectBounds(object, (o) => absolutePosition(o, objects))));
+}
+
+export function rulersShown(project = state.project) {
+  return !(project && project.editor && project.editor.rulers && project.editor.rulers.show === false);
+}
+
+export function positionScrollRulers() {
+  const frame = els.canvasFrame || els.canvas;
+  if (els.horizontalRuler) shiftRuler(els.horizontalRuler, 'x', frame);
+  if (els.verticalRuler) shiftRuler(els.verticalRuler, 'y', frame);
+}
+
+export function renderRulers() {
+  const project = state.project;
+  if (!project) return;
+  const shown = rulersShown(project);
+  if (els.canvasViewport) els.canvasViewport.classList.toggle('rulers-hidden', !shown);
+  if (!shown) {
+    for (const ruler of [els.horizontalRuler, els.verticalRuler]) {
+      if (ruler) { ruler.replaceChildren(); delete ruler.dataset.renderKey; }
+    }
+    if (els.rulerCorner) els.rulerCorner.textContent = '';
+    return;
+  }
+  if (els.rulerCorner) els.rulerCorner.textContent = 'px';
+  const page = pageSizeOf(project);
+  const options = { pageWidth: page.width, pageHeight: page.height, zoom: state.zoom, bounds: selectionVisualBounds() };
+  if (els.horizontalRuler) buildRuler(els.horizontalRuler, 'x', options);
+  if (els.verticalRuler) buildRuler(els.verticalRuler, 'y', options);
+  positionScrollRulers();
+}
+
+export function scheduleRulerRender() {
+  if (state.rulerRenderRaf) return;
+  const global = editorGlobal();
+  const frame = typeof global.requestAnimationFrame === 'function' ? global.requestAnimationFrame.bind(global) : (fn) => global.setTimeout(fn, 16);
+  state.rulerRenderRaf = frame(() => {
+    state.rulerRenderRaf = 0;
+    renderRulers();
+  });
+}
+
+export function refreshRulersAfterLayout() {
+  const global = editorGlobal();
+  const frame = typeof global.requestAnimationFrame === 'function' ? global.requestAnimationFrame.bind(global) : (fn) => global.setTimeout(fn, 16);
+  frame(() => frame(() => renderRulers()));
+  for (const delay of [40, 120, 260, 520]) global.setTimeout(() => renderRulers(), delay);
+}

@@ -1,0 +1,27 @@
+// The registry of editor commands: every action of the ribbon, the menus and `execute` of
+// `VeskaSlidesEditor` is a named command with a payload object. Sections of the editor register
+// their commands with `registerCommand`; a later registration of the same name replaces the
+// earlier one.
+
+const commands = new Map();
+
+export function registerCommand(name, handler) {
+  if (typeof name !== 'string' || !name || typeof handler !== 'function') {
+    throw new TypeError('An editor command needs a name and a function.');
+  }
+  commands.set(name, handler);
+}
+
+export const hasCommand = (name) => commands.has(name);
+export const commandNames = () => [...commands.keys()];
+
+// Runs the command and answers its result; an unknown name (compared exactly) does nothing and
+// answers nothing.
+export async function execute(command, payload = {}) {
+  const handler = typeof command === 'string' ? commands.get(command) : undefined;
+  if (!handler) return undefined;
+  const given = payload && typeof payload === 'object' && !Array.isArray(payload) ? payload : {};
+  return handler(given);
+}
+
+export { execute as handleDesktopMenuCommand };

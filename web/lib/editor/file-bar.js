@@ -1,0 +1,80 @@
+// A small File bar in place of the ribbon until the ribbon lands: New, Open, Save, Save As,
+// Undo, Redo, History, Add slide and Properties, each sending its editor command like the
+// ribbon's buttons (`data-slides-command`). Remove this module once the ribbon is in the page.
+import { execute } from './commands.js';
+import { editorGlobal, logError } from './host.js';
+import { refreshHistoryControls } from './history-controls.js';
+import { t } from './i18n.js';
+import { q } from './state.js';
+
+const BUTTONS = Object.freeze([
+  ['file-new', 'newProject'],
+  ['file-open', 'openEllipsis'],
+  ['file-save', 'save'],
+  ['file-save-as', 'saveAsEllipsis'],
+  ['history-undo', 'undo'],
+  ['history-redo', 'redo'],
+  ['history-show', 'history'],
+  ['page-add', 'addPage'],
+  ['project-settings', 'projectSettings'],
+]);
+
+export function installFileBar() {
+  const doc = editorGlobal().document;
+  const workspace = q('.workspace', doc);
+  if (!workspace || q('.veska-slides-ribbon, .veska-editor-filebar', doc)) return null;
+  const bar = doc.createElement('section');
+  bar.className = 'veska-editor-filebar';
+  bar.setAttribute('aria-label', t('file'));
+  Object.assign(bar.style, {
+    display: 'flex',
+    alignItems: 'center',
+    gap: '6px',
+    padding: '0 14px',
+    borderBottom: '1px solid var(--line)',
+    background: 'var(--panel)',
+    minWidth: '0',
+    overflowX: 'auto',
+  });
+  const brand = doc.createElement('div');
+  brand.className = 'brand';
+  brand.style.marginRight = '12px';
+  const icon = doc.createElement('img');
+  icon.src = 'assets/images/veska-orvane-icon.png';
+  icon.alt = '';
+  const name = doc.createElement('span');
+  name.textContent = 'Veska Orvane';
+  brand.append(icon, name);
+  bar.append(brand);
+  for (const [command, key] of BUTTONS) {
+    const button = doc.createElement('button');
+    button.type = 'button';
+    button.className = 'btn';
+    button.dataset.slidesCommand = command;
+    button.dataset.i18n = key;
+    button.textContent = t(key);
+    button.disabled = true;
+    button.style.opacity = '.45';
+    if (command === 'page-add' || command === 'history-undo') button.style.marginLeft = '10px';
+    bar.append(button);
+  }
+  bar.addEventListener('click', (event) => {
+    const button = event.target.closest?.('[data-slides-command]');
+    if (!button || button.disabled) return;
+    Promise.resolve(execute(button.dataset.slidesCommand, { anchor: button }))
+      .catch((error) => logError('[Veska Orvane] command failed:', error));
+  });
+  workspace.before(bar);
+  return bar;
+}
+
+// Enables the buttons once the editor is ready (undo, redo and history follow the history).
+export function enableFileBar() {
+  const doc = editorGlobal().document;
+  for (const button of doc.querySelectorAll('.veska-editor-filebar [data-slides-command]')) {
+    if (/^history-/.test(button.dataset.slidesCommand)) continue;
+    button.disabled = false;
+    button.style.opacity = '';
+  }
+  refreshHistoryControls();
+}

@@ -1,0 +1,116 @@
+// The undo and redo controls and the undo-history popover (`historyPopover` with `historyList` and
+// `historyCountLabel`). Choosing an entry is bound by the event wiring (restoreHistory).
+import { editorGlobal } from './host.js';
+import { t } from './i18n.js';
+import { notifyRibbonState } from './ribbon-state.js';
+import { els, qa, state } from './state.js';
+
+const UNDO_SELECTOR = '[data-slides-command="history-undo"], [data-slides-command="undo"]';
+const REDO_SELECTOR = '[data-slides-command="history-redo"], [data-slides-command="redo"]';
+const HISTORY_SELECTOR = '[data-slides-command="history-show"]';
+
+function timeText(time) {
+  const date = new Date(Number(time) || 0);
+  try {
+    return date.toLocaleTimeString([], { hour: '2-digit', minute: '2-digit' });
+  } catch {
+    return `${String(date.getHours()).padStart(2, '0')}:${String(date.getMinutes()).padStart(2, '0')}`;
+  }
+}
+
+// Until the style sheets carry the popover's entries, they are laid out here.
+const ENTRY_STYLE = Object.freeze({
+  display: 'flex', justifyContent: 'space-between', gap: '12px', width: '100%', minHeight: '28px', padding: '0 8px',
+  border: '0', borderRadius: '5px', background: 'transparent', color: 'var(--text)', font: 'inherit',
+  textAlign: 'left', alignItems: 'center', cursor: 'pointer',
+});
+
+export function renderHistoryList() {
+  const list = els.historyList;
+  const doc = editorGlobal().document;
+  if (els.historyCountLabel) {
+    els.historyCountLabel.textContent = `${state.historyIndex + 1}/${state.history.length}`;
+  }
+  if (!list || !doc) return;
+  list.replaceChildren();
+  state.historyMeta.forEach((meta, index) => {
+    const button = doc.createElement('button');
+    button.type = 'button';
+    button.className = 'history-entry';
+    Object.assign(button.style, ENTRY_STYLE);
+    if (index === state.historyIndex) {
+      button.classList.add('current');
+      button.setAttribute('aria-current', 'true');
+      button.style.background = 'rgba(245, 132, 11, .14)';
+      button.style.fontWeight = '600';
+    } else if (index > state.historyIndex) {
+      button.classList.add('future');
+      button.style.color = 'var(--muted)';
+    }
+    button.dataset.historyIndex = String(index);
+    const label = doc.createElement('span');
+    label.className = 'history-entry-label';
+    label.textContent = meta?.label || '';
+    const time = doc.createElement('span');
+    time.className = 'history-entry-time';
+    time.textContent = timeText(meta?.time);
+    time.style.color = 'var(--muted)';
+    time.style.fontSize = '11px';
+    button.append(label, time);
+    list.append(button);
+  });
+}
+
+export function refreshHistoryControls() {
+  const doc = editorGlobal().document;
+  const canUndo = state.historyIndex > 0;
+  const canRedo = state.historyIndex >= 0 && state.historyIndex < state.history.length - 1;
+  if (doc) {
+    const enable = (selector, on) => {
+      for (const button of qa(selector, doc)) {
+        button.disabled = !on;
+        if (button.classList.contains('btn')) button.style.opacity = on ? '' : '.45';
+      }
+    };
+    enable(UNDO_SELECTOR, canUndo);
+    enable(REDO_SELECTOR, canRedo);
+    enable(HISTORY_SELECTOR, state.history.length > 1);
+  }
+  renderHistoryList();
+  notifyRibbonState();
+}
+
+// The undo, redo and history controls where the page has them, the list and the ribbon.
+export const updateUndoRedo = () => refreshHistoryControls();
+
+export function hideHistoryPopover() {
+  const popover = els.historyPopover;
+  if (!popover || popover.hidden) return;
+  popover.hidden = true;
+  popover.classList.add('hidden');
+}
+
+// Opens the popover under `anchor` (the history button when there is one), or closes it.
+export function toggleHistoryPopover(anchor) {
+  const popover = els.historyPopover;
+  if (!popover) return false;
+  if (!popover.hidden) {
+    hideHistoryPopover();
+    return true;
+  }
+  renderHistoryList();
+  popover.hidden = false;
+  popover.classList.remove('hidden');
+  popover.setAttribute('aria-label', t('undoHistory'));
+  const global = editorGlobal();
+  const target = anchor || global.document?.querySelector?.(HISTORY_SELECTOR);
+  const rect = target?.getBoundingClientRect?.();
+  const width = Math.min(286, Math.max(160, popover.offsetWidth || 240));
+  const viewWidth = global.innerWidth || 1024;
+  const left = rect ? Math.min(Math.max(6, rect.left), viewWidth - width - 6) : 6;
+  popover.style.left = `${left}px`;
+  popover.style.top = `${rect ? rect.bottom + 4 : 48}px`;
+  popover.style.width = `${width}px`;
+  popover.querySelector('.history-entry.current')?.scrollIntoView?.({ block: 'nearest' });
+  return true;
+}

@@ -1,0 +1,176 @@
+// The undo history: one snapshot per edit (at most 80), labelled, with coalescing of quick runs of
+// typing, the saved position and the unsaved-changes flag that follows from it.
+import { normalizeProject } from '../model/index.js';
+import { setDirty } from './dirty.js';
+import { hideHistoryPopover, refreshHistoryControls } from './history-controls.js';
+import { inferHistoryLabel, objectsById } from './history-labels.js';
+import { t, tf } from './i18n.js';
+import { renderAll } from './render.js';
+import { createSnapshotCodec } from './snapshots.js';
+import { state } from './state.js';
+
+export const HISTORY_LIMIT = 80;
+export const COALESCE_MS = 1000;
+
+const codec = createSnapshotCodec();
+let clock = () => Date.now();
+
+// Hooks of the inline text editing (they end or reopen an edit around a restore).
+const restoreHooks = { beforeRestore: null, afterRestore: null };
+
+export function setHistoryRestoreHooks(hooks = {}) {
+  Object.assign(restoreHooks, hooks);
+}
+
+// Tests and benchmarks replace the clock.
+export function setHistoryClock(fn) {
+  clock = typeof fn === 'function' ? fn : () => Date.now();
+}
+
+export const historyCodec = () => codec;
+
+// The snapshot text of a document (comparable: equal documents give equal texts).
+export const snapshotOf = (doc) => codec.encode(doc);
+// The document of history entry `index`, sharing the history's large strings.
+export const snapshotDocument = (index) => codec.decode(state.history[index]);
+// The plain JSON text of history entry `index`.
+export const snapshotJson = (index) => codec.expand(state.history[index]);
+
+function label(previousSnapshot, doc) {
+  let previous = null;
+  try {
+    previous = typeof previousSnapshot === 'string' ? codec.decode(previousSnapshot) : null;
+  } catch {
+    previous = null;
+  }
+  return inferHistoryLabel(previous, doc, { text: t, textf: tf, json: codec.encode });
+}
+
+function afterChange() {
+  codec.sweep(state.history);
+  setDirty(state.historyIndex !== state.savedHistoryIndex);
+  refreshHistoryControls();
+}
+
+export function resetHistory() {
+  state.history = state.project ? [codec.encode(state.project)] : [];
+  state.historyMeta = state.project
+    ? [{ label: t('historyProjectOpened'), time: clock(), coalesceKey: '', inlineText: null }]
+    : [];
+  state.historyIndex = state.history.length - 1;
+  state.savedHistoryIndex = state.historyIndex;
+  codec.sweep(state.history, { force: true });
+  setDirty(false);
+  refreshHistoryControls();
+}
+
+// Records the current document after an edit. Answers true when the history changed.
+export function commitHistory(text, options = {}) {
+  if (!state.project) return false;
+  const snapshot = codec.encode(state.project);
+  const index = state.historyIndex;
+  if (index >= 0 && state.history[index] === snapshot) return false;
+  const key = options.coalesceKey ? String(options.coalesceKey) : '';
+  const inlineText = options.inlineText ?? null;
+  const now = clock();
+  const entryLabel = text || label(state.history[index], state.project);
+  const meta = state.historyMeta[index];
+
+  if (key && index >= 0 && index === state.history.length - 1 && index !== state.savedHistoryIndex
+    && meta && meta.coalesceKey === key && now - meta.time < COALESCE_MS) {
+    state.history[index] = snapshot;
+    state.historyMeta[index] = { label: entryLabel, time: now, coalesceKey: key, inlineText: inlineText || meta.inlineText || null };
+    afterChange();
+    return true;
+  }
+
+  if (state.savedHistoryIndex > index) state.savedHistoryIndex = -1;
+  state.history.splice(index + 1);
+  state.historyMeta.splice(index + 1);
+  state.history.push(snapshot);
+  state.historyMeta.push({ label: entryLabel, time: now, coalesceKey: key, inlineText });
+  state.historyIndex = state.history.length - 1;
+  const excess = state.history.length - HISTORY_LIMIT;
+  if (excess > 0) {
+    state.history.splice(0, excess);
+    state.historyMeta.splice(0, excess);
+    state.historyIndex -= excess;
+    if (state.savedHistoryIndex >= 0) state.savedHistoryIndex = Math.max(-1, state.savedHistoryIndex - excess);
+  }
+  afterChange();
+  return true;
+}
+
+// Replaces the current entry's snapshot with the document as it is now (after a clean save, so
+// that the entry holds the saved metadata).
+export function replaceCurrentSnapshot() {
+  if (!state.project || state.historyIndex < 0) return;
+  state.history[state.historyIndex] = codec.encode(state.project);
+}
+
+// The family of an inline text edit's input type: typing and deleting coalesce, the rest never.
+export function inlineTextFamily(inputType) {
+  const type = String(inputType || '');
+  if (type === 'insertText' || type === 'insertReplacementText') return 'typing';
+  if (type.startsWith('delete')) return 'delete';
+  if (type === 'insertParagraph' || type === 'insertLineBreak') return 'break';
+  if (type === 'insertFromPaste') return 'paste';
+  return 'edit';
+}
+
+// rootId: the story root of the frame being edited; inlineText: the edit's history record.
+export function commitInlineTextMutation(inputType, { rootId = state.inlineTextEditId, inlineText = null } = {}) {
+  const family = inlineTextFamily(inputType);
+  const coalesceKey = family === 'typing' || family === 'delete' ? `inline-text:${rootId}:${family}` : '';
+  return commitHistory('', { coalesceKey, inlineText });
+}
+
+export function commitInlineFormatMutation(key, coalesce = true, { rootId = state.inlineTextEditId, inlineText = null } = {}) {
+  if (!rootId) return commitHistory('');
+  return commitHistory('', { coalesceKey: coalesce ? `inline-format:${rootId}:${key}` : '', inlineText });
+}
+
+// Records the inline edit's selection on the current entry when it has none.
+export function stampInlineHistoryBase(inlineText) {
+  const meta = state.historyMeta[state.historyIndex];
+  if (meta && !meta.inlineText && inlineText) meta.inlineText = inlineText;
+}
+
+export function restoreHistory(index) {
+  if (!Number.isInteger(index) || index < 0 || index >= state.history.length) return false;
+  const selected = [...state.selectedObjectIds];
+  const primary = state.selectedObjectId;
+  const context = restoreHooks.beforeRestore ? restoreHooks.beforeRestore() : null;
+  state.project = normalizeProject(codec.decode(state.history[index]));
+  state.historyIndex = index;
+  const slides = state.project.slides;
+  if (!slides.some((slide) => slide.id === state.currentSlideId)) {
+    state.currentSlideId = slides[0].id;
+    state.selectedSlideIds = new Set([slides[0].id]);
+    state.pageSelectionAnchorId = slides[0].id;
+  }
+  const existing = objectsById(state.project);
+  const kept = selected.filter((id) => existing.has(id));
+  state.selectedObjectIds = new Set(kept);
+  state.selectedObjectId = kept.includes(primary) ? primary : kept[0] || '';
+  setDirty(state.historyIndex !== state.savedHistoryIndex);
+  renderAll();
+  refreshHistoryControls();
+  if (restoreHooks.afterRestore) restoreHooks.afterRestore(context, state.historyMeta[index]);
+  return true;
+}
+
+export const undo = () => restoreHistory(state.historyIndex - 1);
+export const redo = () => restoreHistory(state.historyIndex + 1);
+
+export function historyUndo() {
+  hideHistoryPopover();
+  undo();
+  return true;
+}
+
+export function historyRedo() {
+  hideHistoryPopover();
+  redo();
+  return true;
+}

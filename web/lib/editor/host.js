@@ -1,0 +1,39 @@
+// The editor's view of the page's other modules: the host object (`veskaDesktop`), the platform
+// facade, the suite services, the authorship journal and the settings module. Node tests point
+// it at a fake global with `setEditorGlobal`.
+
+let current = globalThis;
+
+export function setEditorGlobal(global) {
+  current = global || globalThis;
+}
+
+export const editorGlobal = () => current;
+export const bridge = () => current.veskaDesktop || null;
+export const platform = () => current.VeskaPlatform || null;
+export const suite = () => current.VeskaSuite || null;
+export const journal = () => current.VeskaAuthorshipJournal || null;
+export const settingsModule = () => current.VeskaSettings || null;
+export const pageDocument = () => current.document || null;
+
+export function logWarning(...args) {
+  current.console?.warn?.(...args);
+}
+
+export function logError(...args) {
+  current.console?.error?.(...args);
+}
+
+// The text of a failure as the user is shown it: a native refusal arrives as the text itself,
+// page modules throw errors with a message.
+export function errorText(error) {
+  if (typeof error === 'string') return error;
+  if (error && typeof error.message === 'string') return error.message;
+  return '';
+}
+
+// Calls `name` on `object` when it is a function; answers `fallback` otherwise.
+export function callIf(object, name, args = [], fallback = undefined) {
+  if (object && typeof object[name] === 'function') return object[name](...args);
+  return fallback;
+}

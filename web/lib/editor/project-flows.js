@@ -1,0 +1,269 @@
+// The project flows of the editor: replacing the current document, loading, opening (dialog and
+// path), saving (save and save as), and saving before the window closes.
+import { createBlankProject, deepCopy, normalizeProject } from '../model/index.js';
+import { setDirty, slidesDocumentState } from './dirty.js';
+import { slugify } from './file-names.js';
+import { resetHistory, replaceCurrentSnapshot, snapshotOf } from './history.js';
+import {
+  bridge, editorGlobal, errorText, journal, logError, logWarning, settingsModule, suite,
+} from './host.js';
+import { t } from './i18n.js';
+import { clearRecovery } from './recovery.js';
+import { fitCanvasToWindow, renderAll } from './render.js';
+import { refreshHistoryControls } from './history-controls.js';
+import { showToast } from './toast.js';
+import { state } from './state.js';
+
+const APP_NAME = 'Veska Orvane';
+
+// Hooks of other sections that a load resets (find and replace, inline edits, isolation).
+const loadHooks = [];
+
+export function onProjectLoaded(fn) {
+  if (typeof fn === 'function') loadHooks.push(fn);
+}
+
+function logCleanupFailure(message, error) {
+  logWarning(message, error);
+}
+
+async function recordSuiteRecent(answer, path = '') {
+  const recent = suite()?.recent;
+  if (!recent || typeof recent.record !== 'function' || !answer) return;
+  const filePath = answer.path || path || answer.name || '';
+  await recent.record({ name: answer.name || filePath, path: filePath, format: answer.format || 'vorxe' });
+}
+
+export function selectFirstSlide() {
+  const first = state.project?.slides?.[0];
+  state.currentSlideId = first ? first.id : '';
+  state.selectedSlideIds = new Set(first ? [first.id] : []);
+  state.pageSelectionAnchorId = state.currentSlideId;
+  state.activeScope = 'slide';
+  state.isolationContext = null;
+  state.selectedObjectIds = new Set();
+  state.selectedObjectId = '';
+}
+
+// A blank document of that title and size, normalised.
+export function createProjectFromTemplate(templateId, title, width, height) {
+  const doc = createBlankProject();
+  if (title) doc.metadata.title = String(title);
+  doc.settings.width = Number(width) || doc.settings.width;
+  doc.settings.height = Number(height) || doc.settings.height;
+  delete doc.pageSizeMm;
+  delete doc.pageReferencePx;
+  return normalizeProject(doc);
+}
+
+export function loadProjectData(data, { recovery = false } = {}) {
+  const { authorshipDraftId, ...rest } = data && typeof data === 'object' ? data : {};
+  const project = normalizeProject(rest);
+  journal()?.reset?.({ restoreId: recovery ? authorshipDraftId : undefined, discardPrevious: true });
+  state.project = project;
+  for (const hook of loadHooks) hook({ recovery });
+  selectFirstSlide();
+  resetHistory();
+  renderAll();
+}
+
+// True when the current document may be replaced (saved, discarded or clean).
+export async function confirmReplaceCurrent() {
+  if (!state.dirty) return true;
+  const host = bridge();
+  if (host && typeof host.confirmReplace === 'function') {
+    const answer = await host.confirmReplace();
+    if (answer === 'save') return saveProject(false);
+    if (answer === 'discard') {
+      try {
+        await clearRecovery();
+      } catch (error) {
+        logCleanupFailure('[Veska Orvane] recovery cleanup failed:', error);
+      }
+      return true;
+    }
+    return false;
+  }
+  return Boolean(editorGlobal().confirm(t('unsavedConfirm')));
+}
+
+export async function restoreDesktopProjectPath(previousPath) {
+  const host = bridge();
+  try {
+    if (previousPath) await host?.adoptProjectPath?.(previousPath);
+    else await host?.clearProjectPath?.();
+  } catch (error) {
+    logWarning('[Veska Orvane] project binding could not be restored:', error);
+  }
+}
+
+async function boundPath() {
+  try {
+    return (await bridge()?.getProjectPath?.()) || '';
+  } catch {
+    return '';
+  }
+}
+
+// Loads an opened answer: the document, the recovery record cleared, the suite's recent list.
+async function adoptOpened(answer, path = '') {
+  loadProjectData(answer.data);
+  try {
+    await clearRecovery();
+  } catch (error) {
+    logCleanupFailure('[Veska Orvane] recovery cleanup failed:', error);
+  }
+  try {
+    await recordSuiteRecent(answer, path);
+  } catch (error) {
+    logCleanupFailure('[Veska Orvane] recent-files update failed:', error);
+  }
+}
+
+export async function openProject() {
+  if (!(await confirmReplaceCurrent())) return false;
+  const previousPath = await boundPath();
+  try {
+    const answer = await bridge()?.openProject?.();
+    if (!answer || answer.canceled) return false;
+    if (!answer.data) throw new Error('Presentation codec returned no project data.');
+    await adoptOpened(answer);
+    showToast(t('projectOpened'));
+    fitCanvasToWindow();
+    return true;
+  } catch (error) {
+    await restoreDesktopProjectPath(previousPath);
+    showToast(errorText(error) || t('invalidProject'), 'error');
+    return false;
+  }
+}
+
+export async function openProjectPath(path) {
+  if (!path) return false;
+  if (!(await confirmReplaceCurrent())) return false;
+  const previousPath = await boundPath();
+  try {
+    const answer = await bridge()?.openProjectPath?.(path);
+    if (!answer || answer.canceled || !answer.data) return false;
+    await adoptOpened(answer, path);
+    showToast(t('projectOpened'));
+    fitCanvasToWindow();
+    return true;
+  } catch (error) {
+    await restoreDesktopProjectPath(previousPath);
+    showToast(errorText(error) || t('invalidProject'), 'error');
+    return false;
+  }
+}
+
+// The launch project at start-up: loaded without questions; a failure unbinds the file again so
+// that a later save never writes the blank document over it, and is reported by the caller.
+export async function openLaunchProject() {
+  const host = bridge();
+  if (!host || typeof host.getLaunchProject !== 'function') return false;
+  const answer = await host.getLaunchProject();
+  if (typeof answer === 'string') return answer.trim() ? openProjectPath(answer) : false;
+  if (!answer || typeof answer !== 'object' || !answer.data) return false;
+  try {
+    await adoptOpened(answer);
+  } catch (error) {
+    await restoreDesktopProjectPath('');
+    throw error;
+  }
+  return true;
+}
+
+function profileMetadata() {
+  const settings = settingsModule();
+  if (settings && typeof settings.metadataFromProfile === 'function') {
+    const profile = typeof settings.profile === 'function' ? settings.profile() : {};
+    return settings.metadataFromProfile(profile, APP_NAME);
+  }
+  return { creator: APP_NAME, lastModifiedBy: APP_NAME, initials: '', organization: '', email: '' };
+}
+
+function fillAuthorMetadata(project) {
+  const profile = profileMetadata();
+  const metadata = project.metadata && typeof project.metadata === 'object' ? project.metadata : {};
+  project.metadata = metadata;
+  if (!String(metadata.author ?? '').trim()) metadata.author = profile.creator;
+  metadata.lastModifiedBy = profile.lastModifiedBy;
+  metadata.initials = profile.initials;
+  metadata.organization = profile.organization;
+  metadata.authorEmail = profile.email;
+  metadata.updatedAt = new Date().toISOString();
+}
+
+export async function saveProject(asNew = false) {
+  const documentState = slidesDocumentState();
+  documentState?.setSaving?.(true);
+  state.saveInFlight = true;
+  try {
+    if (!state.project) throw new Error('Save failed.');
+    fillAuthorMetadata(state.project);
+    const host = bridge();
+    const member = asNew ? 'saveProjectAs' : 'saveProject';
+    if (!host || typeof host[member] !== 'function') throw new Error('Desktop save API unavailable.');
+    const notes = journal();
+    notes?.checkpointActivity?.();
+    const draftId = notes?.draftId?.();
+    const events = notes?.pending?.() || [];
+    const copy = deepCopy(state.project);
+    const copyText = snapshotOf(copy);
+    const index = state.historyIndex;
+
+    const answer = await host[member](copy, slugify(copy.metadata?.title), events);
+    if (!answer || answer.canceled) return false;
+
+    notes?.acknowledge?.(events, draftId);
+    const clean = (notes?.draftId?.() ?? draftId) === draftId
+      && state.historyIndex === index
+      && snapshotOf(state.project) === copyText;
+    if (clean) {
+      state.savedHistoryIndex = state.historyIndex;
+      replaceCurrentSnapshot();
+      documentState?.setRecovered?.(false);
+      setDirty(false);
+      try {
+        await clearRecovery();
+      } catch (error) {
+        logCleanupFailure('Saved document, but recovery cleanup failed:', error);
+      }
+    }
+    try {
+      await recordSuiteRecent(answer);
+    } catch (error) {
+      logCleanupFailure('Saved document, but recent-files update failed:', error);
+    }
+    showToast(t('projectSaved'));
+    refreshHistoryControls();
+    return true;
+  } catch (error) {
+    showToast(errorText(error) || 'Save failed.', 'error');
+    return false;
+  } finally {
+    state.saveInFlight = false;
+    documentState?.setSaving?.(false);
+  }
+}
+
+// The save-before-close routine that the host runs when the window is asked to close with
+// unsaved changes and the user chose Save.
+export async function saveBeforeClose() {
+  let saved = false;
+  try {
+    saved = await saveProject(false);
+  } catch (error) {
+    logError('Save before close failed', error);
+    showToast(errorText(error) || t('commandFailed'), 'error');
+  }
+  bridge()?.closeSaveResult?.(saved === true);
+  return saved === true;
+}
+
+// Reports text pasted into the presentation to the authorship journal.
+export function notePresentationPaste(text, objectId) {
+  if (state.project?.settings?.protection?.enabled) return false;
+  const slideIndex = state.project?.slides?.findIndex((slide) => slide.id === state.currentSlideId) ?? -1;
+  return Boolean(journal()?.paste?.(text, { slideId: state.currentSlideId, slideIndex, objectId: objectId || '' }));
+}

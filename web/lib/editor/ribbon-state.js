@@ -1,0 +1,44 @@
+// The selection state that the ribbon and other listeners read, broadcast as `veska:slides-state`.
+// This first version carries the document and history facts; the property operations of the ribbon
+// add the selection's own fields through `addRibbonStateFields`.
+import { editorGlobal } from './host.js';
+import { state } from './state.js';
+
+const extraFields = [];
+
+// fn(state) answers an object of further fields (later sections of the editor add theirs).
+export function addRibbonStateFields(fn) {
+  if (typeof fn === 'function') extraFields.push(fn);
+}
+
+export function ribbonSelectionState() {
+  const out = {
+    ready: Boolean(state.project),
+    canUndo: state.historyIndex > 0,
+    canRedo: state.historyIndex >= 0 && state.historyIndex < state.history.length - 1,
+    canHistory: state.history.length > 1,
+    activeShapeType: state.activeShapeType,
+    dirty: state.dirty,
+    slideCount: Array.isArray(state.project?.slides) ? state.project.slides.length : 0,
+  };
+  for (const fn of extraFields) {
+    try {
+      Object.assign(out, fn(state) || {});
+    } catch (error) {
+      editorGlobal().console?.warn?.('[Veska Orvane] ribbon state field failed:', error);
+    }
+  }
+  return out;
+}
+
+export function notifyRibbonState() {
+  try {
+    const global = editorGlobal();
+    const EventType = global.CustomEvent || globalThis.CustomEvent;
+    if (typeof global.dispatchEvent !== 'function' || typeof EventType !== 'function') return;
+    const detail = { activeTool: state.activeTool, inkColor: state.inkColor, ...ribbonSelectionState() };
+    global.dispatchEvent(new EventType('veska:slides-state', { detail }));
+  } catch {
+    // A listener's failure does not stop the editor.
+  }
+}

@@ -1,0 +1,157 @@
+// The editor's start-up, in order: icons and elements, theme, language and fonts, a blank
+// document rendered, the public object, the page's listeners, then the launch project or the
+// recovery copy of an earlier session.
+import {
+  bindModelState, createBlankProject, normalizeProject, setInterfaceLanguageGetter, setModelTranslator,
+} from '../model/index.js';
+import { loadEditorLocale } from '../i18n/editor.js';
+import { bindLifecycleEvents } from './bind-events.js';
+import { hasCommand, registerCommand } from './commands.js';
+import { enableFileBar, installFileBar } from './file-bar.js';
+import { resetHistory } from './history.js';
+import { bridge, editorGlobal, errorText, suite } from './host.js';
+import { setEditorCatalog, t } from './i18n.js';
+import { registerLifecycleCommands } from './lifecycle-commands.js';
+import { registerArrangeCommands } from './arrange/commands.js';
+import { registerObjectCommands } from './objects/commands.js';
+import { registerSlideCommands } from './slides/commands.js';
+import { loadProjectData, openLaunchProject, selectFirstSlide } from './project-flows.js';
+import { publishEditorApi, editorState } from './public-api.js';
+import { restoreRecoveryIfAvailable, startRecovery } from './recovery.js';
+import { fitCanvasToWindow, renderAll } from './render.js';
+import { notifyRibbonState, ribbonSelectionState } from './ribbon-state.js';
+import { collectElements, state } from './state.js';
+import { initUiTheme, toggleUiTheme } from './theme.js';
+import { showToast } from './toast.js';
+
+const LAUNCH_WARNING = '[Veska Orvane] launch/recovery check failed.';
+
+function bindModel(doc) {
+  bindModelState({
+    getProject: () => state.project,
+    getCurrentSlideId: () => state.currentSlideId,
+    getActiveMasterId: () => state.activeMasterPageId,
+    setActiveMasterId: (id) => { state.activeMasterPageId = id; },
+    getActiveScope: () => state.activeScope,
+  });
+  setModelTranslator((key) => {
+    const value = state.translations?.[key];
+    return typeof value === 'string' ? value : '';
+  });
+  setInterfaceLanguageGetter(() => doc.documentElement.getAttribute('lang') || 'en');
+}
+
+async function loadLanguage(global) {
+  const loader = global.VeskaI18n;
+  if (!loader || typeof loader.load !== 'function') return;
+  const settings = suite()?.settings;
+  const { catalog } = await loadEditorLocale({
+    loader,
+    readSetting: settings ? (key) => settings.get(key) : undefined,
+    document: global.document,
+    warn: (...args) => global.console?.warn?.(...args),
+  });
+  setEditorCatalog(catalog);
+}
+
+function loadFontCatalog(global) {
+  const catalog = global.VeskaFontCatalog;
+  const families = Array.isArray(catalog) ? catalog : catalog?.families;
+  if (Array.isArray(families) && families.length) state.fontCatalog = families;
+}
+
+async function watchFullscreen() {
+  const host = bridge();
+  if (typeof host?.isFullscreen === 'function') {
+    try {
+      state.desktopFullscreenActive = Boolean(await host.isFullscreen());
+    } catch {
+      state.desktopFullscreenActive = false;
+    }
+  }
+  if (typeof host?.onFullscreenChanged === 'function') {
+    host.onFullscreenChanged((value) => {
+      state.desktopFullscreenActive = Boolean(value);
+      notifyRibbonState();
+    });
+  }
+}
+
+// The launch project, else the recovery copy of an earlier session. Answers whether a project was
+// launched. A launch file that cannot be opened is reported as a notice, and the recovery copy is
+// still offered, so that it is never overwritten before the user was asked about it.
+async function launchOrRecover(global) {
+  let launched = false;
+  try {
+    await startRecovery();
+    try {
+      launched = await openLaunchProject();
+    } catch (error) {
+      global.console?.warn?.(LAUNCH_WARNING, error);
+      showToast(`${t('projectCouldNotOpen')} ${errorText(error)}`.trim(), 'error');
+    }
+    if (!launched) await restoreRecoveryIfAvailable({ loadProjectData });
+  } catch (error) {
+    global.console?.warn?.(LAUNCH_WARNING, error);
+  } finally {
+    state.recoveryReady = true;
+  }
+  return launched;
+}
+
+export async function startEditor() {
+  const global = editorGlobal();
+  const doc = global.document;
+
+  // 1. Icons and the page's elements (the File bar stands in for the ribbon; its buttons wait for
+  // the editor to be ready).
+  installFileBar();
+  global.VeskaIcons?.hydrate?.(doc);
+  collectElements(doc);
+  bindModel(doc);
+  registerLifecycleCommands();
+  registerObjectCommands();
+  registerSlideCommands();
+  registerArrangeCommands();
+  if (!hasCommand('toggle-theme')) {
+    registerCommand('toggle-theme', () => {
+      toggleUiTheme();
+    });
+  }
+
+  // 2. The interface theme (reads the settings: an unreadable settings file stops here).
+  await initUiTheme();
+
+  // 3-4. Language and font catalogue.
+  await loadLanguage(global);
+  loadFontCatalog(global);
+
+  // 5. Full-screen state, where the host reports it.
+  await watchFullscreen();
+
+  // 6-7. A blank document, its first slide current, rendered.
+  state.project = normalizeProject(createBlankProject());
+  selectFirstSlide();
+  resetHistory();
+  renderAll();
+  doc.documentElement.setAttribute('data-veska-editor-ready', '1');
+
+  // 8. The public object, then the ready event.
+  publishEditorApi();
+  enableFileBar();
+  global.dispatchEvent(new global.CustomEvent('veska:slides-ready', { detail: ribbonSelectionState() }));
+
+  // 9. Every other listener of the page.
+  bindLifecycleEvents();
+
+  // 11. Launch project or recovery copy (not for a background splash page).
+  const splash = new URL(global.location.href).searchParams.get('splashBackground') === '1';
+  const launched = splash ? false : await launchOrRecover(global);
+
+  // 13. Fit the page once the layout has settled.
+  global.requestAnimationFrame?.(() => {
+    if (!launched && !state.dirty) fitCanvasToWindow();
+    notifyRibbonState();
+  });
+  return editorState();
+}

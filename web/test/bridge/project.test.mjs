@@ -1,0 +1,184 @@
+// The desktop bridge's project members against a fake shell and the real package module.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import zlib from 'node:zlib';
+import { createDesktopBridge } from '../../lib/bridge/desktop.js';
+import { WEB_DEFAULTS } from '../../lib/bridge/config.js';
+import { createWebApi } from '../../lib/bridge/web-api.js';
+import { createBlankProject, normalizeProject } from '../../lib/model/index.js';
+import { VeskaPembrixSchema } from '../../lib/model/schema.js';
+import { createPackageCore } from '../../lib/package/core.js';
+import { createPackageBrowser } from '../../lib/package/package-browser.js';
+import { bytesBase64 } from '../../lib/platform/bytes.js';
+import { normalizeConfig } from '../../lib/platform/names.js';
+import { createWebPrimitives } from '../../lib/platform/primitives.js';
+import { shellApi } from '../../lib/platform/shell.js';
+import { webIdentity } from '../package/helpers.mjs';
+import { fakeGlobal } from '../support/fake-global.mjs';
+import { fakeShell } from '../support/fake-shell.mjs';
+
+const core = createPackageCore({ zlib });
+const OWNER = { firstName: 'Ana', lastName: 'Novak' };
+const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+async function until(condition) {
+  for (let i = 0; i < 500 && !condition(); i += 1) await new Promise((resolve) => setTimeout(resolve, 2));
+  assert.ok(condition(), 'the awaited call was made');
+}
+
+const TABLE = {
+  pick_save: { result: { format: 'vorxe', path: '/home/ana/deck.vorxe', token: 'token-deck' } },
+  write_project: { result: null },
+  record_recent_project: { result: null },
+  set_project_dirty: { result: null },
+  launch_project: { result: null },
+};
+
+function desktop(table = {}, { owner = OWNER } = {}) {
+  const global = fakeGlobal();
+  const { shell: raw, control } = fakeShell({ install: false, table: { ...TABLE, ...table } });
+  global.__SHELL__ = raw;
+  const packages = createPackageBrowser({ global: {}, core, webIdentity: webIdentity() });
+  let prompts = 0;
+  Object.assign(global, {
+    VeskaPembrixPackageBrowser: packages,
+    VeskaPembrixSchema,
+    VeskaStudentOwnerUI: { prompt: async () => { prompts += 1; return owner; } },
+  });
+  const shell = shellApi(global);
+  const config = normalizeConfig({ ...WEB_DEFAULTS, version: '0.9.11' });
+  const web = createWebPrimitives(global, config);
+  const { api: webApi } = createWebApi({ global, web, config, packageBrowser: packages, schema: VeskaPembrixSchema });
+  const { bridge, state } = createDesktopBridge({ global, shell, suiteStorage: web.suiteStorage });
+  const api = bridge(webApi);
+  const calls = (name) => control.calls.filter((call) => call.name === name).map((call) => call.args);
+  const written = () => calls('write_project').at(-1);
+  const target = (path, token, bytesBase64Text = written().bytesBase64) => ({ packageBase64: bytesBase64Text, path, token });
+  return { global, control, api, state, calls, written, target, prompts: () => prompts };
+}
+
+function documentTitled(title) {
+  const doc = normalizeProject(createBlankProject());
+  doc.metadata.title = title;
+  return doc;
+}
+
+const lastEvent = (answer) => answer.authorship.events.at(-1).type;
+
+test('first save asks for the file and the names; save reuses the file; save as asks again; open reads it back', async () => {
+  const env = desktop();
+  const doc = documentTitled('Deck');
+  const first = await env.api.saveProject(doc, 'deck', []);
+  assert.deepEqual(env.calls('pick_save'), [{ kind: 'vorxe', title: 'deck' }]);
+  assert.equal(env.prompts(), 1);
+  assert.equal(env.written().token, 'token-deck');
+  assert.equal(lastEvent(first), 'create-and-save');
+  assert.equal(first.name, 'deck.vorxe');
+  assert.equal(await env.api.getProjectPath(), '/home/ana/deck.vorxe');
+  assert.equal(env.global.document.title, 'deck \u2014 Veska Orvane');
+
+  doc.slides[0].name = 'Changed';
+  const second = await env.api.saveProject(doc, 'deck', [{ id: 'e-1', type: 'active-work', time: new Date().toISOString(), details: { activeMs: 5 } }]);
+  assert.equal(env.calls('pick_save').length, 1, 'no dialog for a plain save');
+  assert.equal(env.prompts(), 1, 'the names are asked once');
+  assert.equal(env.calls('write_project').length, 2);
+  assert.equal(lastEvent(second), 'save');
+  assert.ok(second.authorship.events.length > first.authorship.events.length);
+  assert.ok(second.authorship.events.some((event) => event.type === 'active-work'));
+
+  env.control.answer('pick_save', { result: { format: 'vorxe', path: '/home/ana/copy.vorxe', token: 'token-copy' } });
+  const third = await env.api.saveProjectAs(doc, 'deck', []);
+  assert.equal(lastEvent(third), 'save-as');
+  assert.equal(env.written().token, 'token-copy');
+
+  env.control.answer('pick_project', { result: env.target('/home/ana/copy.vorxe', 'token-open') });
+  const opened = await env.api.openProject();
+  assert.equal(opened.canceled, false);
+  assert.equal(opened.name, 'copy.vorxe');
+  assert.equal(opened.data.slides[0].name, 'Changed');
+  assert.equal(opened.data.metadata.id, doc.metadata.id);
+  assert.equal(opened.authorship.studentOwner.firstName, 'Ana');
+  assert.deepEqual(env.calls('record_recent_project').at(-1), { token: 'token-open' });
+});
+
+test('a second save while the first waits for its dialog is cancelled at once; a cancelled name prompt writes nothing', async () => {
+  const env = desktop({ pick_save: { hold: true } });
+  const doc = documentTitled('Deck');
+  const first = env.api.saveProject(doc, 'deck', []);
+  assert.deepEqual(await env.api.saveProject(doc, 'deck', []), { canceled: true });
+  assert.equal(env.calls('pick_save').length, 1);
+  env.control.release('pick_save', { result: null });
+  assert.deepEqual(await first, { canceled: true });
+
+  const refused = desktop({}, { owner: null });
+  assert.deepEqual(await refused.api.saveProject(doc, 'deck', []), { canceled: true });
+  assert.equal(refused.calls('write_project').length, 0);
+  assert.equal(await refused.api.getProjectPath(), '');
+});
+
+test('an open or a new document while a save runs keeps its own binding', async () => {
+  // Bound to A, saving A; B is opened while the write runs.
+  const env = desktop();
+  const docA = documentTitled('A');
+  await env.api.saveProject(docA, 'a', []);
+  const packageA = env.written().bytesBase64;
+  env.control.answer('write_project', { hold: true });
+  const saving = env.api.saveProject(docA, 'a', []);
+  await until(() => env.calls('write_project').length === 2);
+  env.control.answer('pick_project', { result: env.target('/home/ana/b.vorxe', 'token-b', packageA) });
+  await env.api.openProject();
+  env.control.release('write_project', { result: null });
+  assert.equal((await saving).canceled, false);
+  assert.equal(await env.api.getProjectPath(), '/home/ana/b.vorxe');
+  env.control.answer('write_project', { result: null });
+  await env.api.saveProject(docA, 'b', []);
+  assert.equal(env.written().token, 'token-b', 'the next plain save writes the opened file');
+
+  // Unbound; a new document is started while the first save writes.
+  const fresh = desktop({ write_project: { hold: true } });
+  const savingNew = fresh.api.saveProject(documentTitled('New'), 'new', []);
+  await until(() => fresh.calls('write_project').length === 1);
+  await fresh.api.clearProjectPath();
+  fresh.control.release('write_project', { result: null });
+  await savingNew;
+  assert.equal(await fresh.api.getProjectPath(), '', 'the new document stays unbound');
+
+  // An open that the editor then declines is undone by adoption: the save still binds its file.
+  const declined = desktop();
+  await declined.api.saveProject(docA, 'a', []);
+  declined.control.answer('write_project', { hold: true });
+  const savingAgain = declined.api.saveProject(docA, 'a', []);
+  await until(() => declined.calls('write_project').length === 2);
+  declined.control.answer('pick_project', { result: declined.target('/home/ana/b.vorxe', 'token-b', packageA) });
+  await declined.api.openProject();
+  await declined.api.adoptProjectPath('/home/ana/deck.vorxe');
+  declined.control.release('write_project', { result: null });
+  await savingAgain;
+  assert.equal(await declined.api.getProjectPath(), '/home/ana/deck.vorxe');
+});
+
+test('opening: refused packages change nothing; adoption goes back once; no launch project is null', async () => {
+  const env = desktop();
+  await env.api.saveProject(documentTitled('A'), 'a', []);
+  const packageA = env.written().bytesBase64;
+  env.control.answer('pick_project', { result: env.target('/x/bad.vorxe', 't-bad', bytesBase64(new Uint8Array([1, 2, 3]))) });
+  await assert.rejects(env.api.openProject());
+  assert.equal(await env.api.getProjectPath(), '/home/ana/deck.vorxe');
+  assert.equal(env.state.previous, null);
+
+  env.control.answer('pick_project', { result: env.target('/x/b.vorxe', 't-b', packageA) });
+  await env.api.openProject();
+  assert.equal(await env.api.adoptProjectPath('/home/ana/deck.vorxe'), '/home/ana/deck.vorxe');
+  assert.equal(await env.api.adoptProjectPath('/x/b.vorxe'), '/home/ana/deck.vorxe', 'a second adoption changes nothing');
+
+  assert.equal(await env.api.getLaunchProject(), null);
+  assert.deepEqual(await env.api.openProjectPath('/x/gone.vorxe').catch((error) => error), 'command open_recent_project not found');
+});
+
+test('a failing recent-list update after a save is only logged', async () => {
+  const env = desktop({ record_recent_project: { error: 'poisoned lock: another task failed inside' } });
+  const answer = await env.api.saveProject(documentTitled('A'), 'a', []);
+  assert.equal(answer.canceled, false);
+  await tick();
+  assert.ok(env.global.logged.some(([level, text]) => level === 'warn' && text === '[Veska Orvane] Could not update recent files:'));
+});

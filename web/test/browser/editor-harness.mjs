@@ -1,0 +1,66 @@
+// Opening the built editor page in Chromium for the editor's browser tests. The page is served
+// from the built tree with the product's CSP; like the desktop shell, the CSP of the editor page
+// also allows the hashes of that page's own inline scripts (its configuration script).
+//
+//   const editor = await openEditor(browser, { query: '?x=1', shell: { …fake shell table… } });
+//   editor.page, editor.errors (page errors and console errors), editor.server
+//   await editor.close();
+import { cspHash, inlineScripts } from '../../build.mjs';
+import { installFakeShell } from '../support/fake-shell.mjs';
+import { CSP, startServer } from '../support/server.mjs';
+
+export const EDITOR_PATH = '/editor/index-pembrix.html';
+
+// The answers every desktop-mode start needs; a test adds or replaces its own.
+export const DESKTOP_BASE = Object.freeze({
+  preferences_read: { result: null },
+  preferences_write: { result: null },
+  set_project_dirty: { result: null },
+  launch_project: { result: null },
+  list_recent_projects: { result: [] },
+  record_recent_project: { result: null },
+  finish_close: { result: null },
+});
+
+export async function openEditor(browser, {
+  query = '', shell = null, init = null, viewport = { width: 1400, height: 860 }, wait = true, files = {},
+} = {}) {
+  const server = await startServer({ root: process.env.VESKA_WEB_ROOT || undefined, files });
+  const page = await browser.newPage();
+  await page.setViewportSize(viewport);
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(`pageerror: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(`console: ${message.text()}`);
+  });
+  page.on('response', (response) => {
+    if (response.status() >= 400) errors.push(`${response.status()}: ${response.url()}`);
+  });
+  await page.route(`**${EDITOR_PATH}*`, async (route) => {
+    const response = await route.fetch();
+    const body = await response.text();
+    const hashes = inlineScripts(body).map((script) => cspHash(Buffer.from(script, 'utf8')));
+    const headers = { ...response.headers(), 'content-security-policy': CSP.replace("script-src 'self'", `script-src 'self' ${hashes.join(' ')}`) };
+    await route.fulfill({ response, body, headers });
+  });
+  if (shell) await installFakeShell(page, { ...DESKTOP_BASE, ...shell });
+  if (init) await page.addInitScript(init);
+  await page.goto(server.url(EDITOR_PATH + query));
+  if (wait) {
+    await page.waitForFunction(() => document.documentElement.dataset.veskaEditorReady === '1'
+      || document.documentElement.hasAttribute('data-veska-editor-init-error'));
+  }
+  return {
+    page,
+    server,
+    errors,
+    async close() {
+      await page.close().catch(() => {});
+      await server.close();
+    },
+  };
+}
+
+// Calls made to the fake shell, by command name.
+export const shellCalls = (page, name) => page.evaluate((command) => window.__fakeShell.calls
+  .filter((call) => call.name === command).map((call) => call.args), name);

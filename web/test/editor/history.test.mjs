@@ -1,0 +1,169 @@
+import assert from 'node:assert/strict';
+import { afterEach, beforeEach, test } from 'node:test';
+import {
+  HISTORY_LIMIT, commitHistory, commitInlineTextMutation, historyCodec, inlineTextFamily, redo, restoreHistory,
+  snapshotDocument, snapshotJson, undo,
+} from '../../lib/editor/history.js';
+import { inferHistoryLabel } from '../../lib/editor/history-labels.js';
+import { createSnapshotCodec } from '../../lib/editor/snapshots.js';
+import { t, tf } from '../../lib/editor/i18n.js';
+import { editorEnv, loadBlankDocument, manualClock, state } from './editor-env.mjs';
+
+let clock;
+
+beforeEach(() => {
+  editorEnv();
+  loadBlankDocument();
+  clock = manualClock();
+});
+
+afterEach(() => clock.restore());
+
+function shape(id, name, extra = {}) {
+  return { id, type: 'shape', name, x: 10, y: 20, width: 100, height: 50, rotation: 0, opacity: 1, z: 1, style: {}, content: {}, ...extra };
+}
+
+const slide = () => state.project.slides[0];
+
+test('at most 80 entries: the oldest are dropped and undo reaches the oldest kept state', () => {
+  for (let i = 1; i <= 85; i += 1) {
+    state.project.metadata.title = `title ${i}`;
+    clock.advance(5000);
+    commitHistory('');
+  }
+  assert.equal(state.history.length, HISTORY_LIMIT);
+  assert.equal(state.historyIndex, HISTORY_LIMIT - 1);
+  assert.equal(state.savedHistoryIndex, -1, 'the saved start state was dropped');
+  for (let i = 0; i < 79; i += 1) undo();
+  assert.equal(state.historyIndex, 0);
+  assert.equal(state.project.metadata.title, 'title 6');
+  assert.equal(undo(), false, 'nothing older is kept');
+  redo();
+  assert.equal(state.project.metadata.title, 'title 7');
+  assert.equal(state.dirty, true);
+});
+
+test('a commit that changes nothing adds no entry; undo back onto the saved entry clears the flag', () => {
+  assert.equal(commitHistory(''), false);
+  assert.equal(state.history.length, 1);
+  slide().name = 'Intro';
+  commitHistory('');
+  assert.equal(state.dirty, true);
+  undo();
+  assert.equal(state.dirty, false);
+  assert.equal(slide().name, 'Slide 1');
+});
+
+test('coalescing: keystrokes within a second are one entry, never into the saved entry', () => {
+  const type = (text, gap) => {
+    clock.advance(gap);
+    state.project.metadata.title = text;
+    commitHistory('', { coalesceKey: 'inline-text:frame-1:typing' });
+  };
+  const cases = [
+    // [what happens, expected number of entries after it]
+    [() => type('a', 10), 2],
+    [() => type('ab', 400), 2],
+    [() => type('abc', 400), 2],
+    [() => type('abcd', 1200), 3],
+    [() => { state.savedHistoryIndex = state.historyIndex; }, 3],
+    [() => type('abcde', 100), 4],
+    [() => type('abcdef', 100), 4],
+    [() => { clock.advance(100); state.project.metadata.title = 'x'; commitHistory('', { coalesceKey: 'other' }); }, 5],
+  ];
+  cases.forEach(([step, entries], index) => {
+    step();
+    assert.equal(state.history.length, entries, `step ${index}`);
+  });
+  assert.equal(inlineTextFamily('insertText'), 'typing');
+  assert.equal(inlineTextFamily('deleteContentBackward'), 'delete');
+  assert.equal(inlineTextFamily('insertFromPaste'), 'paste');
+  clock.advance(10);
+  state.project.metadata.title = 'pasted';
+  commitInlineTextMutation('insertFromPaste', { rootId: 'frame-1' });
+  clock.advance(10);
+  state.project.metadata.title = 'pasted twice';
+  commitInlineTextMutation('insertFromPaste', { rootId: 'frame-1' });
+  assert.equal(state.history.length, 7, 'pastes never coalesce');
+});
+
+test('save, undo twice, edit: the saved state is cut off and the flag stays set', () => {
+  for (const name of ['one', 'two', 'three']) {
+    slide().name = name;
+    clock.advance(2000);
+    commitHistory('');
+  }
+  state.savedHistoryIndex = state.historyIndex;
+  undo();
+  undo();
+  assert.equal(state.dirty, true);
+  slide().name = 'other';
+  commitHistory('');
+  assert.equal(state.savedHistoryIndex, -1);
+  undo();
+  undo();
+  redo();
+  assert.equal(state.dirty, true);
+});
+
+test('labels name what changed', () => {
+  const base = () => ({ master: { objects: [], topObjects: [] }, masterPages: [], slides: [{ id: 's1', name: 'A', objects: [] }], settings: { width: 1 } });
+  const withObjects = (...objects) => ({ ...base(), slides: [{ id: 's1', name: 'A', objects }] });
+  const label = (previous, next) => inferHistoryLabel(previous, next, { text: t, textf: tf });
+  const three = [shape('a', 'A'), shape('b', 'B'), shape('c', 'C')];
+  const cases = [
+    [null, base(), 'Edited project'],
+    [base(), withObjects(shape('a', 'Box')), 'Added Box'],
+    [base(), withObjects(shape('a', '')), 'Added Object'],
+    [base(), withObjects(shape('a', 'A'), shape('b', 'B')), 'Added 2 objects'],
+    [withObjects(...three), base(), 'Deleted 3 objects'],
+    [withObjects(shape('a', 'Box')), withObjects(shape('a', 'Box', { x: 99 })), 'Transform: Box'],
+    [withObjects(shape('a', 'Box')), withObjects(shape('a', 'Lid')), 'Renamed Lid'],
+    [withObjects(shape('a', 'Box')), withObjects(shape('a', 'Box', { style: { fill: '#000' } })), 'Appearance: Box'],
+    [withObjects(shape('a', 'Box')), withObjects(shape('a', 'Box', { content: { text: 'x' } })), 'Content: Box'],
+    [withObjects(shape('a', 'Box')), withObjects(shape('a', 'Box', { locked: true })), 'Settings: Box'],
+    [withObjects(...three), withObjects(...three.map((o) => ({ ...o, y: 1 }))), 'Edited 3 objects'],
+    [base(), { ...base(), slides: [...base().slides, { id: 's2', objects: [] }] }, 'Slide structure'],
+    [base(), { ...base(), slides: [{ id: 's1', name: 'B', objects: [] }] }, 'Edited slide'],
+    [base(), { ...base(), stylePresets: [{ id: 'p' }] }, 'Style presets'],
+    [base(), { ...base(), settings: { width: 2 } }, 'Presentation settings'],
+  ];
+  for (const [previous, next, expected] of cases) assert.equal(label(previous, next), expected);
+
+  // Through a commit: the entry carries the inferred label.
+  slide().objects.push(shape('object-1', 'Logo'));
+  commitHistory('');
+  assert.equal(state.historyMeta.at(-1).label, 'Added Logo');
+  assert.equal(state.historyMeta[0].label, 'Project opened');
+});
+
+test('large media is kept once for all entries and restored exactly', () => {
+  const media = `data:image/png;base64,${'A'.repeat(2_000_000)}`;
+  state.project.assets.push({ id: 'asset-1', kind: 'image', name: 'big.png', dataUrl: media });
+  commitHistory('');
+  for (let i = 0; i < 79; i += 1) {
+    slide().name = `name ${i}`;
+    clock.advance(2000);
+    commitHistory('');
+  }
+  const pooled = historyCodec().stats().chars;
+  assert.ok(pooled < media.length * 1.1, `the history holds ${pooled} characters of shared text`);
+  assert.ok(state.history.every((entry) => entry.length < 100_000), 'entries hold references, not media');
+
+  const expected = JSON.stringify(state.project);
+  assert.equal(snapshotJson(state.historyIndex), expected);
+  restoreHistory(3);
+  assert.equal(state.project.assets[0].dataUrl, media);
+  assert.equal(snapshotDocument(3).assets[0].dataUrl, media);
+});
+
+test('snapshot texts: equal documents give equal texts; document strings that look like references survive', () => {
+  const codec = createSnapshotCodec({ minLength: 8 });
+  const tricky = { a: '\u0000veska-shared:1', b: 'short', c: 'x'.repeat(20), d: ['x'.repeat(20)] };
+  const text = codec.encode(tricky);
+  assert.deepEqual(codec.decode(text), tricky);
+  assert.equal(codec.encode(structuredClone(tricky)), text);
+  assert.equal(codec.expand(text), JSON.stringify(tricky));
+  codec.sweep([], { force: true });
+  assert.throws(() => codec.decode(text), /no longer holds/);
+});
