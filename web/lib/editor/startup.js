@@ -15,6 +15,7 @@ import { registerLifecycleCommands } from './lifecycle-commands.js';
 import { registerArrangeCommands } from './arrange/commands.js';
 import { registerObjectCommands } from './objects/commands.js';
 import { registerSlideCommands } from './slides/commands.js';
+import { installCanvasInteraction } from './interaction/install.js';
 import { loadProjectData, openLaunchProject, selectFirstSlide } from './project-flows.js';
 import { publishEditorApi, editorState } from './public-api.js';
 import { restoreRecoveryIfAvailable, startRecovery } from './recovery.js';
@@ -143,6 +144,7 @@ export async function startEditor() {
 
   // 9. Every other listener of the page.
   bindLifecycleEvents();
+  installCanvasInteraction();
 
   // 11. Launch project or recovery copy (not for a background splash page).
   const splash = new URL(global.location.href).searchParams.get('splashBackground') === '1';

@@ -1,0 +1,182 @@
+// The main road in the real program: a blank start, an edit, Save As through the real save dialog
+// (answered with the keyboard, as a user would), the student's names, the sealed file on disk;
+// then a new start with that file on the command line, the same document with a longer evidence
+// chain; and the unsaved-changes question when the window is closed.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import { mkdtemp } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { programPath, startProgram } from './support/webdriver.mjs';
+import zlib from 'node:zlib';
+import { createPackageCore } from '../../web/lib/package/core.js';
+import { createPackageBrowser } from '../../web/lib/package/package-browser.js';
+
+// The pages' own package reader, run in Node: the file must pass every check the editor makes.
+const packages = createPackageBrowser({ global: {}, core: createPackageCore({ zlib }) });
+const PRESENTATION = Object.freeze({
+  schema: 'veska.orvane', version: 1, mime: 'application/vnd.veska.orvane+zip', app: 'Veska Orvane',
+  kind: 'presentation', contentPath: 'presentation.json',
+});
+const inspect = (bytes) => packages.inspect(bytes, PRESENTATION);
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function xdotool(...args) {
+  return execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+}
+
+function visibleWindows() {
+  try {
+    return xdotool('search', '--onlyvisible', '--name', '.*').split('\n').filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
+function windowName(id) {
+  try {
+    return xdotool('getwindowname', id);
+  } catch {
+    return '';
+  }
+}
+
+// Runs an editor command without waiting for it (it may wait for a dialog).
+function startCommand(app, command) {
+  return app.execute(`window.__flow = { done: false, error: null };
+    window.VeskaSlidesEditor.execute(arguments[0]).then(
+      () => { window.__flow.done = true; },
+      (e) => { window.__flow.done = true; window.__flow.error = String(e && e.message || e); });
+    return true;`, [command]);
+}
+
+async function editorReady(app) {
+  await app.waitForEditor({ timeout: 30000 });
+  await app.waitFor(() => app.execute('return !!window.VeskaSlidesEditor && document.documentElement.dataset.veskaEditorReady === "1";'),
+    { timeout: 30000, what: 'the editor' });
+}
+
+// The save dialog is the program's second visible top-level window: type the path into its name
+// field and press Enter.
+async function answerSaveDialog(app, target, before) {
+  const dialog = await app.waitFor(() => visibleWindows().find((id) => !before.includes(id)),
+    { timeout: 20000, what: 'the save dialog' });
+  await sleep(500);
+  xdotool('windowfocus', '--sync', dialog);
+  xdotool('key', '--clearmodifiers', 'ctrl+a');
+  xdotool('type', '--delay', '5', target);
+  xdotool('key', 'Return');
+  return dialog;
+}
+
+async function fillStudentNames(app) {
+  await app.waitFor(() => app.execute('return !!document.querySelector(".veska-owner-dialog input[name=firstName]");'),
+    { timeout: 20000, what: 'the student names dialog' });
+  await app.execute(`
+    const form = document.querySelector('.veska-owner-dialog');
+    const set = (name, value) => {
+      const input = form.querySelector('input[name=' + name + ']');
+      input.value = value;
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+    };
+    set('firstName', 'Ana');
+    set('lastName', 'Novak');
+    const agree = form.querySelector('input[name=agree]');
+    agree.checked = true;
+    agree.dispatchEvent(new Event('change', { bubbles: true }));
+    form.querySelector('.veska-owner-primary').click();
+    return true;`);
+}
+
+test('save through the real dialog, reopen from the command line, asked before closing', { timeout: 240000 }, async () => {
+  const folder = await mkdtemp(path.join(os.tmpdir(), 'veska-flow-'));
+  const target = path.join(folder, 'history-talk.vorxe');
+  let firstChain;
+  let config;
+
+  const first = await startProgram();
+  config = first.folders;
+  try {
+    await editorReady(first);
+    await first.execute("return window.VeskaSlidesEditor.execute('page-add').then(() => true);");
+    assert.equal(await first.execute('return window.VeskaSlidesEditor.getProjectSnapshot().slides.length;'), 2);
+
+    const before = visibleWindows();
+    await startCommand(first, 'file-save-as');
+    await answerSaveDialog(first, target, before);
+    await fillStudentNames(first);
+    await first.waitFor(() => first.execute('return window.__flow.done;'), { timeout: 30000, what: 'the save' });
+    assert.equal(await first.execute('return window.__flow.error;'), null);
+    assert.ok(existsSync(target), 'the project file was written');
+    assert.equal(await first.execute('return window.VeskaSlidesEditor.getState().dirty === true;'), false);
+    const title = await first.title();
+    assert.match(title, /— Veska Orvane$/);
+    assert.doesNotMatch(title, /\*/);
+
+    // The file on disk passes the package checks and its seal verifies.
+    const report = await inspect(new Uint8Array(readFileSync(target)));
+    assert.equal(report.verification.status, 'verified');
+    firstChain = report.verification.eventCount;
+    // Keep the configuration (settings, recent list, signing identity) for the next start.
+    execFileSync('cp', ['-a', config.XDG_CONFIG_HOME, path.join(folder, 'config')]);
+  } finally {
+    await first.stop();
+  }
+
+  // A new start with the file named on the command line, with the same configuration (identity).
+  const second = await startProgram({
+    args: [target],
+    prepare: async (folders) => {
+      execFileSync('cp', ['-a', `${path.join(folder, 'config')}/.`, folders.XDG_CONFIG_HOME]);
+    },
+  });
+  try {
+    await editorReady(second);
+    await second.waitFor(() => second.execute('return window.VeskaSlidesEditor.getProjectSnapshot().slides.length === 2;'),
+      { timeout: 30000, what: 'the launched project' });
+    assert.match(await second.title(), /^history-talk|— Veska Orvane$/);
+
+    // A change, then Save: the same file, and the evidence chain one save longer.
+    await second.execute("return window.VeskaSlidesEditor.execute('page-add').then(() => true);");
+    await startCommand(second, 'file-save');
+    await second.waitFor(() => second.execute('return window.__flow.done;'), { timeout: 30000, what: 'the plain save' });
+    assert.equal(await second.execute('return window.__flow.error;'), null);
+    assert.ok(existsSync(`${target}.bak`), 'the previous version is kept as .bak');
+    const report = await inspect(new Uint8Array(readFileSync(target)));
+    assert.equal(report.verification.status, 'verified');
+    assert.ok(report.verification.eventCount > firstChain, 'the chain grew');
+
+    // Unsaved changes: the close request is refused and the question shown; Cancel keeps the
+    // window, Don't Save closes it.
+    await second.execute("return window.VeskaSlidesEditor.execute('page-add').then(() => true);");
+    const closer = path.join(path.dirname(programPath()), 'veska-x11-close');
+    const main = await second.waitFor(() => visibleWindows().find((id) => windowName(id).endsWith('Veska Orvane')),
+      { what: 'the editor window' });
+    execFileSync(closer, [main]);
+    await second.waitFor(() => second.execute('return !!document.querySelector(".veska-confirm-discard");'),
+      { timeout: 20000, what: 'the unsaved-changes question' });
+    await second.execute(`
+      const buttons = [...document.querySelectorAll('button')];
+      buttons.find((b) => b.dataset.answer === 'cancel' || /cancel/i.test(b.textContent)).click();
+      return true;`);
+    await sleep(500);
+    assert.equal((await second.windowHandles()).length, 1, 'Cancel keeps the window');
+
+    execFileSync(closer, [main]);
+    await second.waitFor(() => second.execute('return !!document.querySelector(".veska-confirm-discard");'),
+      { timeout: 20000, what: 'the question again' });
+    await second.execute("setTimeout(() => document.querySelector('.veska-confirm-discard').click(), 100); return true;");
+    await second.waitFor(async () => {
+      try {
+        return (await second.windowHandles()).length === 0;
+      } catch {
+        return true;  // the session ends with its last window
+      }
+    }, { timeout: 20000, what: 'the window to close' });
+  } finally {
+    await second.stop();
+  }
+});
