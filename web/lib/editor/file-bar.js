@@ -1,6 +1,7 @@
-// A small File bar in place of the ribbon until the ribbon lands: New, Open, Save, Save As,
-// Undo, Redo, History, Add slide and Properties, each sending its editor command like the
-// ribbon's buttons (`data-slides-command`). Remove this module once the ribbon is in the page.
+// A small command bar in place of the ribbon until the ribbon lands: New, Open, Save, Save As,
+// Undo, Redo, History, Add slide, the common inserts, Preview and Properties, each sending its
+// editor command like the ribbon's buttons (`data-slides-command`), then Settings and About.
+// Remove this module once the ribbon is in the page.
 import { execute } from './commands.js';
 import { editorGlobal, logError } from './host.js';
 import { refreshHistoryControls } from './history-controls.js';
@@ -16,8 +17,19 @@ const BUTTONS = Object.freeze([
   ['history-redo', 'redo'],
   ['history-show', 'history'],
   ['page-add', 'addPage'],
+  ['insert:text', 'text'],
+  ['insert:shape', 'shape'],
+  ['insert:chart', 'chart'],
+  ['insert:table', 'table'],
+  ['insert:image', 'image'],
+  ['preview', 'preview'],
   ['project-settings', 'projectSettings'],
 ]);
+
+// "insert:<type>" buttons run the insert command with that object type.
+function commandOf(name) {
+  return name.startsWith('insert:') ? ['insert', { type: name.slice(7), options: {} }] : [name, null];
+}
 
 export function installFileBar() {
   const doc = editorGlobal().document;
@@ -55,13 +67,29 @@ export function installFileBar() {
     button.textContent = t(key);
     button.disabled = true;
     button.style.opacity = '.45';
-    if (command === 'page-add' || command === 'history-undo') button.style.marginLeft = '10px';
+    if (command === 'page-add' || command === 'history-undo' || command === 'preview') button.style.marginLeft = '10px';
     bar.append(button);
   }
+  // Settings (opened by the settings module from its data attribute) and About.
+  const settings = doc.createElement('button');
+  settings.type = 'button';
+  settings.className = 'btn';
+  settings.dataset.veskaHestralSettingsOpen = '';
+  settings.dataset.i18n = 'settings';
+  settings.textContent = t('settings');
+  settings.style.marginLeft = 'auto';
+  const about = doc.createElement('button');
+  about.type = 'button';
+  about.className = 'btn';
+  about.id = 'aboutButton';
+  about.dataset.i18n = 'about';
+  about.textContent = t('about');
+  bar.append(settings, about);
   bar.addEventListener('click', (event) => {
     const button = event.target.closest?.('[data-slides-command]');
     if (!button || button.disabled) return;
-    Promise.resolve(execute(button.dataset.slidesCommand, { anchor: button }))
+    const [command, payload] = commandOf(button.dataset.slidesCommand);
+    Promise.resolve(execute(command, payload || { anchor: button }))
       .catch((error) => logError('[Veska Orvane] command failed:', error));
   });
   workspace.before(bar);

@@ -16,6 +16,7 @@ import { registerArrangeCommands } from './arrange/commands.js';
 import { registerObjectCommands } from './objects/commands.js';
 import { registerSlideCommands } from './slides/commands.js';
 import { installCanvasInteraction } from './interaction/install.js';
+import { registerPreviewCommands } from './preview.js';
 import { loadProjectData, openLaunchProject, selectFirstSlide } from './project-flows.js';
 import { publishEditorApi, editorState } from './public-api.js';
 import { restoreRecoveryIfAvailable, startRecovery } from './recovery.js';
@@ -114,6 +115,7 @@ export async function startEditor() {
   registerObjectCommands();
   registerSlideCommands();
   registerArrangeCommands();
+  registerPreviewCommands();
   if (!hasCommand('toggle-theme')) {
     registerCommand('toggle-theme', () => {
       toggleUiTheme();

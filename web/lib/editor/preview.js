@@ -1,0 +1,101 @@
+// Previewing the presentation: in the desktop program a fullscreen preview window, elsewhere (or
+// when the window cannot be opened) the player mounted in the page's preview layer.
+import { deepCopy } from '../model/util.js';
+import { registerCommand } from './commands.js';
+import { bridge, editorGlobal, logWarning } from './host.js';
+import { t, tf } from './i18n.js';
+import { $, state } from './state.js';
+
+const isObject = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
+
+// The copy the player gets: navigation and start-up settings of a presentation run, starting at
+// the current slide or at the first one.
+export function previewCopy(project, currentSlideId, fromCurrent) {
+  const copy = deepCopy(project);
+  const settings = isObject(copy.settings) ? copy.settings : {};
+  copy.settings = settings;
+  settings.navigation = {
+    ...(isObject(settings.navigation) ? settings.navigation : {}),
+    show: false, showCounter: false, keyboard: true, clickAdvance: true, hideCursor: true, cursorIdleSeconds: 3,
+  };
+  settings.startup = { ...(isObject(settings.startup) ? settings.startup : {}), autoFullscreen: true };
+  const slides = Array.isArray(copy.slides) ? copy.slides : [];
+  settings.startSlideId = fromCurrent ? currentSlideId : (slides[0]?.id ?? '');
+  return copy;
+}
+
+export function previewTitle(project, currentSlideId, fromCurrent, translate = t, format = tf) {
+  const title = String(project?.metadata?.title ?? project?.title ?? '').trim() || translate('preview');
+  if (!fromCurrent) return title;
+  const slides = Array.isArray(project?.slides) ? project.slides : [];
+  const index = slides.findIndex((slide) => slide?.id === currentSlideId);
+  const slide = index >= 0 ? slides[index] : slides[0];
+  const name = String(slide?.name ?? '').trim();
+  return `${title} — ${format('pageNumber', { n: index >= 0 ? index + 1 : 1 })}${name ? ` · ${name}` : ''}`;
+}
+
+export async function previewProject({ fromCurrent = false } = {}) {
+  const project = state.project;
+  if (!project || !Array.isArray(project.slides) || project.slides.length === 0) return false;
+  const current = fromCurrent === true;
+  const copy = previewCopy(project, state.currentSlideId, current);
+  const title = previewTitle(project, state.currentSlideId, current);
+  const host = bridge();
+  if (host && typeof host.openPreviewWindow === 'function') {
+    try {
+      if (await host.openPreviewWindow(copy, title)) return true;
+    } catch (error) {
+      logWarning('[Veska Orvane] preview window unavailable:', error);
+    }
+  }
+  return openInPagePreview(copy);
+}
+
+function openInPagePreview(copy) {
+  const global = editorGlobal();
+  const modal = $('previewModal');
+  const host = $('previewHost');
+  const runtime = global.VeskaPresentationRuntime;
+  if (!modal || !host || !runtime) return false;
+  closePreview();
+  modal.hidden = false;
+  modal.classList.remove('hidden');
+  Object.assign(modal.style, { position: 'fixed', inset: '0', background: '#111820', zIndex: '10000' });
+  Object.assign(host.style, { position: 'absolute', inset: '0', background: '#0b0f14' });
+  modal.requestFullscreen?.().catch?.(() => {});
+  state.runtimePreview = runtime.mount(host, copy, {
+    respectViewerSizing: false, customVideoPlayer: true, onClose: () => closePreview(),
+  });
+  global.requestAnimationFrame?.(() => global.requestAnimationFrame?.(() => state.runtimePreview?.refreshLayout?.()));
+  if (!modal.__veskaPreviewKeys) {
+    modal.__veskaPreviewKeys = true;
+    global.document.addEventListener('keydown', (event) => {
+      if (!state.runtimePreview) return;
+      if (event.key === 'Escape') closePreview();
+      event.stopPropagation();
+    }, true);
+  }
+  return true;
+}
+
+export function closePreview() {
+  const global = editorGlobal();
+  if (state.runtimePreview) {
+    try {
+      state.runtimePreview.destroy?.();
+    } catch (error) {
+      logWarning('[Veska Orvane] preview could not be closed cleanly:', error);
+    }
+    state.runtimePreview = null;
+  }
+  if (global.document?.fullscreenElement) global.document.exitFullscreen?.().catch?.(() => {});
+  const modal = $('previewModal');
+  if (modal) {
+    modal.hidden = true;
+    modal.classList.add('hidden');
+  }
+}
+
+export function registerPreviewCommands() {
+  registerCommand('preview', (payload = {}) => previewProject({ fromCurrent: payload?.fromCurrent === true }));
+}
