@@ -91,6 +91,9 @@ export class Program {
   closeWindow() { return this.session('DELETE', '/window'); }
   switchToWindow(handle) { return this.session('POST', '/window', { handle }); }
   setScriptTimeout(ms) { return this.session('POST', '/timeouts', { script: ms }); }
+  // Trusted input: `sources` is the WebDriver Actions list ({ type: 'pointer' | 'key', id, actions }).
+  actions(sources) { return this.session('POST', '/actions', { actions: sources }); }
+  releaseActions() { return this.session('DELETE', '/actions'); }
   async screenshot() { return Buffer.from(await this.session('GET', '/screenshot'), 'base64'); }
 
   // Calls the page API in the current window; never throws for a refusal.

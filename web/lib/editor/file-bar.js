@@ -84,7 +84,16 @@ export function installFileBar() {
   about.id = 'aboutButton';
   about.dataset.i18n = 'about';
   about.textContent = t('about');
-  bar.append(settings, about);
+  // Evidence of Authorship (the evidence dialog opens on its data attribute).
+  const evidence = doc.createElement('button');
+  evidence.type = 'button';
+  evidence.className = 'btn';
+  evidence.setAttribute('data-veska-pembrix-evidence-open', '');
+  evidence.dataset.i18n = 'evidenceOfAuthorship';
+  evidence.textContent = t('evidenceOfAuthorship');
+  evidence.style.marginLeft = 'auto';
+  settings.style.marginLeft = '';
+  bar.append(evidence, settings, about);
   bar.addEventListener('click', (event) => {
     const button = event.target.closest?.('[data-slides-command]');
     if (!button || button.disabled) return;

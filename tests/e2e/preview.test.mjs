@@ -1,0 +1,31 @@
+// The fullscreen preview window of the real program: the editor's preview command opens
+// `orvane-preview` on the preview page, which takes its presentation once and plays it.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { startProgram } from './support/webdriver.mjs';
+
+test('the preview command opens the preview window with the presentation', { timeout: 120000 }, async () => {
+  const app = await startProgram();
+  try {
+    await app.waitForEditor({ timeout: 30000 });
+    await app.waitFor(() => app.execute('return !!window.VeskaSlidesEditor;'), { timeout: 30000, what: 'the editor' });
+    const editor = (await app.windowHandles())[0];
+    await app.execute("return window.VeskaSlidesEditor.execute('insert', { type: 'chart', options: {} }).then(() => true);");
+    assert.equal(await app.execute("return window.VeskaSlidesEditor.execute('preview', {}).then((v) => v === true);"), true);
+
+    const handles = await app.waitFor(async () => {
+      const all = await app.windowHandles();
+      return all.length === 2 && all;
+    }, { timeout: 20000, what: 'the preview window' });
+    await app.switchToWindow(handles.find((h) => h !== editor));
+    assert.equal(await app.url(), 'app://localhost/preview/index.html');
+    await app.waitFor(() => app.execute('return document.querySelectorAll(".veska-runtime-object").length > 0;'),
+      { timeout: 20000, what: 'the presentation on the stage' });
+    assert.equal(await app.execute('return document.getElementById("previewWindowError").classList.contains("hidden");'), true);
+    // The payload is handed out once: asking again answers that the preview is unavailable.
+    const again = await app.invoke('preview_payload', {});
+    assert.deepEqual(again, { ok: false, error: 'The preview is unavailable.', type: 'string' });
+  } finally {
+    await app.stop();
+  }
+});
