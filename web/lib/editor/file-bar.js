@@ -22,6 +22,9 @@ const BUTTONS = Object.freeze([
   ['insert:chart', 'chart'],
   ['insert:table', 'table'],
   ['insert:image', 'image'],
+  ['insert:formula', 'formula'],
+  ['qr-code', 'qrCode'],
+  ['barcode', 'barcode'],
   ['preview', 'preview'],
   ['project-settings', 'projectSettings'],
 ]);
