@@ -43,17 +43,19 @@ export function installFileBar() {
   bar.setAttribute('aria-label', t('file'));
   Object.assign(bar.style, {
     display: 'flex',
+    flexWrap: 'wrap',
     alignItems: 'center',
+    alignContent: 'center',
     gap: '6px',
-    padding: '0 14px',
+    padding: '6px 14px',
     borderBottom: '1px solid var(--line)',
     background: 'var(--panel)',
     minWidth: '0',
-    overflowX: 'auto',
   });
   const brand = doc.createElement('div');
   brand.className = 'brand';
   brand.style.marginRight = '12px';
+  brand.style.whiteSpace = 'nowrap';
   const icon = doc.createElement('img');
   icon.src = 'assets/images/veska-orvane-icon.png';
   icon.alt = '';
@@ -65,6 +67,7 @@ export function installFileBar() {
     const button = doc.createElement('button');
     button.type = 'button';
     button.className = 'btn';
+    button.style.whiteSpace = 'nowrap';
     button.dataset.slidesCommand = command;
     button.dataset.i18n = key;
     button.textContent = t(key);
@@ -77,6 +80,7 @@ export function installFileBar() {
   const settings = doc.createElement('button');
   settings.type = 'button';
   settings.className = 'btn';
+  settings.style.whiteSpace = 'nowrap';
   settings.dataset.veskaHestralSettingsOpen = '';
   settings.dataset.i18n = 'settings';
   settings.textContent = t('settings');
@@ -84,6 +88,7 @@ export function installFileBar() {
   const about = doc.createElement('button');
   about.type = 'button';
   about.className = 'btn';
+  about.style.whiteSpace = 'nowrap';
   about.id = 'aboutButton';
   about.dataset.i18n = 'about';
   about.textContent = t('about');
@@ -91,6 +96,7 @@ export function installFileBar() {
   const evidence = doc.createElement('button');
   evidence.type = 'button';
   evidence.className = 'btn';
+  evidence.style.whiteSpace = 'nowrap';
   evidence.setAttribute('data-veska-pembrix-evidence-open', '');
   evidence.dataset.i18n = 'evidenceOfAuthorship';
   evidence.textContent = t('evidenceOfAuthorship');
