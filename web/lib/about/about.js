@@ -1,5 +1,6 @@
 // The About dialog: product name, icon, version and disclaimer, with a link to the maker's web site.
 import { WEBSITE_URL, openBrowserWindow } from './addresses.js';
+import { isTabKey } from '../ui/dom.js';
 
 export const ABOUT_TEXT = Object.freeze({
   en: Object.freeze({ version: 'Version', website: 'Web site', close: 'Close', disclaimer: '' }),
@@ -65,7 +66,7 @@ export function createAbout(win = globalThis) {
         close();
         return;
       }
-      if (event.key !== 'Tab') return;
+      if (!isTabKey(event)) return;
       const buttons = Array.from(card.querySelectorAll('button')).filter((b) => !b.disabled);
       const i = buttons.indexOf(doc.activeElement);
       event.preventDefault();

@@ -2,6 +2,7 @@
 
 import { names } from './student-owner.js';
 import { OWNER_TEXTS, textLanguage } from './texts.js';
+import { isTabKey } from '../ui/dom.js';
 
 export const OWNER_STYLE_ID = 'veskaOwnerStyle';
 
@@ -14,6 +15,7 @@ export const OWNER_STYLE = `
 .veska-owner-row label{display:flex;flex-direction:column;gap:4px;font-weight:600}
 .veska-owner-row input{font:inherit;padding:7px 9px;border-radius:6px;border:1px solid var(--line,#c5ccd6);background:var(--panel,#ffffff);color:inherit}
 .veska-owner-confirm{display:flex;gap:8px;align-items:flex-start;margin:0 0 10px}
+.veska-owner-confirm input{flex:none;width:15px;height:15px;margin:2px 0 0;accent-color:var(--green,#13875a)}
 .veska-owner-error{min-height:1.2em;color:#bc3636;font-weight:600}
 .veska-owner-info{font-size:12px;opacity:.8}
 .veska-owner-actions{display:flex;justify-content:flex-end;gap:8px;margin-top:16px}
@@ -21,6 +23,7 @@ export const OWNER_STYLE = `
 .veska-owner-actions .veska-owner-primary{background:var(--green,#13875a);border-color:transparent;color:#fff}
 .veska-owner-actions .veska-owner-primary:hover{background:#0f6e49}
 @media (max-width:520px){.veska-owner-row{grid-template-columns:1fr}}
+html[data-interface-scale]:not([data-interface-scale="100"]) .veska-owner-dialog{zoom:var(--veska-interface-scale,1);max-width:min(520px,calc((100vw - 36px) / var(--veska-interface-scale,1)))}
 [data-theme="dark"] .veska-owner-dialog{background:#20252c;color:var(--text,#e8edf3);border-color:var(--line,#39424e)}
 [data-theme="dark"] .veska-owner-row input{background:#262d36;color:inherit;border-color:var(--line,#39424e)}
 `;
@@ -106,9 +109,13 @@ export function createOwnerPrompt({ global = globalThis, document: doc = global.
           event.preventDefault();
           event.stopImmediatePropagation();
           finish(null);
-        } else if (event.key === 'Tab' && !parts.form.contains(doc.activeElement)) {
+        } else if (isTabKey(event)) {
+          const items = Array.from(parts.form.querySelectorAll('input, button')).filter((n) => !n.disabled);
+          const active = doc.activeElement;
+          const edge = event.shiftKey ? items[0] : items[items.length - 1];
+          if (parts.form.contains(active) && active !== edge) return;
           event.preventDefault();
-          parts.first.focus();
+          (parts.form.contains(active) ? (event.shiftKey ? items[items.length - 1] : items[0]) : parts.first).focus();
         }
       };
       // Listening on the window in the capture phase sees Escape before anything on the page.

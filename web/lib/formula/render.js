@@ -5,15 +5,18 @@ import { modelText } from '../model/i18n.js';
 
 let installedRenderer = null;
 
-// Installs the formula library (an object with renderToString); without one the page's VeskaKaTeX is used.
+// Installs the formula library (an object with renderToString); without one the page's formula
+// library is used: `VeskaKaTeX`, else the `katex` global of the served KaTeX script.
 export function setFormulaRenderer(renderer) {
   installedRenderer = renderer && typeof renderer.renderToString === 'function' ? renderer : null;
 }
 
 export function formulaRenderer() {
   if (installedRenderer) return installedRenderer;
-  const page = globalThis.VeskaKaTeX;
-  return page && typeof page.renderToString === 'function' ? page : null;
+  for (const page of [globalThis.VeskaKaTeX, globalThis.katex]) {
+    if (page && typeof page.renderToString === 'function') return page;
+  }
+  return null;
 }
 
 export function renderOptions() {

@@ -1,5 +1,6 @@
 // The unsaved-changes question: Don't Save, Cancel or Save.
 import { TEXT } from './texts.js';
+import { isTabKey } from '../ui/dom.js';
 
 export function confirmUnsavedChanges(options = {}, lang = 'en') {
   if (typeof document === 'undefined' || !document.body) return Promise.resolve('cancel');
@@ -56,7 +57,7 @@ export function confirmUnsavedChanges(options = {}, lang = 'en') {
     backdrop.addEventListener('click', (event) => { if (event.target === backdrop) done('cancel'); });
     backdrop.addEventListener('keydown', (event) => {
       if (event.key === 'Escape') { event.preventDefault(); event.stopPropagation(); done('cancel'); return; }
-      if (event.key !== 'Tab') return;
+      if (!isTabKey(event)) return;
       const items = Array.from(footer.querySelectorAll('button'));
       const i = items.indexOf(document.activeElement);
       event.preventDefault();

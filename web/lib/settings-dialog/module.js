@@ -7,6 +7,7 @@ import {
 import { settingsText } from './texts.js';
 import { confirmUnsavedChanges as askUnsaved } from './confirm.js';
 import { createDocumentState } from './document-state.js';
+import { isTabKey } from '../ui/dom.js';
 import { enumerateSystemFonts, buildCatalog } from '../fonts-ui/fonts.js';
 
 const clone = (value) => {
@@ -181,7 +182,7 @@ export function createSettingsModule() {
     });
     backdrop.addEventListener('keydown', (event) => {
       if (event.key === 'Escape') { event.preventDefault(); event.stopPropagation(); hide(); return; }
-      if (event.key !== 'Tab') return;
+      if (!isTabKey(event)) return;
       const items = Array.from(card.querySelectorAll('button, input, select, textarea'))
         .filter((n) => !n.disabled && n.getClientRects().length > 0);
       if (!items.length) return;

@@ -45,6 +45,10 @@ export function hydrateIcons(root) {
   }
 }
 
+// Tab and Shift+Tab. Under GTK, Shift+Tab arrives as ISO_Left_Tab, which WebKitGTK reports with
+// the key "Unidentified" but the Tab key code, so the key name alone misses it.
+export const isTabKey = (event) => !!event && (event.key === 'Tab' || event.code === 'Tab' || event.keyCode === 9);
+
 export function a11y() {
   const a = globalThis.VeskaAccessibility;
   return a && typeof a === 'object' ? a : null;
@@ -75,7 +79,7 @@ export function trapFocus(container, { initialFocus, restoreFocus = true } = {})
   const previous = document.activeElement;
   if (!container.hasAttribute('tabindex')) container.setAttribute('tabindex', '-1');
   const onKey = (event) => {
-    if (event.key !== 'Tab') return;
+    if (!isTabKey(event)) return;
     const items = focusableElements(container);
     if (!items.length) { event.preventDefault(); container.focus(); return; }
     const first = items[0];

@@ -240,6 +240,12 @@ test('hidden rulers, fit and measurement inputs', async () => {
   const page = await openDeck(0, 1);
   const result = await page.evaluate(() => {
     const { canvas, state, renderCanvas } = window.canvasHarness;
+    const rulers = ['rulerCorner', 'horizontalRuler', 'verticalRuler'].map((id) => document.getElementById(id));
+    // The editor page ships the rulers hidden (attribute and class); rendering decides.
+    for (const node of rulers) { node.hidden = true; node.classList.add('hidden'); }
+    const seen = () => rulers.map((node) => node.getBoundingClientRect().width > 0 && !node.hidden && !node.classList.contains('hidden'));
+    renderCanvas();
+    const shownAtLoad = seen();
     const scroll = document.getElementById('canvasScroll');
     const fitted = canvas.fitCanvasToWindow();
     const expected = Math.min((scroll.clientWidth - 52) / 1280, (scroll.clientHeight - 52) / 720);
@@ -247,13 +253,20 @@ test('hidden rulers, fit and measurement inputs', async () => {
     renderCanvas();
     const hidden = [document.getElementById('canvasViewport').classList.contains('rulers-hidden'),
       document.getElementById('horizontalRuler').children.length, document.getElementById('rulerCorner').textContent];
+    const hiddenSeen = seen();
+    state.project.editor.rulers.show = true;
+    renderCanvas();
+    const shownAgain = [...seen(), document.getElementById('horizontalRuler').querySelectorAll('.ruler-label').length > 0];
     const input = document.createElement('input');
     state.project.settings.measurementUnit = 'inch';
     canvas.setMeasurementInputValue(input, 192, { minPx: 0, maxPx: 960 }, state.project);
-    return { fitted, expected, hidden, input: [input.value, input.step, input.min, input.max, input.dataset.measurementUnit] };
+    return { shownAtLoad, hiddenSeen, shownAgain, fitted, expected, hidden, input: [input.value, input.step, input.min, input.max, input.dataset.measurementUnit] };
   });
   assert.ok(Math.abs(result.fitted - result.expected) < 1e-9);
+  assert.deepEqual(result.shownAtLoad, [true, true, true], 'rulers on: corner and both rulers show');
   assert.deepEqual(result.hidden, [true, 0, '']);
+  assert.deepEqual(result.hiddenSeen, [false, false, false]);
+  assert.deepEqual(result.shownAgain, [true, true, true, true], 'turning the setting back on shows them again');
   assert.deepEqual(result.input, ['2', '0.01', '0', '10', 'inch']);
   await page.close();
 });

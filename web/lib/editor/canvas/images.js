@@ -188,6 +188,28 @@ function loadImage(src) {
   });
 }
 
+// The picture drawn smaller by halves until one more halving would pass the target size. Some
+// engines sample a single bilinear step however far it shrinks, which leaves a strong reduction
+// speckled; halving averages every source pixel into the result in any engine.
+function halvedToward(image, width, height, targetWidth, targetHeight) {
+  let source = image;
+  let w = width;
+  let h = height;
+  while (w / 2 >= targetWidth && h / 2 >= targetHeight && (w > 1 || h > 1)) {
+    const next = globalThis.document.createElement('canvas');
+    next.width = Math.max(1, Math.round(w / 2));
+    next.height = Math.max(1, Math.round(h / 2));
+    const context = next.getContext('2d');
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'high';
+    context.drawImage(source, 0, 0, next.width, next.height);
+    source = next;
+    w = next.width;
+    h = next.height;
+  }
+  return source;
+}
+
 // The processed picture as a data URL: at most 360 px (live, WebP 0.72), 1600 px (full, PNG) or
 // 4096 px (flatten, PNG) on its longer side; pixelate and mosaic alone only draw it smaller.
 export async function createImageRasterEffectTask(source, style, config) {
@@ -210,7 +232,7 @@ export async function createImageRasterEffectTask(source, style, config) {
     const mosaic = config.mode === 'mosaic';
     context.imageSmoothingEnabled = mosaic;
     if (mosaic) context.imageSmoothingQuality = 'high';
-    context.drawImage(image, 0, 0, width, height);
+    context.drawImage(mosaic ? halvedToward(image, naturalWidth, naturalHeight, width, height) : image, 0, 0, width, height);
     return encode();
   }
   const scale = Math.min(1, maxSide / Math.max(naturalWidth, naturalHeight));

@@ -116,6 +116,9 @@ function buildText(inner, object, ctx) {
   if (columns > 1) {
     Object.assign(inner.style, {
       columnCount: String(columns), columnGap: px(range(record(object.style).columnGap, 0, 200, 24)), columnFill: 'auto',
+      // Columns fill line by line: without this one engine moves a paragraph's lone last line of a
+      // column over to the next one and another does not.
+      orphans: '1', widows: '1',
     });
   }
   let html = canvasHookValue('text:html', object, ctx);

@@ -32,6 +32,12 @@ export function renderRulers() {
   if (!project) return;
   const shown = rulersShown(project);
   if (els.canvasViewport) els.canvasViewport.classList.toggle('rulers-hidden', !shown);
+  // The page starts with all three hidden (attribute and class) until a project says otherwise.
+  for (const node of [els.rulerCorner, els.horizontalRuler, els.verticalRuler]) {
+    if (!node) continue;
+    node.hidden = !shown;
+    node.classList.toggle('hidden', !shown);
+  }
   if (!shown) {
     for (const ruler of [els.horizontalRuler, els.verticalRuler]) {
       if (ruler) { ruler.replaceChildren(); delete ruler.dataset.renderKey; }

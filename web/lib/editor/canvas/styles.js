@@ -123,7 +123,13 @@ export const CANVAS_CSS = `
 .ruler-selection-range { position: absolute; background: rgba(245, 132, 11, .22); }
 .canvas-ruler.horizontal .ruler-selection-range { top: 0; bottom: 0; }
 .canvas-ruler.vertical .ruler-selection-range { left: 0; right: 0; }
-.canvas-viewport.rulers-hidden .canvas-ruler, .canvas-viewport.rulers-hidden .ruler-corner { display: none; }
+/* The square where the two rulers meet, as thick as the rulers, above both. */
+.canvas-ruler-corner { position: absolute; left: 0; top: 0; z-index: 62; width: 20px; height: 20px; box-sizing: border-box;
+  display: grid; place-items: center; font-size: 9px; line-height: 1; background: var(--panel); color: var(--muted);
+  border-right: 1px solid var(--line); border-bottom: 1px solid var(--line); }
+html[data-theme="dark"] .canvas-ruler-corner { background: #1b2027; color: #8a95a3; }
+.canvas-viewport.rulers-hidden .canvas-ruler, .canvas-viewport.rulers-hidden .ruler-corner,
+.canvas-viewport.rulers-hidden .canvas-ruler-corner { display: none; }
 .editor-motion-path-overlay, .motion-path-edit-svg { position: absolute; left: 0; top: 0; overflow: visible; pointer-events: none; z-index: 900020; }
 .motion-path-edit-overlay { position: absolute; inset: 0; z-index: 900021; pointer-events: none; }
 .editor-motion-path-line, .motion-path-edit-line { fill: none; stroke: var(--green, #f5840b); stroke-width: var(--canvas-ui-2, 2px);
