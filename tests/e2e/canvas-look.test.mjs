@@ -40,35 +40,11 @@ const READ_CANVAS = `
       .filter((n) => !n.querySelector('math') && !n.querySelector('.formula-error')).length,
   };`;
 
-async function restoreDeck(app, deck) {
-  await app.waitForEditor({ timeout: 30000 });
-  await app.waitFor(() => app.execute('return !!window.VeskaSlidesEditor && !!window.VeskaPlatform;'), { timeout: 30000, what: 'the editor' });
-  // The deck goes in as the recovery copy of an earlier session; the page is then started again.
-  const saved = await app.executeAsync(`
-    const done = arguments[arguments.length - 1];
-    window.VeskaPlatform.recovery.save({ data: arguments[0] }).then((r) => done(r ?? true), (e) => done({ error: String(e) }));`, [deck]);
-  assert.ok(saved && !saved.error && saved.ok !== false, JSON.stringify(saved));
-  await app.execute('location.reload(); return true;');
-  // The start-up asks whether to restore the copy.
-  await app.waitFor(async () => {
-    try {
-      await app.session('POST', '/alert/accept', {});
-      return true;
-    } catch (error) {
-      if (error.error === 'no such alert') return false;
-      throw error;
-    }
-  }, { timeout: 30000, what: 'the recovery question' });
-  await app.waitForEditor({ timeout: 30000 });
-  await app.waitFor(() => app.execute('return window.VeskaSlidesEditor?.getProjectSnapshot()?.slides.length;').then((n) => n === deck.slides.length),
-    { timeout: 30000, what: 'the restored deck' });
-}
-
 test('every slide of the fixture deck is drawn in full in the real program, with rulers', { timeout: 180000 }, async () => {
   const deck = JSON.parse(await readFile(DECK, 'utf8'));
   const app = await startProgram();
   try {
-    await restoreDeck(app, deck);
+    await app.restoreDeck(deck);
     if (SHOTS) await mkdir(SHOTS, { recursive: true });
     const frames = {};
     for (const [index, slide] of deck.slides.entries()) {

@@ -127,6 +127,30 @@ export class Program {
     }, { what: 'the editor page', ...options });
   }
 
+  // Loads a whole document into the editor the way a user gets one back after a crash: saved as
+  // the recovery copy, the page started again, and the restore question accepted.
+  async restoreDeck(deck) {
+    await this.waitForEditor({ timeout: 30000 });
+    await this.waitFor(() => this.execute('return !!window.VeskaSlidesEditor && !!window.VeskaPlatform;'), { timeout: 30000, what: 'the editor' });
+    const saved = await this.executeAsync(`
+      const done = arguments[arguments.length - 1];
+      window.VeskaPlatform.recovery.save({ data: arguments[0] }).then((r) => done(r ?? true), (e) => done({ error: String(e) }));`, [deck]);
+    if (!saved || saved.error || saved.ok === false) throw new Error(`the recovery copy was not saved: ${JSON.stringify(saved)}`);
+    await this.execute('location.reload(); return true;');
+    await this.waitFor(async () => {
+      try {
+        await this.session('POST', '/alert/accept', {});
+        return true;
+      } catch (error) {
+        if (error.error === 'no such alert') return false;
+        throw error;
+      }
+    }, { timeout: 30000, what: 'the recovery question' });
+    await this.waitForEditor({ timeout: 30000 });
+    await this.waitFor(() => this.execute('return window.VeskaSlidesEditor?.getProjectSnapshot()?.slides.length;').then((n) => n === deck.slides.length),
+      { timeout: 30000, what: 'the restored deck' });
+  }
+
   async stop() {
     if (this.sessionId) {
       await this.request('DELETE', `/session/${this.sessionId}`).catch(() => {});
