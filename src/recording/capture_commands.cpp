@@ -12,29 +12,23 @@ using core::fail;
 
 namespace {
 
-Result<Json> begin_asset_capture(CommandCall& call) {
+// Drops the capture's files and starts a new generation, so that an encode still running for the
+// old capture can never land in this one. Begin leaves the capture active, discard inactive.
+Result<Json> restart_asset_capture(CommandCall& call, bool active) {
   if (!called_from(call, kEditorWindow)) return fail(kWrongEditorWindow);
   auto& state = call.app.state<RecordingState>();
   VESKA_TRY(auto capture, state.asset_capture.lock());
   capture->audio.reset();
   capture->video.reset();
   capture->encoded.reset();
-  capture->active = true;
+  capture->active = active;
   ++capture->generation;
   return Json(nullptr);
 }
 
-Result<Json> discard_asset_capture(CommandCall& call) {
-  if (!called_from(call, kEditorWindow)) return fail(kWrongEditorWindow);
-  auto& state = call.app.state<RecordingState>();
-  VESKA_TRY(auto capture, state.asset_capture.lock());
-  capture->audio.reset();
-  capture->video.reset();
-  capture->encoded.reset();
-  capture->active = false;
-  ++capture->generation;
-  return Json(nullptr);
-}
+Result<Json> begin_asset_capture(CommandCall& call) { return restart_asset_capture(call, true); }
+
+Result<Json> discard_asset_capture(CommandCall& call) { return restart_asset_capture(call, false); }
 
 Result<Json> append_asset_capture_chunk(CommandCall& call) {
   VESKA_TRY(std::string track, call.args.text("track"));
