@@ -28,9 +28,13 @@ function xdotool(...args) {
   return execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
 }
 
-function visibleWindows() {
+// The visible top-level windows of this program only (another test's program may still be
+// closing on the same display).
+function visibleWindows(app) {
+  const pid = app.programPid();
+  if (!pid) return [];
   try {
-    return xdotool('search', '--onlyvisible', '--name', '.*').split('\n').filter(Boolean);
+    return xdotool('search', '--onlyvisible', '--pid', String(pid)).split('\n').filter(Boolean);
   } catch {
     return [];
   }
@@ -62,7 +66,7 @@ async function editorReady(app) {
 // The save dialog is the program's second visible top-level window: type the path into its name
 // field and press Enter.
 async function answerSaveDialog(app, target, before) {
-  const dialog = await app.waitFor(() => visibleWindows().find((id) => !before.includes(id)),
+  const dialog = await app.waitFor(() => visibleWindows(app).find((id) => !before.includes(id)),
     { timeout: 20000, what: 'the save dialog' });
   await sleep(500);
   xdotool('windowfocus', '--sync', dialog);
@@ -104,7 +108,7 @@ test('save through the real dialog, reopen from the command line, asked before c
     await first.execute("return window.VeskaSlidesEditor.execute('page-add').then(() => true);");
     assert.equal(await first.execute('return window.VeskaSlidesEditor.getProjectSnapshot().slides.length;'), 2);
 
-    const before = visibleWindows();
+    const before = visibleWindows(first);
     await startCommand(first, 'file-save-as');
     await answerSaveDialog(first, target, before);
     await fillStudentNames(first);
@@ -153,8 +157,9 @@ test('save through the real dialog, reopen from the command line, asked before c
     // window, Don't Save closes it.
     await second.execute("return window.VeskaSlidesEditor.execute('page-add').then(() => true);");
     const closer = path.join(path.dirname(programPath()), 'veska-x11-close');
-    const main = await second.waitFor(() => visibleWindows().find((id) => windowName(id).endsWith('Veska Orvane')),
-      { what: 'the editor window' });
+    // The close comes once the host knows of the change (its title shows the unsaved mark).
+    const main = await second.waitFor(() => visibleWindows(second).find((id) => windowName(id).endsWith('Veska Orvane')
+      && windowName(id).includes('*')), { timeout: 20000, what: 'the editor window with unsaved changes' });
     execFileSync(closer, [main]);
     await second.waitFor(() => second.execute('return !!document.querySelector(".veska-confirm-discard");'),
       { timeout: 20000, what: 'the unsaved-changes question' });

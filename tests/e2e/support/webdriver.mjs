@@ -7,6 +7,7 @@
 //
 // The program is process.env.VESKA_BIN, started by the driver with `--automation`.
 import { spawn } from 'node:child_process';
+import { readFileSync, readlinkSync } from 'node:fs';
 import { mkdtemp, rm, mkdir } from 'node:fs/promises';
 import net from 'node:net';
 import os from 'node:os';
@@ -151,17 +152,40 @@ export class Program {
       { timeout: 30000, what: 'the restored deck' });
   }
 
+  // The program started by the driver (its child), or 0 before the session or after the end.
+  programPid() {
+    try {
+      const children = readFileSync(`/proc/${this.driver.pid}/task/${this.driver.pid}/children`, 'utf8');
+      for (const pid of children.trim().split(/\s+/).filter(Boolean).map(Number)) {
+        const exe = (() => { try { return readlinkSync(`/proc/${pid}/exe`); } catch { return ''; } })();
+        if (path.basename(exe) === path.basename(this.binary)) return pid;
+      }
+    } catch {
+      // the driver has ended
+    }
+    return 0;
+  }
+
   async stop() {
     if (this.sessionId) {
-      await this.request('DELETE', `/session/${this.sessionId}`).catch(() => {});
+      await Promise.race([this.request('DELETE', `/session/${this.sessionId}`).catch(() => {}), sleep(15000)]);
       this.sessionId = null;
     }
     if (this.driver.exitCode === null) {
       const ended = new Promise((resolve) => this.driver.once('exit', resolve));
       this.driver.kill('SIGTERM');
       await Promise.race([ended, sleep(5000)]);
-      if (this.driver.exitCode === null) this.driver.kill('SIGKILL');
     }
+    // The driver and the program share a process group of their own: whatever of it is still
+    // running (a program whose window would not close) ends here, so that no window or pipe
+    // outlives the test.
+    try {
+      process.kill(-this.driver.pid, 'SIGKILL');
+    } catch {
+      // already gone
+    }
+    this.driver.stdout?.destroy();
+    this.driver.stderr?.destroy();
     // The program may still be finishing its own writes (shader cache) for a moment.
     await rm(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
@@ -186,6 +210,7 @@ export async function startProgram({
   const child = spawn(driver, [`--port=${port}`], {
     env: { ...process.env, ...folders, ...env },
     stdio: ['ignore', 'pipe', 'pipe'],
+    detached: true,
   });
   child.stdout.on('data', (chunk) => log.push(chunk.toString()));
   child.stderr.on('data', (chunk) => log.push(chunk.toString()));

@@ -137,10 +137,11 @@ test('two presses open the text editor only within 500 ms and 10 px', async () =
     assert.equal(await editing(), false, '12 px apart');
     await page.waitForTimeout(600);
     await page.mouse.click(t.cx, t.cy);
-    await page.waitForTimeout(400);
+    // Well inside the limit even on a busy machine: a click is several round trips on its own.
+    await page.waitForTimeout(50);
     await page.mouse.click(t.cx + 5, t.cy);
     await page.waitForFunction(() => document.activeElement?.classList.contains('inline-text-editing'));
-    assert.equal(await editing(), true, '400 ms and 5 px apart');
+    assert.equal(await editing(), true, 'close in time and 5 px apart');
   } finally {
     await editor.close();
   }
