@@ -108,6 +108,18 @@ std::vector<std::string> CommandTable::names() const {
   return out;
 }
 
+bool called_from(const CommandCall& call, std::string_view label) {
+  return call.window && call.window->label() == label;
+}
+
+bool payload_has_slides(const Json& payload) {
+  if (!payload.is_object()) return false;
+  auto project = payload.find("project");
+  if (project == payload.end() || !project->is_object()) return false;
+  auto slides = project->find("slides");
+  return slides != project->end() && slides->is_array();
+}
+
 std::string command_not_found_text(std::string_view name) {
   return "command " + std::string(name) + " not found";
 }

@@ -54,6 +54,13 @@ struct CommandCall {
   Args args;
 };
 
+// True when the call came from the window with this label.
+bool called_from(const CommandCall& call, std::string_view label);
+
+// True when `payload` is an object whose `project` is an object holding a `slides` array: the
+// least a window payload must carry to show a presentation.
+bool payload_has_slides(const Json& payload);
+
 enum class CommandKind { Sync, Async };
 
 // A body's answer: a JSON value (null for nothing) or an English error text.

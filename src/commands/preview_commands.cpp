@@ -15,21 +15,9 @@ constexpr const char* kPreviewWindow = "orvane-preview";
 constexpr const char* kRecordingWindow = "orvane-recording";
 constexpr const char* kWrongWindow = "Wrong window.";
 
-bool called_from(const CommandCall& call, std::string_view label) {
-  return call.window && call.window->label() == label;
-}
-
-bool has_slides(const Json& payload) {
-  if (!payload.is_object()) return false;
-  auto project = payload.find("project");
-  if (project == payload.end() || !project->is_object()) return false;
-  auto slides = project->find("slides");
-  return slides != project->end() && slides->is_array();
-}
-
 Result<Json> open_preview(CommandCall& call) {
   VESKA_TRY(Json payload, call.args.value("payload"));
-  if (!called_from(call, "main") || !has_slides(payload))
+  if (!called_from(call, "main") || !payload_has_slides(payload))
     return fail("The preview has no presentation.");
   // Destroying frees the label at once, so the new window can take it below.
   if (auto old = call.app.window(kPreviewWindow)) VESKA_TRY_STATUS(old->destroy());

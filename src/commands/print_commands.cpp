@@ -21,10 +21,6 @@ constexpr double kMaxPageMm = 2040;
 constexpr std::uint32_t kMaxSideTimesPercent = 1638350;  // output side at most 16383 pixels
 constexpr std::uint32_t kMaxOutputPixels = 64000000;
 
-bool called_from_editor(const CommandCall& call) {
-  return call.window && call.window->label() == "main";
-}
-
 // The payload's `html` when it is a string within the limit (at least `min_bytes` long).
 const std::string* payload_html(const Json& payload, std::uint64_t min_bytes) {
   if (!payload.is_object()) return nullptr;
@@ -43,7 +39,7 @@ void on_print_window_destroyed(EditorState& state, const std::string& label) {
 
 Result<Json> start_print(CommandCall& call) {
   VESKA_TRY(Json payload, call.args.value("payload"));
-  if (!called_from_editor(call)) return fail("Open Print from the editor.");
+  if (!called_from(call, "main")) return fail("Open Print from the editor.");
   if (!payload_html(payload, 0)) return fail("Missing or oversized print document.");
   VESKA_TRY(std::string uuid, core::uuid_v4());
   const std::string label = "print-" + uuid;
@@ -113,7 +109,7 @@ Result<double> read_pdf_page_dimension(const Json& page, const char* key) {
 
 Result<Json> export_pdf_part(CommandCall& call) {
   VESKA_TRY(Json payload, call.args.value("payload"));
-  if (!called_from_editor(call)) return fail("Open PDF export from the editor.");
+  if (!called_from(call, "main")) return fail("Open PDF export from the editor.");
   if (!payload_html(payload, 1)) return fail("Missing or oversized PDF document.");
   const Json page = payload.value("page", Json());
   VESKA_TRY(double width, read_pdf_page_dimension(page, "widthMm"));
@@ -134,7 +130,7 @@ Result<Json> export_slide_image(CommandCall& call) {
   VESKA_TRY(std::uint32_t percent, call.args.u32("percent"));
   VESKA_TRY(std::string format, call.args.text("format"));
   VESKA_TRY(std::uint32_t quality, call.args.u32("quality"));
-  if (!called_from_editor(call)) return fail("Open image export from the editor.");
+  if (!called_from(call, "main")) return fail("Open image export from the editor.");
   if (format != "png" && format != "jpg" && format != "webp")
     return fail("Unsupported slide image format.");
   if (percent < 25 || percent > 300 || width < 72 || width > 7680 || height < 72 || height > 7680 ||

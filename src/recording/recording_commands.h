@@ -15,7 +15,9 @@
 
 namespace veska::recording {
 
+using commands::called_from;
 using commands::CommandCall;
+using commands::payload_has_slides;
 using core::Result;
 using shell::Json;
 
@@ -32,10 +34,6 @@ inline constexpr std::uint64_t kMaxAssetRead = 262144;        // one asset read
 inline constexpr std::uint64_t kMaxTakeRead = 2097152;        // one read of the active take
 inline constexpr std::uint64_t kMaxTakeReadOffset = 268435456;
 inline constexpr std::uint64_t kMinTakeBytes = 12;
-
-inline bool called_from(const CommandCall& call, std::string_view label) {
-  return call.window && call.window->label() == label;
-}
 
 // Sum of the sizes of the files that exist, plus `extra`.
 Result<std::uint64_t> total_size(std::initializer_list<const std::optional<MediaFile>*> files,

@@ -12,14 +12,6 @@ namespace {
 
 constexpr const char* kRecordingPage = "viewer/index.html?record=1";
 
-bool has_slides(const Json& payload) {
-  if (!payload.is_object()) return false;
-  auto project = payload.find("project");
-  if (project == payload.end() || !project->is_object()) return false;
-  auto slides = project->find("slides");
-  return slides != project->end() && slides->is_array();
-}
-
 Result<Json> allow_recording_setup(CommandCall& call) {
   VESKA_TRY(bool open, call.args.boolean("open"));
   if (!called_from(call, kEditorWindow)) return fail(kWrongEditorWindow);
@@ -40,7 +32,7 @@ void on_recording_window_destroyed(RecordingState& state, std::uint64_t serial) 
 
 Result<Json> open_recording(CommandCall& call) {
   VESKA_TRY(Json payload, call.args.value("payload"));
-  if (!called_from(call, kEditorWindow) || !has_slides(payload))
+  if (!called_from(call, kEditorWindow) || !payload_has_slides(payload))
     return fail("The recording has no presentation.");
   auto& state = call.app.state<RecordingState>();
   if (!state.setup_allowed.exchange(false)) return Json(false);
