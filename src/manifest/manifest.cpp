@@ -155,6 +155,9 @@ shell::WindowConfig main_window() {
   config.min_height = 560;
   config.maximized = true;
   config.background = "#F4EFEA";
+  // The editor records media clips and shows the camera and microphone while a recording is
+  // set up; only our own page in this window is granted them.
+  config.allow_media_capture = true;
   return config;
 }
 

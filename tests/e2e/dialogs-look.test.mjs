@@ -91,7 +91,16 @@ async function editorReady(app) {
 
 async function openDialog(app, dialog) {
   if (dialog.start) await app.execute(`${dialog.start} return true;`);
-  else await app.execute('document.querySelector(arguments[0]).focus(); document.querySelector(arguments[0]).click(); return true;', [dialog.button]);
+  else {
+    // As a user would: the ribbon tab that holds the button first, then the button.
+    await app.execute(`
+      const button = document.querySelector(arguments[0]);
+      const panel = button.closest('[data-ribbon-panel]');
+      if (panel) document.querySelector('[data-ribbon-tab="' + panel.dataset.ribbonPanel + '"]')?.click();
+      button.focus();
+      button.click();
+      return true;`, [dialog.button]);
+  }
   await app.waitFor(() => app.execute(`return ${dialog.open};`), { timeout: 10000, what: `the ${dialog.name} dialog` });
   // Let the content (fonts list, evidence lines) and the icons settle before looking.
   await app.waitFor(() => app.execute(`return !document.querySelector(arguments[0]).textContent.includes('…');`, [dialog.box]),

@@ -146,6 +146,7 @@ TEST(Manifest, ContextHoldsTheEditorWindowAndTheIcon) {
   EXPECT_EQ(main.min_height, 560);
   EXPECT_TRUE(main.maximized);
   EXPECT_EQ(main.background, "#F4EFEA");
+  EXPECT_TRUE(main.allow_media_capture);
   EXPECT_EQ(context->icon.width, 512);
   EXPECT_EQ(context->icon.height, 512);
   EXPECT_EQ(context->icon.rgba.size(), 1048576u);

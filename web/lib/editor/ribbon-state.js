@@ -1,6 +1,7 @@
 // The selection state that the ribbon and other listeners read, broadcast as `veska:slides-state`.
-// This first version carries the document and history facts; the property operations of the ribbon
-// add the selection's own fields through `addRibbonStateFields`.
+// It carries the document and history facts and the registered command names; the ribbon's
+// property operations add the selection's own fields through `addRibbonStateFields`.
+import { commandNames } from './commands.js';
 import { editorGlobal } from './host.js';
 import { state } from './state.js';
 
@@ -20,6 +21,10 @@ export function ribbonSelectionState() {
     activeShapeType: state.activeShapeType,
     dirty: state.dirty,
     slideCount: Array.isArray(state.project?.slides) ? state.project.slides.length : 0,
+    activeTool: state.activeTool,
+    uiTheme: editorGlobal().document?.documentElement?.getAttribute?.('data-theme') === 'dark' ? 'dark' : 'light',
+    // The registered command names: the ribbon disables controls whose command is missing.
+    commands: commandNames(),
   };
   for (const fn of extraFields) {
     try {

@@ -7,16 +7,24 @@ import {
 import { loadEditorLocale } from '../i18n/editor.js';
 import { bindLifecycleEvents } from './bind-events.js';
 import { hasCommand, registerCommand } from './commands.js';
-import { enableFileBar, installFileBar } from './file-bar.js';
+import { refreshHistoryControls } from './history-controls.js';
 import { resetHistory } from './history.js';
 import { bridge, editorGlobal, errorText, suite } from './host.js';
 import { setEditorCatalog, t } from './i18n.js';
 import { registerLifecycleCommands } from './lifecycle-commands.js';
 import { registerArrangeCommands } from './arrange/commands.js';
+import { registerClipboardCommands } from './clipboard/commands.js';
 import { registerObjectCommands } from './objects/commands.js';
 import { registerSlideCommands } from './slides/commands.js';
 import { installCanvasInteraction } from './interaction/install.js';
 import { registerPreviewCommands } from './preview.js';
+import { registerExportCommands } from '../export/export-dialog.js';
+import { registerRibbonOperations } from './ribbon-ops/index.js';
+import { installEditorAids } from './aids/index.js';
+import { installEditorMedia } from './media/index.js';
+import { installPropertyPanels } from './panels/index.js';
+import { installObjectMenus } from './menus/index.js';
+import { installMasters } from './masters/index.js';
 import { loadProjectData, openLaunchProject, selectFirstSlide } from './project-flows.js';
 import { publishEditorApi, editorState } from './public-api.js';
 import { restoreRecoveryIfAvailable, startRecovery } from './recovery.js';
@@ -105,9 +113,7 @@ export async function startEditor() {
   const global = editorGlobal();
   const doc = global.document;
 
-  // 1. Icons and the page's elements (the File bar stands in for the ribbon; its buttons wait for
-  // the editor to be ready).
-  installFileBar();
+  // 1. Icons and the page's elements.
   global.VeskaIcons?.hydrate?.(doc);
   collectElements(doc);
   bindModel(doc);
@@ -115,7 +121,15 @@ export async function startEditor() {
   registerObjectCommands();
   registerSlideCommands();
   registerArrangeCommands();
+  registerClipboardCommands();
   registerPreviewCommands();
+  // The recording dialog script (loaded after the editor) takes these over when it is present.
+  for (const name of ['record-presentation', 'play-recording', 'delete-recording']) {
+    if (!hasCommand(name)) registerCommand(name, () => global.VeskaOrvaneRecordingController?.run(name));
+  }
+  registerExportCommands();
+  registerRibbonOperations();
+  installEditorAids();
   if (!hasCommand('toggle-theme')) {
     registerCommand('toggle-theme', () => {
       toggleUiTheme();
@@ -141,12 +155,16 @@ export async function startEditor() {
 
   // 8. The public object, then the ready event.
   publishEditorApi();
-  enableFileBar();
+  refreshHistoryControls();
   global.dispatchEvent(new global.CustomEvent('veska:slides-ready', { detail: ribbonSelectionState() }));
 
   // 9. Every other listener of the page.
   bindLifecycleEvents();
+  installEditorMedia();
   installCanvasInteraction();
+  installPropertyPanels();
+  installObjectMenus();
+  installMasters();
 
   // 11. Launch project or recovery copy (not for a background splash page).
   const splash = new URL(global.location.href).searchParams.get('splashBackground') === '1';

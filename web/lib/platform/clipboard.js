@@ -10,8 +10,17 @@ const FIELD_TYPES = {
   svg: ['image/svg+xml'],
 };
 
+// The PNG rendering as a Blob; a promise of a data URL (a rendering still being made) becomes a
+// promise of the Blob, so the clipboard write can start inside the user's key press.
 function pngBlob(global, value) {
   if (!value) return null;
+  if (typeof value.then === 'function') {
+    return Promise.resolve(value).then((resolved) => {
+      const blob = pngBlob(global, resolved);
+      if (!blob || typeof blob.then === 'function') throw new Error('No PNG rendering.');
+      return blob;
+    });
+  }
   if (typeof global.Blob === 'function' && value instanceof global.Blob) return value;
   const text = String(value);
   const prefix = 'data:image/png;base64,';
@@ -44,26 +53,26 @@ export function createBrowserClipboard(global) {
     }
   }
 
+  // The first of each type over all items; the browser's text alone when reading fails or finds none.
   async function read() {
     const result = { text: '', html: '', hestral: '', svg: '', items: [] };
-    let foundText = false;
     try {
-      const items = await api().read();
-      result.items = Array.from(items || []);
-      for (const [field, types] of Object.entries(FIELD_TYPES)) {
-        search: for (const item of result.items) {
-          for (const type of types) {
-            if (!item.types?.includes(type)) continue;
-            result[field] = await (await item.getType(type)).text();
-            if (field === 'text') foundText = true;
-            break search;
-          }
+      const items = Array.from((await api().read()) || []);
+      const found = { text: '', html: '', hestral: '', svg: '' };
+      const taken = new Set();
+      for (const item of items) {
+        for (const type of Array.from(item.types || [])) {
+          const field = Object.keys(FIELD_TYPES).find((name) => FIELD_TYPES[name].includes(type));
+          if (!field || taken.has(field)) continue;
+          taken.add(field);
+          found[field] = await (await item.getType(type)).text();
         }
       }
+      if (found.text || found.html || found.hestral || found.svg) return { ...found, items };
     } catch {
-      foundText = false;
+      // Refused or unreadable: the plain text below.
     }
-    if (!foundText) result.text = await readText();
+    result.text = await readText();
     return result;
   }
 
@@ -85,7 +94,7 @@ export function createBrowserClipboard(global) {
       } catch { /* retry with the common types only */ }
       const basic = { 'text/plain': full['text/plain'] };
       if (full['text/html']) basic['text/html'] = full['text/html'];
-      if (png) basic['image/png'] = png;
+      if (png && typeof png.then !== 'function') basic['image/png'] = png;
       try {
         await api().write([new Item(basic)]);
         return true;
@@ -107,7 +116,7 @@ export function createFacadeClipboard(host, browser) {
   const hostRead = member('clipboardReadHestral');
   const hostWrite = member('clipboardWriteHestral');
 
-  return Object.freeze({
+  const clipboard = {
     async readText() {
       if (hostReadText) return hostReadText();
       return browser ? browser.readText() : '';
@@ -129,7 +138,7 @@ export function createFacadeClipboard(host, browser) {
         if (value && typeof value === 'object') return value;
       }
       if (browser) return browser.read();
-      return { text: '', html: '', hestral: '' };
+      return { text: await clipboard.readText(), html: await clipboard.readHtml(), hestral: '' };
     },
     async write(payload = {}) {
       if (hostWrite) return hostWrite(payload);
@@ -138,5 +147,6 @@ export function createFacadeClipboard(host, browser) {
       if (hostWriteText) return hostWriteText(payload?.text ?? '');
       return false;
     },
-  });
+  };
+  return Object.freeze(clipboard);
 }

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launchBrowser } from '../support/browser.mjs';
 import { bundleServed, startServer } from '../support/server.mjs';
+import { pageShot } from '../support/shots.mjs';
 
 const CHARTS = '/editor/assets/js/veska-hestral/veska-charts.js';
 const CORE = '/editor/assets/js/presentation-core.js';
@@ -94,7 +95,7 @@ before(async () => {
   await page.waitForFunction(() => Array.isArray(window.__charts));
   assert.deepEqual(errors, [], 'the page loads without errors or CSP refusals');
   results = await page.evaluate(() => window.__charts);
-  await page.screenshot({ path: '/tmp/charts.png', fullPage: true });
+  await pageShot(page, 'charts', { fullPage: true });
 });
 
 after(async () => {

@@ -137,7 +137,8 @@ test('record mode: the recording payload, forced settings, the recording hooks a
 
   // the page's own script: Escape cancels the recording; a refused payload shows the catalogue text
   const plain = await open(t, '/viewer/index.html?record=1', setup);
-  await playerReady(plain.page);
+  // The recording window offers its start control first.
+  await plain.page.waitForFunction(() => document.activeElement?.id === 'viewerStartRecording');
   await plain.page.keyboard.press('Escape');
   assert.deepEqual(await desktopLog(plain.page), ['getRecordingData', 'enterFullscreen', 'cancelRecording']);
 

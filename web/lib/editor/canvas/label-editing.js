@@ -6,6 +6,7 @@ import { commitHistory } from '../history.js';
 import { notePresentationPaste } from '../project-flows.js';
 import { renderAll } from '../render.js';
 import { state } from '../state.js';
+import { replaceSelectionWithText } from '../text/selection.js';
 import { hasCanvasHook, runCanvasHooks } from './hooks.js';
 
 const STOPPED = ['keydown', 'keyup', 'keypress', 'pointerdown', 'pointerup', 'mousedown', 'mouseup', 'click', 'dblclick'];
@@ -30,14 +31,7 @@ function insertPlainText(label, text) {
     label.append(doc.createTextNode(text));
     return;
   }
-  const range = selection.getRangeAt(0);
-  range.deleteContents();
-  const node = doc.createTextNode(text);
-  range.insertNode(node);
-  range.setStartAfter(node);
-  range.collapse(true);
-  selection.removeAllRanges();
-  selection.addRange(range);
+  replaceSelectionWithText(doc, selection, text);
 }
 
 // Makes a shape (`kind` shape) or flowchart label the editable surface of its object.

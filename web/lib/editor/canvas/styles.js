@@ -124,7 +124,7 @@ export const CANVAS_CSS = `
 .canvas-ruler.horizontal .ruler-selection-range { top: 0; bottom: 0; }
 .canvas-ruler.vertical .ruler-selection-range { left: 0; right: 0; }
 /* The square where the two rulers meet, as thick as the rulers, above both. */
-.canvas-ruler-corner { position: absolute; left: 0; top: 0; z-index: 62; width: 20px; height: 20px; box-sizing: border-box;
+.canvas-ruler-corner { position: absolute; left: 0; top: 0; z-index: 62; width: 24px; height: 24px; box-sizing: border-box;
   display: grid; place-items: center; font-size: 9px; line-height: 1; background: var(--panel); color: var(--muted);
   border-right: 1px solid var(--line); border-bottom: 1px solid var(--line); }
 html[data-theme="dark"] .canvas-ruler-corner { background: #1b2027; color: #8a95a3; }

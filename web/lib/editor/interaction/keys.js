@@ -86,6 +86,8 @@ export function handleInteractionKeydown(event) {
   const key = event.key;
   const mod = event.ctrlKey || event.metaKey;
   const inField = isFieldElement(doc.activeElement) || isFieldElement(event.target);
+  // Cut, copy and paste (objects, and text in fields) are handled by the clipboard section.
+  if (canvasHookValue('keys:clipboard', event, { inField, modal: modalOpen(doc) }) === true) return;
   if (key === 'Escape') {
     if (state.imageCropEditId) {
       event.preventDefault();

@@ -5,10 +5,10 @@
 import { createDialog, createFormField } from '../../ui/dialogs.js';
 import { canvasHookValue, runCanvasHooks } from '../canvas/hooks.js';
 import { fitFormulaObjectToContent } from '../canvas/formula.js';
-import { bridge, editorGlobal, journal, platform } from '../host.js';
-import { MAX_MEDIA_BYTES, state } from '../state.js';
-import { showToast } from '../toast.js';
+import { bridge, editorGlobal, journal } from '../host.js';
+import { state } from '../state.js';
 import { txt } from './texts.js';
+import { pickMedia } from '../media/pick.js';
 
 // A one-line text dialog made with the UI kit: resolves to the trimmed text, or null when cancelled.
 function kitTextDialog({ title = 'Name', label = 'Name', value = '', confirmLabel = 'Save' } = {}) {
@@ -45,24 +45,12 @@ function kitTextDialog({ title = 'Name', label = 'Name', value = '', confirmLabe
   });
 }
 
-// The page's media picker: { dataUrl, name } of the chosen file, or null.
+// The page's media picker (the editor's `pickMedia`: size limit, notices, recent library):
+// { dataUrl, name } of the chosen file, or null.
 async function facadeMediaPick(kind) {
-  const facade = platform();
-  if (!facade || typeof facade.pickMedia !== 'function') return null;
-  try {
-    const answer = await facade.pickMedia(kind);
-    if (!answer || answer.canceled) return null;
-    const dataUrl = answer.dataUrl || answer.url || '';
-    if (!dataUrl) return null;
-    if (Number(answer.size) > MAX_MEDIA_BYTES) {
-      showToast(txt('mediaTooLarge'), 'error');
-      return null;
-    }
-    return { dataUrl, name: answer.fileName || answer.name || '', size: Number(answer.size) || 0 };
-  } catch {
-    showToast(txt('mediaLoadFailed'), 'error');
-    return null;
-  }
+  const answer = await pickMedia(kind);
+  if (!answer || !answer.dataUrl) return null;
+  return { dataUrl: answer.dataUrl, name: answer.fileName || answer.name || '', size: Number(answer.size) || 0 };
 }
 
 function naturalSize(src) {

@@ -239,3 +239,15 @@ export function normalizeTripleClickParagraphSelection(inner) {
     return false;
   }
 }
+
+// Replaces the selection's first range with plain text and puts the caret after it.
+export function replaceSelectionWithText(doc, selection, text) {
+  const range = selection.getRangeAt(0);
+  range.deleteContents();
+  const node = doc.createTextNode(text);
+  range.insertNode(node);
+  range.setStartAfter(node);
+  range.collapse(true);
+  selection.removeAllRanges();
+  selection.addRange(range);
+}

@@ -1,0 +1,156 @@
+// File > Print in the real program: the editor's `file-print` opens a `print-<uuid>` window on the
+// print page, which takes its payload once, lays out every slide and opens the GTK print dialog;
+// closing that dialog leaves the window open with its Print button.
+//
+// WebKit does not run the print dialog for views under WebDriver automation (window.print() is
+// a no-op there), so the dialog is checked in a second run of the program without automation,
+// driven by X input alone: clicks on File > Print at the places the first run measured, then
+// Escape in the dialog.
+import { execFile, spawn } from 'node:child_process';
+import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { promisify } from 'node:util';
+import { programPath, startProgram } from './support/webdriver.mjs';
+
+const run = promisify(execFile);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const PRINT_URL = 'app://localhost/editor/export-presentation-native.html';
+// Where File > Print is on screen: the ribbon's File tab (when the page has a ribbon), then the
+// visible Print button, measured in the first run's page.
+const MEASURE_PRINT = `const centre = (el) => { const r = el.getBoundingClientRect();
+    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) }; };
+  const shown = (el) => el && el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden';
+  const tab = document.querySelector('[data-ribbon-tab="file"]');
+  const at = { tab: shown(tab) ? centre(tab) : null, button: null };
+  if (at.tab) tab.click();
+  const button = [...document.querySelectorAll('[data-slides-command="file-print"]')].find(shown);
+  if (button) at.button = centre(button);
+  if (at.tab) document.querySelector('[data-ribbon-tab="home"]')?.click();
+  return at.button ? at : null;`;
+
+// Visible top-level windows of a process: [{ id, name }].
+async function visibleWindows(pid) {
+  let ids = [];
+  try {
+    ids = (await run('xdotool', ['search', '--onlyvisible', '--pid', String(pid)])).stdout.split(/\s+/).filter(Boolean);
+  } catch {
+    return []; // xdotool exits 1 when nothing matches
+  }
+  const windows = [];
+  for (const id of ids) {
+    const name = await run('xdotool', ['getwindowname', id]).then((r) => r.stdout.trim(), () => '');
+    windows.push({ id, name });
+  }
+  return windows;
+}
+
+async function waitUntil(check, { timeout, what }) {
+  const until = Date.now() + timeout;
+  while (Date.now() < until) {
+    const value = await check();
+    if (value) return value;
+    await sleep(200);
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+let printButtonAt = null;
+
+test('file-print opens a print window that shows every slide and takes its payload once', { timeout: 180000 }, async () => {
+  const app = await startProgram();
+  try {
+    await app.waitForEditor({ timeout: 30000 });
+    await app.waitFor(() => app.execute('return !!window.VeskaSlidesEditor;'), { timeout: 30000, what: 'the editor' });
+    const editor = (await app.windowHandles())[0];
+    printButtonAt = await app.execute(MEASURE_PRINT);
+    await app.executeAsync(`const done = arguments[arguments.length - 1];
+      const api = window.VeskaSlidesEditor;
+      api.execute('page-add').then(() => api.execute('page-add')).then(() => done(true), (e) => done(String(e)));`);
+    const slides = await app.execute('return window.VeskaSlidesEditor.getProjectSnapshot().slides.length;');
+    assert.equal(slides, 3);
+
+    const outcome = await app.executeAsync(`const done = arguments[arguments.length - 1];
+      window.VeskaSlidesEditor.execute('file-print').then(done, (e) => done('error: ' + String(e?.message ?? e)));`);
+    assert.equal(outcome, 'success');
+    const handles = await app.waitFor(async () => {
+      const all = await app.windowHandles();
+      return all.length === 2 && all;
+    }, { timeout: 20000, what: 'the print window' });
+    await app.switchToWindow(handles.find((handle) => handle !== editor));
+    assert.equal(await app.url(), PRINT_URL);
+    const label = await app.execute('return window.__SHELL__.window.current()?.label;');
+    assert.match(label, /^print-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    await app.waitFor(() => app.execute('return window.__veskaDocumentPdfReady === true;'), { timeout: 20000, what: 'the laid-out pages' });
+    assert.equal(await app.execute('return document.querySelectorAll("#root > .veska-native-slide").length;'), slides);
+    assert.equal(await app.execute('return document.querySelectorAll("#root .veska-runtime-stage").length;'), slides);
+    assert.equal(await app.execute(`return [...document.querySelectorAll("style")]
+      .some((s) => s.textContent === "@page{size:338.6666666666667mm 190.5mm;margin:0}");`), true);
+    assert.equal(await app.execute('return window.__veskaDocumentPdfError ?? null;'), null);
+    // The payload was handed out once.
+    assert.deepEqual(await app.invoke('print_payload', {}), { ok: false, error: 'No print job is available.', type: 'string' });
+    assert.equal(await app.execute(`const b = document.getElementById("printAgain");
+      return !b.hidden && getComputedStyle(b).display === "block" ? b.textContent : null;`), 'Print');
+  } finally {
+    await app.stop();
+  }
+});
+
+test('the GTK print dialog closes with Escape and the print window stays', { timeout: 180000 }, async (t) => {
+  if (!printButtonAt) t.skip('the first run did not measure the Print button');
+  if (!printButtonAt) return;
+  const home = await mkdtemp(path.join(os.tmpdir(), 'veska-e2e-print-'));
+  const env = { ...process.env, G_MESSAGES_DEBUG: 'veska' };
+  for (const [key, folder] of [['XDG_CONFIG_HOME', 'config'], ['XDG_DATA_HOME', 'data'], ['XDG_CACHE_HOME', 'cache']]) {
+    env[key] = path.join(home, folder);
+    await mkdir(env[key], { recursive: true });
+  }
+  const output = [];
+  const program = spawn(programPath(), [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  program.stdout.on('data', (chunk) => output.push(chunk.toString()));
+  program.stderr.on('data', (chunk) => output.push(chunk.toString()));
+  try {
+    await waitUntil(() => /page loaded: main /.test(output.join('')), { timeout: 30000, what: 'the editor page' });
+    const [editor] = await waitUntil(async () => {
+      const windows = await visibleWindows(program.pid);
+      return windows.length === 1 && windows;
+    }, { timeout: 30000, what: 'the editor window' });
+
+    // The buttons come alive once the editor is ready; click until a print window opens.
+    const opened = await waitUntil(async () => {
+      const click = ({ x, y }) => run('xdotool', ['mousemove', '--window', editor.id, String(x), String(y), 'click', '1']);
+      if (printButtonAt.tab) {
+        await click(printButtonAt.tab);
+        await sleep(500);
+      }
+      await click(printButtonAt.button);
+      await sleep(1500);
+      const windows = await visibleWindows(program.pid);
+      return windows.some((w) => w.name === 'Print') && windows;
+    }, { timeout: 60000, what: 'the print window and its print dialog' });
+    const dialog = opened.find((w) => w.name === 'Print');
+    const printWindows = opened.filter((w) => w.id !== editor.id && w.id !== dialog.id);
+    assert.equal(printWindows.length, 1);
+    assert.equal(printWindows[0].name, 'Veska Orvane');
+    assert.match(output.join(''), /page loaded: print-[0-9a-f-]{36} app:\/\/localhost\/editor\/export-presentation-native\.html/);
+
+    await run('xdotool', ['windowfocus', '--sync', dialog.id]);
+    await run('xdotool', ['key', '--clearmodifiers', 'Escape']);
+    await waitUntil(async () => !(await visibleWindows(program.pid)).some((w) => w.id === dialog.id),
+      { timeout: 30000, what: 'the print dialog to close' });
+    await sleep(1000);
+    const after = await visibleWindows(program.pid);
+    assert.deepEqual(after.map((w) => w.id).sort(), [editor.id, printWindows[0].id].sort());
+    assert.equal(program.exitCode, null);
+  } finally {
+    if (program.exitCode === null) {
+      const ended = new Promise((resolve) => program.once('exit', resolve));
+      program.kill('SIGTERM');
+      await Promise.race([ended, sleep(5000)]);
+      if (program.exitCode === null) program.kill('SIGKILL');
+    }
+    await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  }
+});

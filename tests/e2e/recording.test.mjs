@@ -1,0 +1,90 @@
+// Recording a presentation in the real program: the editor's `record-presentation` command opens
+// the "Record Presentation" dialog (under Xvfb there is no camera, and the dialog says so), and
+// opening the recording through the bridge opens `orvane-recording` on the viewer page in record
+// mode, which shows the presentation and the start controls.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { writeFile } from 'node:fs/promises';
+import { startProgram } from './support/webdriver.mjs';
+
+// The editor's web view may offer no device access at all, or list no devices.
+const NO_DEVICES = [
+  'Camera and microphone access is unavailable.',
+  'No camera or microphone was detected, or access was denied.',
+];
+
+test('the dialog opens without devices and the recording window shows the start controls', { timeout: 180000 }, async () => {
+  const app = await startProgram();
+  try {
+    await app.waitForEditor({ timeout: 30000 });
+    await app.waitFor(() => app.execute('return !!window.VeskaSlidesEditor && !!window.VeskaOrvaneRecordingController;'),
+      { timeout: 30000, what: 'the editor' });
+    const editor = (await app.windowHandles())[0];
+
+    // The dialog: opened by the editor command, it settles on a status that explains the missing devices.
+    await app.execute("window.VeskaSlidesEditor.execute('record-presentation'); return true;");
+    const status = await app.waitFor(() => app.execute(`
+      const dialog = document.getElementById('recordPresentationDialog');
+      const text = document.getElementById('recordSetupStatus').textContent;
+      return !dialog.hidden && text && text !== 'Preparing camera and microphone…' ? text : null;`),
+    { timeout: 30000, what: 'the dialog status' });
+    assert.ok(NO_DEVICES.includes(status), status);
+    const dialog = await app.execute(`return {
+      title: document.getElementById('recordPresentationTitle').textContent,
+      cameras: document.querySelectorAll('#recordCameraSelect option').length,
+      estimate: document.getElementById('recordingSizeEstimate').textContent,
+      cameraOff: !document.getElementById('recordCameraOff').classList.contains('hidden'),
+    };`);
+    assert.equal(dialog.title, 'Record Presentation');
+    assert.equal(dialog.cameras, 1); // only "Off"
+    assert.equal(dialog.estimate, 'Select a camera and/or microphone.');
+    assert.equal(dialog.cameraOff, true);
+    await writeFile('/tmp/recording-e2e-dialog.png', await app.screenshot());
+    await app.execute("document.getElementById('cancelRecordPresentationButton').click(); return true;");
+    await app.waitFor(() => app.execute("return document.getElementById('recordPresentationDialog').hidden;"), { what: 'the dialog to close' });
+
+    // The recording window through the bridge (a microphone-only choice; nothing is captured here).
+    const opened = await app.executeAsync(`
+      const done = arguments[arguments.length - 1];
+      const desktop = window.veskaDesktop;
+      desktop.allowRecordingSetup(true)
+        .then(() => desktop.startPresentationRecording(window.VeskaSlidesEditor.getProjectSnapshot(),
+          { cameraDeviceId: '', microphoneDeviceId: 'default', camera: false, microphone: true }))
+        .then((value) => done(value), (error) => done({ error: String(error) }));`);
+    assert.equal(opened, true);
+    const handles = await app.waitFor(async () => {
+      const all = await app.windowHandles();
+      return all.length === 2 && all;
+    }, { timeout: 20000, what: 'the recording window' });
+    // The editor cannot read the window's payload.
+    assert.deepEqual(await app.invoke('recording_payload', {}), { ok: false, error: 'Wrong recording window.', type: 'string' });
+    await app.switchToWindow(handles.find((h) => h !== editor));
+    assert.equal(await app.url(), 'app://localhost/viewer/index.html?record=1');
+    await app.waitFor(() => app.execute(`
+      const start = document.getElementById('viewerStartRecording');
+      return !!document.querySelector('#viewerHost .veska-runtime')
+        && !document.getElementById('recordingSetupControls').classList.contains('hidden')
+        && document.activeElement === start;`), { timeout: 30000, what: 'the presentation and the start controls' });
+    const page = await app.execute(`return {
+      mode: document.documentElement.classList.contains('viewer-recording-mode'),
+      start: document.getElementById('viewerStartRecording').textContent,
+      cancel: document.getElementById('viewerCancelRecording').textContent,
+      desktop: typeof window.veskaDesktop?.commitRecording,
+      toolbarHidden: document.getElementById('desktopRecordingToolbar').classList.contains('hidden'),
+    };`);
+    assert.deepEqual(page, { mode: true, start: 'Start recording', cancel: 'Cancel', desktop: 'function', toolbarHidden: true });
+    await writeFile('/tmp/recording-e2e-window.png', await app.screenshot());
+    // The payload the page took is the presentation sent, with the device choice.
+    const payload = await app.invoke('recording_payload', {});
+    assert.equal(payload.ok, true);
+    assert.ok(Array.isArray(payload.value.project.slides) && payload.value.project.slides.length >= 1);
+    assert.deepEqual(payload.value.config, { camera: false, cameraDeviceId: '', microphone: true, microphoneDeviceId: 'default' });
+
+    // Cancel closes the window.
+    await app.execute("document.getElementById('viewerCancelRecording').click(); return true;");
+    await app.switchToWindow(editor);
+    await app.waitFor(async () => (await app.windowHandles()).length === 1, { timeout: 20000, what: 'the window to close' });
+  } finally {
+    await app.stop();
+  }
+});

@@ -1,0 +1,56 @@
+// The editor aids and the preflight: their commands, the status badge drawn with every full render,
+// the project status dialog and the find-and-replace panel.
+import { addCanvasHook } from '../canvas/hooks.js';
+import { registerCommand } from '../commands.js';
+import { editorGlobal } from '../host.js';
+import { notifyRibbonState } from '../ribbon-state.js';
+import { findTextInProject, replaceTextOnCurrentSlide, searchTestApi } from './find-panel.js';
+import {
+  copySelectedStyle, flipSelected, goToSlideDialog, pasteSelectedStyle, replaceSelectedMedia, rotateSelected, runRibbonFormatPainter,
+  toggleEditorAid, toggleLinkedTextFrames, toggleObjectBounds, toggleSelectedMediaFlag, toggleSlidesLayersPane,
+  toggleSnapFromToolbar, toggleSnappingMaster,
+} from './ops.js';
+import { openValidationDialog, projectValidationReport, runAccessibilityPreflight } from './preflight.js';
+import { bindProjectStatus, openProjectStatusDialog, renderProjectStatusBadge } from './status.js';
+
+const refreshed = (fn) => async (payload) => {
+  const result = await fn(payload);
+  notifyRibbonState();
+  return result;
+};
+
+export function registerAidCommands() {
+  registerCommand('copy-style', () => copySelectedStyle());
+  registerCommand('format-painter', () => runRibbonFormatPainter());
+  registerCommand('paste-style', refreshed(() => { pasteSelectedStyle(); return true; }));
+  registerCommand('search', () => findTextInProject());
+  registerCommand('replace', () => replaceTextOnCurrentSlide());
+  registerCommand('go-to', () => goToSlideDialog());
+  registerCommand('toggle-rulers', refreshed(() => { toggleEditorAid('rulers'); return true; }));
+  registerCommand('object-bounds', () => { toggleObjectBounds(); return true; });
+  registerCommand('linked-text-frames', () => { toggleLinkedTextFrames(); return true; });
+  registerCommand('layers-panel', () => { toggleSlidesLayersPane(); return true; });
+  registerCommand('media-replace-selected', refreshed(async () => { await replaceSelectedMedia(); return true; }));
+  registerCommand('media-toggle-controls', () => toggleSelectedMediaFlag('controls'));
+  registerCommand('media-toggle-autoplay', () => toggleSelectedMediaFlag('autoplay'));
+  registerCommand('media-toggle-loop', () => toggleSelectedMediaFlag('loop'));
+  registerCommand('rotate', ({ delta }) => {
+    const value = Number(delta);
+    rotateSelected(Number.isFinite(value) && value !== 0 ? value : 90);
+  });
+  registerCommand('flip', ({ axis }) => { flipSelected(axis === 'y' ? 'y' : 'x'); });
+  registerCommand('editor-aid', refreshed(({ kind }) => { toggleEditorAid(kind); return true; }));
+  registerCommand('toggle-snapping', refreshed(() => { toggleSnappingMaster(); return true; }));
+  registerCommand('snap-option', ({ option }) => { toggleSnapFromToolbar(option); });
+  registerCommand('project-status', () => openProjectStatusDialog());
+  registerCommand('project-validate', (options) => openValidationDialog(projectValidationReport(options)));
+  registerCommand('accessibility-check', () => { runAccessibilityPreflight(); return true; });
+}
+
+export function installEditorAids() {
+  registerAidCommands();
+  addCanvasHook('renderAll:panels', renderProjectStatusBadge);
+  bindProjectStatus();
+  const global = editorGlobal();
+  if (!global.VeskaOrvaneSearchTestApi) global.VeskaOrvaneSearchTestApi = searchTestApi;
+}

@@ -1,0 +1,527 @@
+// The ribbon's behaviour in the page: builds it, activates tabs, opens its menus, hands every
+// command to `VeskaSlidesEditor.execute` and shows the editor's state. It holds no editing logic.
+import { FIELD_COMMANDS, isLiveField, outgoingCommand, parsePayload } from './commands.js';
+import { createMenus } from './menus.js';
+import { createRibbonMarkup } from './markup.js';
+import {
+  LINE_HEIGHT_KEY, activeInkTool, clampLineHeight, contextualVisibility, controlState, fieldValue, lastLineHeightText,
+} from './state-map.js';
+
+const LOG = '[Veska Orvane]';
+const SEPARATOR = '────────────';
+
+export function installRibbon(win = globalThis) {
+  const doc = win.document;
+  let kept = { ready: false, activeTool: 'select' };
+  let root = null;
+  let menus = null;
+  let contextual = null;
+  let masterShown = false;
+  let colorPicker = null;
+  let layoutSlideIds = null;
+  const cleanups = [];
+
+  const editor = () => win.VeskaSlidesEditor || null;
+  const loader = () => win.VeskaI18n || null;
+  function text(key, fallback) {
+    const i18n = loader();
+    if (i18n && typeof i18n.t === 'function') {
+      const known = (i18n.catalog && key in i18n.catalog) || (i18n.english && key in i18n.english);
+      if (known) return i18n.t(key);
+    }
+    return fallback;
+  }
+  const locale = () => loader()?.locale || doc.documentElement.getAttribute('lang') || 'en';
+  const storage = () => { try { return win.localStorage; } catch { return null; } };
+  const lastLineHeight = () => clampLineHeight(storage()?.getItem(LINE_HEIGHT_KEY) ?? 1);
+  const rememberLineHeight = (value) => { try { storage()?.setItem(LINE_HEIGHT_KEY, String(clampLineHeight(value))); } catch { /* storage is optional */ } };
+
+  function listen(target, type, fn, options) {
+    target.addEventListener(type, fn, options);
+    cleanups.push(() => target.removeEventListener(type, fn, options));
+  }
+
+  // ----- commands -----
+
+  async function send(command, payload = {}) {
+    const api = editor();
+    if (!api || typeof api.execute !== 'function') {
+      win.console?.warn?.(`${LOG} Editor command API is not ready:`, command);
+      return false;
+    }
+    if (!kept.ready) return false;
+    try {
+      return await api.execute(command, payload);
+    } catch (error) {
+      win.console?.error?.(`${LOG} Ribbon command failed:`, command, payload, error);
+      return false;
+    } finally {
+      syncFromEditor();
+    }
+  }
+
+  async function runControl(control) {
+    const command = control.getAttribute('data-slides-command');
+    const payload = parsePayload(control.getAttribute('data-command-payload'));
+    if (control.hasAttribute('data-ribbon-last-line-height')) payload.value = lastLineHeight();
+    if (command === 'text-line-height') rememberLineHeight(payload.value);
+    if (command === 'slide-layout-select') payload.slideIds = layoutSlideIds || kept.slideSelectionIds || [];
+    if (command === 'history-show') payload.anchor = control;
+    const api = editor();
+    const direct = { 'qr-code': 'createQrCode', barcode: 'createBarcode', 'insert-link': 'insertLink' }[command];
+    if (direct && api && typeof api[direct] === 'function' && kept.ready) {
+      try { await api[direct](); } catch (error) { win.console?.error?.(`${LOG} Ribbon command failed:`, command, payload, error); }
+      syncFromEditor();
+      return;
+    }
+    const out = outgoingCommand(command, payload, {
+      insertType: control.dataset.insertType, shapeType: control.dataset.shapeType, flowType: control.dataset.flowType,
+    });
+    await send(out.command, out.payload);
+    if (command === 'text-line-height-more') rememberLineHeight(editor()?.getState?.()?.lineHeight ?? lastLineHeight());
+  }
+
+  function sendField(input) {
+    const kind = input.getAttribute('data-ribbon-control');
+    const command = FIELD_COMMANDS[kind];
+    if (!command || !kept.ready) return;
+    const payload = { value: input.dataset.colorValue || input.value };
+    if (kind === 'slide-layout') payload.slideIds = kept.slideSelectionIds || [];
+    send(command, payload);
+  }
+
+  // ----- tabs -----
+
+  function setTab(key) {
+    if (!root) return;
+    if (key !== 'draw' && activeInkTool(kept) !== 'select') send('ink-tool', { value: 'select' });
+    for (const tab of root.querySelectorAll('.slides-ribbon-tab')) tab.classList.toggle('active', tab.dataset.ribbonTab === key);
+    for (const panel of root.querySelectorAll('.slides-ribbon-panel')) panel.classList.toggle('active', panel.dataset.ribbonPanel === key);
+    root.querySelector('.slides-ribbon-tabs')?.__veskaRibbonTabs?.sync?.();
+  }
+  const activeTab = () => root?.querySelector('.slides-ribbon-tab.active')?.dataset.ribbonTab || '';
+
+  // ----- menus with content filled on opening -----
+
+  async function fillRecent(popup) {
+    popup.replaceChildren(Object.assign(doc.createElement('div'), { className: 'hestral-menu-note', textContent: text('loading', 'Loading…') }));
+    let entries;
+    try {
+      const list = await win.veskaDesktop?.getRecentProjects?.();
+      if (!Array.isArray(list)) throw new Error('no list');
+      entries = list.filter((entry) => entry && typeof entry.path === 'string' && entry.path
+        && String(entry.format || entry.path.split('.').pop()).toLowerCase() === 'vorxe').slice(0, 10);
+    } catch {
+      popup.replaceChildren(Object.assign(doc.createElement('div'), { className: 'hestral-menu-note', textContent: text('recentFilesUnavailable', 'Recent files are unavailable.') }));
+      return;
+    }
+    if (!entries.length) {
+      popup.replaceChildren(Object.assign(doc.createElement('div'), { className: 'hestral-menu-note', textContent: text('noRecentFiles', 'No recently opened files.') }));
+      return;
+    }
+    popup.replaceChildren(...entries.map((entry) => {
+      const item = doc.createElement('button');
+      item.type = 'button';
+      item.setAttribute('role', 'menuitem');
+      item.dataset.recentPresentation = entry.path;
+      item.title = entry.path;
+      item.textContent = entry.path.split(/[\\/]/).pop();
+      return item;
+    }));
+  }
+
+  function beforeMenu(popup, trigger) {
+    const id = trigger.getAttribute('data-hestral-menu');
+    if (id === 'recent') fillRecent(popup);
+    if (id === 'layouts') layoutSlideIds = [...(kept.slideSelectionIds || [])];
+    if (id === 'line-spacing') {
+      const last = popup.querySelector('[data-ribbon-last-line-height]');
+      if (last) last.textContent = lastLineHeightText(lastLineHeight(), locale());
+    }
+  }
+
+  // ----- colour menus -----
+
+  function openColour(trigger) {
+    const key = trigger.getAttribute('data-color-menu-trigger');
+    const input = root.querySelector(`[data-color-menu-input="${key}"]`);
+    if (!input) return;
+    if (win.VeskaColorPicker?.open) {
+      win.VeskaColorPicker.open(input, trigger);
+      return;
+    }
+    if (!colorPicker && win.VeskaUI?.createHestralColorPickerController) {
+      colorPicker = win.VeskaUI.createHestralColorPickerController({ translate: (k, fallback) => text(k, fallback) });
+    }
+    colorPicker?.open(input, trigger);
+  }
+
+  // ----- events -----
+
+  function onClick(event) {
+    const target = event.target;
+    const tab = target.closest('.slides-ribbon-tab');
+    if (tab) {
+      menus.close();
+      setTab(tab.dataset.ribbonTab);
+      return;
+    }
+    const trigger = target.closest('[data-hestral-menu]');
+    if (trigger && !trigger.disabled) {
+      menus.toggle(trigger, { keyboard: event.detail === 0, before: beforeMenu });
+      return;
+    }
+    const colourTrigger = target.closest('[data-color-menu-trigger]');
+    if (colourTrigger && !colourTrigger.disabled) {
+      menus.close();
+      openColour(colourTrigger);
+      return;
+    }
+    const recent = target.closest('[data-recent-presentation]');
+    if (recent) {
+      menus.close();
+      send('file-open-recent', { path: recent.dataset.recentPresentation });
+      return;
+    }
+    const language = target.closest('[data-ui-language]');
+    if (language) {
+      menus.close();
+      const code = language.dataset.uiLanguage;
+      Promise.resolve(win.VeskaSuite?.settings?.set?.('ui.language', code)).catch(() => {});
+      Promise.resolve(loader()?.load?.(code)).catch((error) => win.console?.warn?.(`${LOG} language load failed:`, error));
+      return;
+    }
+    const picker = target.closest('[data-slides-table-picker]');
+    if (picker && !picker.disabled) {
+      menus.close();
+      if (!win.VeskaUI?.createTableSizePicker || !kept.ready) return;
+      win.VeskaUI.createTableSizePicker({
+        anchor: picker, rows: 8, columns: 10, label: text('insertTable', 'Insert table'),
+        onPick: ({ rows, columns }) => send('insert', { type: 'table', options: { rows, columns } }),
+      });
+      return;
+    }
+    const control = target.closest('[data-slides-command]');
+    if (!control || control.disabled || control.getAttribute('aria-disabled') === 'true') return;
+    menus.close();
+    if (control.hasAttribute('data-ribbon-page-action') && !(kept.commands || []).includes(control.dataset.slidesCommand)) return;
+    runControl(control);
+  }
+
+  function onChange(event) {
+    const input = event.target.closest?.('[data-ribbon-control]');
+    if (!input) return;
+    // Live fields already sent their value while it was typed.
+    if (input.dataset.veskaLiveHandled === '1' && input.dataset.ribbonSentValue === input.value) return;
+    sendField(input);
+  }
+
+  function onInput(event) {
+    const input = event.target.closest?.('[data-ribbon-control]');
+    if (!input || !isLiveField(input.dataset.ribbonControl) || input.type === 'color') return;
+    event.veskaLiveHandled = true;
+    input.dataset.ribbonSentValue = input.value;
+    sendField(input);
+  }
+
+  // ----- state -----
+
+  function describe(el) {
+    return {
+      command: el.getAttribute('data-slides-command') || '',
+      payload: parsePayload(el.getAttribute('data-command-payload')),
+      tool: el.dataset.ribbonTool, shapeType: el.dataset.shapeType, ink: el.dataset.inkTool,
+      aid: el.dataset.ribbonAid, mediaFlag: el.dataset.mediaFlag,
+    };
+  }
+
+  function syncFonts() {
+    const select = root.querySelector('[data-ribbon-control="font-family"]');
+    if (!select || doc.activeElement === select) return;
+    const catalogue = win.VeskaFontCatalog;
+    const families = (Array.isArray(catalogue) ? catalogue : catalogue?.families || [])
+      .map((entry) => (typeof entry === 'string' ? entry : entry?.family)).filter(Boolean);
+    const sorted = [...new Set(families)].sort((a, b) => a.localeCompare(b, 'en', { sensitivity: 'base' }));
+    const used = (kept.usedFonts || []).filter(Boolean).slice(0, 3);
+    const current = String(fieldValue('font-family', kept));
+    if (!sorted.includes(current)) sorted.push(current);
+    const list = used.length && sorted.length ? [...used, SEPARATOR, ...sorted] : [...used, ...sorted];
+    const signature = list.join('\n');
+    if (select.dataset.fontList !== signature) {
+      select.dataset.fontList = signature;
+      select.replaceChildren(...list.map((name, index) => {
+        const option = doc.createElement('option');
+        option.value = name === SEPARATOR && index === used.length ? '' : name;
+        option.textContent = name;
+        if (name === SEPARATOR && index === used.length) option.disabled = true;
+        return option;
+      }));
+    }
+    select.value = current;
+    select.style.fontFamily = current;
+  }
+
+  function syncStyles() {
+    const tiles = root.querySelector('[data-ribbon-styles]');
+    const popup = root.querySelector('[data-hestral-popup="more-styles"]');
+    const styles = Array.isArray(kept.paragraphStyles) ? kept.paragraphStyles : [];
+    const fixed = [['normal', 'normal', 'Normal'], ['title', 'title', 'Title'], ['heading1', 'roleHeading1', 'Heading 1'], ['heading2', 'roleHeading2', 'Heading 2']];
+    const tile = (id, name, style = {}) => {
+      const button = doc.createElement('button');
+      button.type = 'button';
+      button.className = 'ribbon-button orvane-style-tile';
+      button.dataset.slidesCommand = 'text-style-apply';
+      button.dataset.commandPayload = JSON.stringify({ kind: 'paragraph', styleId: id });
+      const sample = doc.createElement('span');
+      sample.className = 'orvane-style-sample';
+      sample.textContent = name;
+      Object.assign(sample.style, {
+        fontFamily: style.fontFamily || '', fontWeight: style.fontWeight || '', fontStyle: style.fontStyle || '',
+        textDecoration: style.textDecoration || '', textTransform: style.textTransform || '', color: style.color || '', fontSize: '14px',
+      });
+      const meta = doc.createElement('span');
+      meta.className = 'orvane-style-meta';
+      meta.textContent = style.fontFamily ? `${style.fontFamily} ${Math.round(Number(style.fontSize) || 0) || ''}`.trim() : '';
+      button.append(sample, meta);
+      button.title = name;
+      return button;
+    };
+    const signature = JSON.stringify(styles);
+    if (tiles && tiles.dataset.signature !== signature) {
+      tiles.dataset.signature = signature;
+      tiles.replaceChildren(...fixed.map(([id, key, fallback]) => {
+        const own = styles.find((entry) => entry?.id === id);
+        return tile(id, own?.name || text(key, fallback), own?.style);
+      }));
+      if (popup) {
+        const more = styles.filter((entry) => entry && !fixed.some(([id]) => id === entry.id));
+        popup.replaceChildren(...(more.length ? more.map((entry) => tile(entry.id, entry.name || entry.id, entry.style))
+          : [Object.assign(doc.createElement('div'), { className: 'hestral-menu-note', textContent: text('noAdditionalStyles', 'No additional styles') })]));
+      }
+    }
+  }
+
+  function syncMasters() {
+    const select = root.querySelector('[data-ribbon-control="slide-master"]');
+    if (!select || doc.activeElement === select) return;
+    const masters = Array.isArray(kept.masterPages) ? kept.masterPages : [];
+    const list = [['none', text('none', 'None')], ...masters.map((m) => [m.id, m.name || text('master', 'Master')])];
+    const signature = JSON.stringify(list);
+    if (select.dataset.signature !== signature) {
+      select.dataset.signature = signature;
+      select.replaceChildren(...list.map(([value, name]) => Object.assign(doc.createElement('option'), { value, textContent: name })));
+    }
+    const id = kept.slideMasterId || 'none';
+    select.value = list.some(([value]) => value === id) ? id : 'none';
+  }
+
+  function syncLayouts() {
+    const popup = root.querySelector('[data-hestral-popup="layouts"]');
+    if (!popup) return;
+    const layouts = Array.isArray(kept.slideLayouts) ? kept.slideLayouts : [];
+    const signature = JSON.stringify([layouts, kept.slideLayoutName, kept.slideLayoutMixed]);
+    if (popup.dataset.signature === signature) return;
+    popup.dataset.signature = signature;
+    if (!layouts.length) {
+      popup.replaceChildren(Object.assign(doc.createElement('div'), { className: 'hestral-menu-note', textContent: text('noLayouts', 'No presentation layouts.') }));
+      return;
+    }
+    popup.replaceChildren(...layouts.map((layout) => {
+      const card = doc.createElement('button');
+      card.type = 'button';
+      card.className = 'orvane-layout-card';
+      card.setAttribute('role', 'menuitem');
+      card.dataset.slidesCommand = 'slide-layout-select';
+      card.dataset.commandPayload = JSON.stringify({ value: layout.name });
+      const preview = doc.createElement('span');
+      preview.className = 'orvane-layout-preview';
+      for (const box of (layout.placeholders || []).slice(0, 8)) {
+        const cell = doc.createElement('span');
+        const clamp = (v, d) => Math.min(100, Math.max(0, Number.isFinite(Number(v)) ? Number(v) : d));
+        const x = clamp(box.xPct, 0);
+        const y = clamp(box.yPct, 0);
+        const w = Math.max(3, Math.min(100 - x, clamp(box.wPct, 20)));
+        const hgt = Math.max(3, Math.min(100 - y, clamp(box.hPct, 12)));
+        Object.assign(cell.style, { left: `${x}%`, top: `${y}%`, width: `${w}%`, height: `${hgt}%` });
+        preview.append(cell);
+      }
+      const name = doc.createElement('span');
+      name.textContent = layout.displayName || layout.name;
+      card.append(preview, name);
+      if (!kept.slideLayoutMixed && kept.slideLayoutName === layout.name) card.classList.add('active');
+      return card;
+    }));
+  }
+
+  function syncState(update) {
+    if (update && typeof update === 'object') kept = { ...kept, ...update };
+    if (!root) return;
+    const ready = Boolean(kept.ready);
+    root.classList.toggle('editor-not-ready', !ready);
+    for (const el of root.querySelectorAll('[data-slides-command]')) {
+      const result = controlState(describe(el), kept);
+      // A control the page itself answers (About) stays usable without its editor command.
+      if (result.missing && el.hasAttribute('data-ribbon-page-action')) { result.missing = false; result.disabled = false; }
+      el.disabled = result.disabled;
+      el.classList.toggle('ribbon-unavailable', result.missing);
+      if (!ready || result.disabled) el.setAttribute('aria-disabled', 'true');
+      else el.removeAttribute('aria-disabled');
+      if (result.pressed !== null) {
+        el.setAttribute('aria-pressed', String(result.pressed));
+        el.classList.toggle('active', result.pressed === true);
+      }
+    }
+    // Menu triggers that stand for a tool or an aid.
+    for (const el of root.querySelectorAll('[data-hestral-menu][data-ribbon-tool], [data-hestral-menu][data-ribbon-aid]')) {
+      const on = el.dataset.ribbonTool ? kept.activeTool === el.dataset.ribbonTool : Boolean(kept[el.dataset.ribbonAid]);
+      el.classList.toggle('active', on);
+    }
+    for (const el of root.querySelectorAll('[data-ribbon-state="shadow"]')) el.disabled = kept.canShadow === false;
+    // Theme button.
+    const dark = (kept.uiTheme || doc.documentElement.getAttribute('data-theme')) === 'dark';
+    for (const el of root.querySelectorAll('[data-ribbon-theme]')) {
+      const label = el.querySelector('.label');
+      if (label) {
+        label.dataset.i18n = dark ? 'lightMode' : 'darkMode';
+        label.textContent = dark ? text('lightMode', 'Light Mode') : text('darkMode', 'Dark Mode');
+        el.title = label.textContent;
+      }
+      const icon = el.querySelector('[data-lucide]');
+      const name = dark ? 'sun' : 'moon';
+      if (icon && icon.getAttribute('data-lucide') !== name) {
+        icon.setAttribute('data-lucide', name);
+        win.VeskaIcons?.hydrate?.(el);
+      }
+    }
+    // The Done button shows only outside the slide scope.
+    for (const el of root.querySelectorAll('[data-ribbon-done]')) el.hidden = !kept.slideEditScope || kept.slideEditScope === 'slide';
+    // Field values.
+    for (const input of root.querySelectorAll('[data-ribbon-control]')) {
+      if (doc.activeElement === input) continue;
+      const kind = input.dataset.ribbonControl;
+      if (kind === 'font-family' || kind === 'slide-master') continue;
+      const value = fieldValue(kind, kept);
+      if (value === undefined) continue;
+      if (input.type === 'color') {
+        const hex = /^#[0-9a-f]{6}$/i.test(String(value)) ? String(value) : '';
+        if (hex) input.value = hex;
+        if (value === 'transparent') input.dataset.colorValue = 'transparent';
+        else delete input.dataset.colorValue;
+        const bar = root.querySelector(`[data-color-menu-trigger="${kind}"] .color-bar`);
+        bar?.style.setProperty('--swatch', hex || 'transparent');
+      } else if (input.value !== String(value)) {
+        input.value = String(value);
+      }
+    }
+    // Colour extras of the object fill.
+    const fill = root.querySelector('[data-color-menu-input="fill-color"]');
+    if (fill) {
+      fill.dataset.colorGradientEnabled = kept.canGradientFill ? '1' : '0';
+      fill.dataset.colorPictureEnabled = kept.canImageFill ? '1' : '0';
+    }
+    const background = root.querySelector('[data-color-menu-input="slide-background-color"]');
+    if (background) background.dataset.colorRemoveEnabled = kept.slideHasBackgroundImage ? '1' : '0';
+    syncFonts();
+    syncStyles();
+    syncMasters();
+    syncLayouts();
+    // Contextual tabs.
+    if (contextual && ready) {
+      const visible = contextualVisibility(kept);
+      const entering = visible.masterSlide && !masterShown;
+      const leaving = !visible.masterSlide && masterShown && activeTab() === 'masterSlide';
+      contextual.sync(visible, entering ? { activate: 'masterSlide' } : {});
+      if (leaving) setTab('slide');
+      masterShown = visible.masterSlide;
+    }
+  }
+
+  function syncFromEditor() {
+    const api = editor();
+    try {
+      const current = api?.getState?.();
+      if (current) syncState(current);
+    } catch (error) {
+      win.console?.warn?.(`${LOG} Ribbon state is not ready yet.`, error);
+      syncState({ ready: false });
+    }
+  }
+
+  // ----- building -----
+
+  function build() {
+    const fresh = createRibbonMarkup(doc, { text });
+    const old = doc.querySelector('.veska-slides-ribbon');
+    const history = doc.getElementById('historyPopover');
+    if (old) {
+      if (history && old.contains(history)) doc.body.append(history);
+      old.replaceWith(fresh);
+    } else {
+      const workspace = doc.querySelector('.workspace');
+      if (workspace) workspace.before(fresh);
+      else doc.body.prepend(fresh);
+    }
+    if (history) fresh.append(history);
+    root = fresh;
+    for (const node of root.querySelectorAll('[data-recording-playback]')) {
+      node.hidden = true;
+      node.classList.add('hidden');
+    }
+    menus = createMenus(root, { win });
+    contextual = win.VeskaUI?.createContextualRibbonController?.({
+      rootNode: root, tabSelector: '.slides-ribbon-tab', panelSelector: '.slides-ribbon-panel', fallbackTab: 'home', activateTab: setTab,
+    }) || null;
+    masterShown = false;
+    setTab('home');
+    win.VeskaUI?.hydrate?.(root);
+    win.VeskaIcons?.hydrate?.(root);
+    root.addEventListener('click', onClick);
+    root.addEventListener('input', onInput, true);
+    root.addEventListener('change', onChange);
+    syncState();
+  }
+
+  function dispose() {
+    menus?.destroy();
+    root?.removeEventListener('click', onClick);
+    root?.removeEventListener('input', onInput, true);
+    root?.removeEventListener('change', onChange);
+  }
+
+  doc.body.classList.add('veska-slides-profile');
+  const heading = doc.querySelector('.slides-panel-header [data-i18n="slides"]');
+  if (heading) heading.textContent = text('slides', 'Slides');
+  build();
+
+  listen(win, 'veska:slides-ready', (event) => syncState({ ...(event.detail || {}), ready: true }));
+  listen(win, 'veska:slides-state', (event) => syncState(event.detail || {}));
+  listen(win, 'veska:locale-changed', () => {
+    dispose();
+    build();
+    syncFromEditor();
+  });
+  listen(doc, 'veska:color-extra', (event) => {
+    const command = event.detail?.command;
+    if (command && root?.contains(event.target)) send(command, {});
+  });
+  win.setTimeout(() => {
+    const api = editor();
+    try {
+      const state = api?.refresh?.() || api?.getState?.();
+      if (state) syncState({ ...state, ready: state.ready !== false });
+    } catch (error) {
+      win.console?.warn?.(`${LOG} Ribbon state is not ready yet.`, error);
+    }
+  }, 0);
+
+  return {
+    root: () => root,
+    state: () => ({ ...kept }),
+    setTab,
+    sync: syncState,
+    destroy() {
+      dispose();
+      for (const fn of cleanups.splice(0)) fn();
+    },
+  };
+}

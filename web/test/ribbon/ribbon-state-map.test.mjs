@@ -1,0 +1,75 @@
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  contextualVisibility, controlState, fieldValue, lastLineHeightText,
+} from '../../lib/ribbon/state-map.js';
+import { ribbonPanels } from '../../lib/ribbon/layout.js';
+
+test('contextual tabs follow the selection', () => {
+  const cases = [
+    [{ selectionCount: 1, selectionType: 'image', selectionTypes: ['image'] }, { image: true, media: false, object: false }],
+    [{ selectionCount: 2, selectionTypes: ['image', 'shape'] }, { image: false, media: false, object: false }],
+    [{ selectionCount: 2, selectionTypes: ['shape', 'chart'] }, { image: false, media: false, object: true }],
+    [{ selectionCount: 1, selectionType: 'video', selectionTypes: ['video'] }, { image: false, media: true, object: false }],
+    [{ selectionCount: 0, selectionTypes: [] }, { image: false, media: false, object: false }],
+  ];
+  for (const [state, expected] of cases) {
+    const shown = contextualVisibility(state);
+    assert.deepEqual({ image: shown.image, media: shown.media, object: shown.object }, expected, JSON.stringify(state));
+  }
+  assert.equal(contextualVisibility({ slideEditScope: 'masterTop' }).masterSlide, true);
+  assert.equal(contextualVisibility({ slideEditScope: 'slide' }).masterSlide, false);
+});
+
+test('pressed and disabled states from the selection state', () => {
+  const base = { ready: true, commands: ['text-bold', 'text-align', 'history-undo', 'text-list', 'insert', 'ink-tool', 'layer'] };
+  const cases = [
+    [{ command: 'text-bold' }, { fontWeight: '700' }, { disabled: false, pressed: true }],
+    [{ command: 'text-bold' }, { fontWeight: '400' }, { disabled: false, pressed: false }],
+    [{ command: 'text-bold' }, { fontWeight: '', fontWeightMixed: true }, { disabled: false, pressed: 'mixed' }],
+    [{ command: 'text-align', payload: { value: 'center' } }, { textAlign: 'center' }, { disabled: false, pressed: true }],
+    [{ command: 'text-align', payload: { value: 'left' } }, { textAlign: 'center' }, { disabled: false, pressed: false }],
+    [{ command: 'history-undo' }, { canUndo: false }, { disabled: true, pressed: null }],
+    [{ command: 'history-undo' }, { canUndo: true }, { disabled: false, pressed: null }],
+    [{ command: 'text-list', payload: { kind: 'ordered' } }, { inlineTextEditing: false }, { disabled: true, pressed: null }],
+    [{ command: 'text-list', payload: { kind: 'ordered' } }, { inlineTextEditing: true }, { disabled: false, pressed: null }],
+    [{ command: 'insert-object', payload: { type: 'shape' }, tool: 'shape', shapeType: 'ellipse' }, { activeTool: 'shape', activeShapeType: 'ellipse' }, { disabled: false, pressed: true }],
+    [{ command: 'insert-object', payload: { type: 'shape' }, tool: 'shape', shapeType: 'star' }, { activeTool: 'shape', activeShapeType: 'ellipse' }, { disabled: false, pressed: false }],
+    [{ command: 'ink-tool', payload: { value: 'select' }, ink: 'select' }, { activeTool: 'select' }, { disabled: false, pressed: true }],
+    [{ command: 'ink-tool', payload: { value: 'pen' }, ink: 'pen' }, { activeTool: 'ink-pen' }, { disabled: false, pressed: true }],
+    // A command the editor does not register is shown disabled.
+    [{ command: 'rotate', payload: { delta: 90 } }, {}, { disabled: true, pressed: null }],
+  ];
+  for (const [control, state, expected] of cases) {
+    const result = controlState(control, { ...base, ...state });
+    assert.deepEqual({ disabled: result.disabled, pressed: result.pressed }, expected, `${control.command} ${JSON.stringify(state)}`);
+  }
+  assert.equal(controlState({ command: 'rotate' }, { ...base }).missing, true);
+  // Without a command list nothing counts as missing.
+  assert.equal(controlState({ command: 'rotate' }, { ready: true }).disabled, false);
+});
+
+test('field values take the state value or the default', () => {
+  assert.equal(fieldValue('font-size', {}), 18);
+  assert.equal(fieldValue('font-size', { fontSize: 24 }), 24);
+  assert.equal(fieldValue('ink-color', {}), '#2563eb');
+  assert.equal(fieldValue('slide-transition-duration', {}), 0.35);
+  assert.equal(fieldValue('unknown', {}), undefined);
+});
+
+test('the last line height label uses the language\'s decimal mark', () => {
+  assert.equal(lastLineHeightText(2.5, 'en'), 'Last: 2.5 line(s)');
+  assert.equal(lastLineHeightText(2.5, 'hr'), 'Last: 2,5 line(s)');
+  assert.equal(lastLineHeightText(2.5, 'sl'), 'Last: 2,5 line(s)');
+  assert.equal(lastLineHeightText(9, 'en'), 'Last: 5 line(s)');
+  assert.equal(lastLineHeightText('x', 'en'), 'Last: 1 line(s)');
+});
+
+test('every panel but File starts with the History group and the File panel has none', () => {
+  const panels = ribbonPanels();
+  assert.deepEqual(Object.keys(panels), ['file', 'home', 'insert', 'draw', 'slide', 'animations', 'arrange', 'view', 'masterSlide', 'object', 'image', 'media']);
+  for (const [key, groups] of Object.entries(panels)) {
+    if (key === 'file') assert.ok(groups.every((group) => group.key !== 'history'));
+    else assert.equal(groups[0].key, 'history', key);
+  }
+});
