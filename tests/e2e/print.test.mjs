@@ -98,7 +98,7 @@ test('file-print opens a print window that shows every slide and takes its paylo
   }
 });
 
-test('the GTK print dialog closes with Escape and the print window stays', { timeout: 180000 }, async (t) => {
+test('the GTK print dialog closes with Escape and the print window stays', { timeout: 240000 }, async (t) => {
   if (!printButtonAt) t.skip('the first run did not measure the Print button');
   if (!printButtonAt) return;
   const home = await mkdtemp(path.join(os.tmpdir(), 'veska-e2e-print-'));
@@ -118,18 +118,27 @@ test('the GTK print dialog closes with Escape and the print window stays', { tim
       return windows.length === 1 && windows;
     }, { timeout: 30000, what: 'the editor window' });
 
-    // The buttons come alive once the editor is ready; click until a print window opens.
-    const opened = await waitUntil(async () => {
+    // The buttons come alive once the editor is ready: click until a second window appears
+    // (waiting long enough after each click that a slow start never opens two), then wait for
+    // the print dialog.
+    await waitUntil(async () => {
       const click = ({ x, y }) => run('xdotool', ['mousemove', '--window', editor.id, String(x), String(y), 'click', '1']);
       if (printButtonAt.tab) {
         await click(printButtonAt.tab);
         await sleep(500);
       }
       await click(printButtonAt.button);
-      await sleep(1500);
+      const until = Date.now() + 15000;
+      while (Date.now() < until) {
+        if ((await visibleWindows(program.pid)).length > 1) return true;
+        await sleep(250);
+      }
+      return false;
+    }, { timeout: 90000, what: 'the print window' });
+    const opened = await waitUntil(async () => {
       const windows = await visibleWindows(program.pid);
       return windows.some((w) => w.name === 'Print') && windows;
-    }, { timeout: 60000, what: 'the print window and its print dialog' });
+    }, { timeout: 60000, what: 'its print dialog' });
     const dialog = opened.find((w) => w.name === 'Print');
     const printWindows = opened.filter((w) => w.id !== editor.id && w.id !== dialog.id);
     assert.equal(printWindows.length, 1);

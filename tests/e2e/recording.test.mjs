@@ -4,8 +4,17 @@
 // mode, which shows the presentation and the start controls.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { writeFile } from 'node:fs/promises';
+import { mkdir, writeFile } from 'node:fs/promises';
+import path from 'node:path';
 import { startProgram } from './support/webdriver.mjs';
+
+// Pictures for people to look at, written only when VESKA_E2E_SHOTS names a folder.
+async function shot(app, name) {
+  const folder = process.env.VESKA_E2E_SHOTS;
+  if (!folder) return;
+  await mkdir(folder, { recursive: true });
+  await writeFile(path.join(folder, `${name}.png`), await app.screenshot());
+}
 
 // The editor's web view may offer no device access at all, or list no devices.
 const NO_DEVICES = [
@@ -39,7 +48,7 @@ test('the dialog opens without devices and the recording window shows the start 
     assert.equal(dialog.cameras, 1); // only "Off"
     assert.equal(dialog.estimate, 'Select a camera and/or microphone.');
     assert.equal(dialog.cameraOff, true);
-    await writeFile('/tmp/recording-e2e-dialog.png', await app.screenshot());
+    await shot(app, 'recording-dialog');
     await app.execute("document.getElementById('cancelRecordPresentationButton').click(); return true;");
     await app.waitFor(() => app.execute("return document.getElementById('recordPresentationDialog').hidden;"), { what: 'the dialog to close' });
 
@@ -73,7 +82,7 @@ test('the dialog opens without devices and the recording window shows the start 
       toolbarHidden: document.getElementById('desktopRecordingToolbar').classList.contains('hidden'),
     };`);
     assert.deepEqual(page, { mode: true, start: 'Start recording', cancel: 'Cancel', desktop: 'function', toolbarHidden: true });
-    await writeFile('/tmp/recording-e2e-window.png', await app.screenshot());
+    await shot(app, 'recording-window');
     // The payload the page took is the presentation sent, with the device choice.
     const payload = await app.invoke('recording_payload', {});
     assert.equal(payload.ok, true);
@@ -81,7 +90,8 @@ test('the dialog opens without devices and the recording window shows the start 
     assert.deepEqual(payload.value.config, { camera: false, cameraDeviceId: '', microphone: true, microphoneDeviceId: 'default' });
 
     // Cancel closes the window.
-    await app.execute("document.getElementById('viewerCancelRecording').click(); return true;");
+    // Clicked after the script has answered: the window may be gone before a result could travel.
+    await app.execute("setTimeout(() => document.getElementById('viewerCancelRecording').click(), 50); return true;");
     await app.switchToWindow(editor);
     await app.waitFor(async () => (await app.windowHandles()).length === 1, { timeout: 20000, what: 'the window to close' });
   } finally {

@@ -1,6 +1,7 @@
 // The page's listeners of the project life cycle: the new-project dialog, the undo-history
-// popover, the slide list's plain selection, the file and history shortcuts, the host's hooks
-// (save before close, open requests, menu commands) and the re-application of settings.
+// popover, the slide list's plain selection, the host's hooks (save before close, open requests,
+// menu commands) and the re-application of settings; then the keyboard, the page-level listeners
+// and the plain controls of the page (wiring/).
 import { execute } from './commands.js';
 import { setDirty } from './dirty.js';
 import { restoreHistory } from './history.js';
@@ -12,12 +13,15 @@ import { openProjectPath, saveBeforeClose } from './project-flows.js';
 import { startRecovery } from './recovery.js';
 import { renderAll } from './render.js';
 import { els, state } from './state.js';
+import { installEditorWiring } from './wiring/index.js';
+import { shortcutFor } from './wiring/shortcuts.js';
 
 const MENU_COMMANDS = Object.freeze({
   new: 'file-new',
   open: 'file-open',
   save: 'file-save',
   'save-as': 'file-save-as',
+  export: 'file-export',
   undo: 'history-undo',
   redo: 'history-redo',
 });
@@ -26,33 +30,12 @@ function run(command, payload) {
   Promise.resolve(execute(command, payload)).catch((error) => logError('[Veska Orvane] command failed:', error));
 }
 
-// The shortcut's command for a key event, or '' (Mod is Ctrl or Cmd).
+// The shortcut's command for a key event, or '' (Mod is Ctrl or Cmd): the file and history
+// shortcuts of the shortcut table, as they act outside fields.
 export function shortcutCommand(event) {
-  if (!(event.ctrlKey || event.metaKey) || event.altKey) return '';
-  const key = String(event.key || '').toLowerCase();
-  if (key === 's') return event.shiftKey ? 'file-save-as' : 'file-save';
-  if (key === 'z') return event.shiftKey ? 'history-redo' : 'history-undo';
-  if (key === 'y' && !event.shiftKey) return 'history-redo';
-  return '';
-}
-
-function modalOpen(doc) {
-  return Boolean(doc.querySelector('.modal-backdrop:not([hidden]):not(.hidden), .veska-settings-backdrop:not([hidden]):not(.hidden), .veska-owner-backdrop'));
-}
-
-function bindKeys(doc) {
-  doc.addEventListener('keydown', (event) => {
-    if (event.defaultPrevented) return;
-    if (event.key === 'Escape' && els.historyPopover && !els.historyPopover.hidden) {
-      hideHistoryPopover();
-      return;
-    }
-    if (modalOpen(doc)) return;
-    const command = shortcutCommand(event);
-    if (!command) return;
-    event.preventDefault();
-    run(command);
-  });
+  const shortcut = shortcutFor(event, { inField: false, formField: false });
+  return shortcut && shortcut.command && /^(file-save|file-save-as|history-undo|history-redo)$/.test(shortcut.command)
+    ? shortcut.command : '';
 }
 
 function bindHistoryPopover(doc) {
@@ -139,7 +122,7 @@ export function bindLifecycleEvents() {
   bindNewProjectDialog();
   bindHistoryPopover(doc);
   bindSlideList();
-  bindKeys(doc);
+  installEditorWiring(global);
   bindHost();
   bindSettingsApplied(global);
 }

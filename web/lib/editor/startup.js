@@ -25,6 +25,12 @@ import { installEditorMedia } from './media/index.js';
 import { installPropertyPanels } from './panels/index.js';
 import { installObjectMenus } from './menus/index.js';
 import { installMasters } from './masters/index.js';
+import { installTables } from './tables/index.js';
+import { installTextBars } from './textbars/index.js';
+import { installPaths } from './paths/index.js';
+import { installImageAdjustments } from './image-adjust/index.js';
+import { installAnimationPane } from './animations/index.js';
+import { installLinkedText } from './linked/index.js';
 import { loadProjectData, openLaunchProject, selectFirstSlide } from './project-flows.js';
 import { publishEditorApi, editorState } from './public-api.js';
 import { restoreRecoveryIfAvailable, startRecovery } from './recovery.js';
@@ -130,6 +136,7 @@ export async function startEditor() {
   registerExportCommands();
   registerRibbonOperations();
   installEditorAids();
+  installTextBars();
   if (!hasCommand('toggle-theme')) {
     registerCommand('toggle-theme', () => {
       toggleUiTheme();
@@ -165,6 +172,11 @@ export async function startEditor() {
   installPropertyPanels();
   installObjectMenus();
   installMasters();
+  installTables();
+  installPaths();
+  installImageAdjustments();
+  installAnimationPane();
+  installLinkedText();
 
   // 11. Launch project or recovery copy (not for a background splash page).
   const splash = new URL(global.location.href).searchParams.get('splashBackground') === '1';

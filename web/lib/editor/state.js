@@ -66,6 +66,24 @@ function initialState() {
     rulerRenderRaf: 0,
     inkColor: '#2563eb',
 
+    // Vector paths: the draft being drawn, node editing ({subpath, index} primary, "s:i" keys).
+    pathDraft: null,
+    pathEditId: '',
+    pathSelectedNode: { subpath: 0, index: -1 },
+    pathSelectedNodes: new Set(),
+    lastPathPointerDown: null,
+
+    // Image adjustments panel.
+    imageAdjustmentsPreviewOriginal: false,
+    imageAdjustmentClipboard: null,
+    imageAdjustmentRenderRaf: 0,
+    imageAdjustmentLivePreview: false,
+    imageFlattenInProgress: false,
+    imageCurveChannel: 'rgb',
+    imageColorBalanceTone: 'midtones',
+    imageHslRange: 'red',
+    imageCurveDrag: null,
+
     // Language.
     translations: null,
 
@@ -76,9 +94,41 @@ function initialState() {
     // Inline text editing.
     inlineTextEditId: '',
 
+    // Linked text frames and linked-story editing.
+    dtpTextLayoutCache: new Map(),
+    inlineTextStoryContext: null,
+    inlineTextStoryGlobalBookmark: null,
+    inlineTextStoryReflowFrame: 0,
+    inlineTextStoryCanonicalEditPending: false,
+
+    // Tables: the cell selection, the cell being edited, the cell menu's table and bounds.
+    tableCellSelection: null,
+    tableCellEdit: null,
+    tableCellContext: null,
+
     // Settings and fonts.
     activeSettingsTab: 'general',
     fontCatalog: [{ family: 'Inter', category: 'sans-serif' }],
+
+    // Text Styles dialog and the style-preset pop-over.
+    textStyleDialogKind: 'paragraph',
+    textStyleDialogSelectedId: '',
+    textStyleDialogDirty: false,
+    textStyleDialogOriginalStyles: null,
+    textStyleDialogSeedStyles: null,
+    stylePresetPopoverObjectId: '',
+
+    // Animation pane.
+    animationPaneDialog: null,
+    animationPaneSelectedIndex: -1,
+    animationPaneDragIndex: -1,
+    animationPaneScrollToSelected: false,
+
+    // Gradient side panel of the ribbon.
+    ribbonGradientDialog: null,
+    ribbonGradientShell: null,
+    ribbonGradientContext: null,
+    ribbonGradientController: null,
 
     speakerNotesOpen: false,
     desktopFullscreenActive: false,

@@ -86,7 +86,9 @@ describe('Export dialog', () => {
       await page.click('#confirmExportButton');
       await page.waitForFunction(() => document.getElementById('exportProgressDialog').hidden
         && window.__fakeShell.calls.filter((c) => c.name === 'pick_save').length === 2);
-      assert.equal((await toasts(page)).length, before);
+      // No new notice (the earlier failure's notice may have timed out meanwhile).
+      assert.ok((await toasts(page)).length <= before);
+      assert.deepEqual((await toasts(page)).filter((text) => text !== `PDF export failed. ${REFUSAL}`), []);
       assert.equal((await shellCalls(page, 'export_pdf_part')).length, 1);
 
       // Escape closes the dialog.

@@ -225,7 +225,10 @@ describe('Layouts and speaker notes', () => {
     assert.deepEqual(table.presentation, { class: 'object', layoutName: 'two-content', placeholderIndex: 1 });
     assert.equal(await page.locator('#canvas .slide-layout-placeholder').count(), 2, 'the filled placeholder is no longer drawn');
 
-    // The title placeholder: a click anywhere makes a bold title-sized text frame.
+    // The title placeholder: a click anywhere makes a bold title-sized text frame (with the table
+    // let go first, so its floating toolbar is gone).
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('.table-canvas-toolbar', { state: 'hidden' });
     await page.locator('#canvas .slide-layout-placeholder[data-layout-placeholder="0"]').click({ position: { x: 8, y: 8 } });
     doc = await snapshot(page);
     const title = doc.slides[0].objects.find((o) => o.type === 'text');

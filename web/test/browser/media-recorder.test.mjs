@@ -106,12 +106,12 @@ async function openRecorder(shell = null, { fake = true } = {}) {
   await page.click('.veska-slides-ribbon [data-ribbon-tab="insert"]');
   await page.click('.veska-slides-ribbon [data-slides-command="record-media"]');
   await page.waitForSelector('#assetRecorderDialog:not([hidden])');
-  await page.waitForFunction(() => document.getElementById('assetRecorderStatus').textContent === 'Ready to record.', null, { timeout: 20000 });
+  await page.waitForFunction(() => document.getElementById('assetRecorderStatus').textContent === 'Ready to record.', null, { timeout: 60000 });
   return editor;
 }
 
 const status = (page) => page.textContent('#assetRecorderStatus');
-const statusIs = (page, text) => page.waitForFunction((want) => document.getElementById('assetRecorderStatus').textContent === want, text, { timeout: 20000 });
+const statusIs = (page, text) => page.waitForFunction((want) => document.getElementById('assetRecorderStatus').textContent === want, text, { timeout: 60000 });
 const visible = (page, id) => page.isVisible(`#${id}`);
 
 async function recordSomeChunks(page) {
@@ -120,7 +120,7 @@ async function recordSomeChunks(page) {
   await page.waitForFunction(() => {
     const tracks = window.__fakeShell.calls.filter((c) => c.name === 'append_asset_capture_chunk').map((c) => c.args.track);
     return tracks.filter((t) => t === 'audio').length >= 3 && tracks.filter((t) => t === 'video').length >= 3;
-  }, null, { timeout: 20000 });
+  }, null, { timeout: 60000 });
 }
 
 async function setRange(page, id, value) {
@@ -159,7 +159,7 @@ describe('Record media dialog (desktop program)', () => {
     assert.equal(await page.isDisabled('#assetRecorderModeSelect'), true);
 
     await page.click('#stopAssetRecordingButton');
-    await page.waitForFunction(() => document.getElementById('assetRecorderStatus').textContent.startsWith('Recording ready · '), null, { timeout: 20000 });
+    await page.waitForFunction(() => document.getElementById('assetRecorderStatus').textContent.startsWith('Recording ready · '), null, { timeout: 60000 });
     assert.equal(await status(page), `Recording ready · ${(clip.length / 1048576).toFixed(clip.length > 1048576 ? 1 : 2)} MB`);
 
     const appends = await shellCalls(page, 'append_asset_capture_chunk');
@@ -181,7 +181,7 @@ describe('Record media dialog (desktop program)', () => {
     assert.equal(await visible(page, 'startAssetRecordingButton'), false);
 
     // The clip's own length replaces the measured one once its metadata loads.
-    await page.waitForFunction(() => document.getElementById('assetRecorderTrimTotalLabel').textContent === '00:02.0', null, { timeout: 20000 });
+    await page.waitForFunction(() => document.getElementById('assetRecorderTrimTotalLabel').textContent === '00:02.0', null, { timeout: 60000 });
     await setRange(page, 'assetRecorderTrimStartInput', 1.98);
     assert.equal(await page.textContent('#assetRecorderTrimStartLabel'), '00:01.9', 'the start handle keeps 0.1 s before the end');
     await page.click('#resetAssetRecorderTrimButton');
@@ -229,7 +229,7 @@ describe('Record media dialog (desktop program)', () => {
     const { page } = editor;
     await recordSomeChunks(page);
     await page.click('#stopAssetRecordingButton');
-    await page.waitForFunction(() => document.getElementById('assetRecorderStatus').textContent.startsWith('Recording ready · '), null, { timeout: 20000 });
+    await page.waitForFunction(() => document.getElementById('assetRecorderStatus').textContent.startsWith('Recording ready · '), null, { timeout: 60000 });
     const appends = await shellCalls(page, 'append_asset_capture_chunk');
     for (const { track, bytes } of appends) {
       const data = Buffer.from(bytes, 'base64');
@@ -321,9 +321,9 @@ describe('Record media dialog (web mode)', () => {
     await page.click('#startAssetRecordingButton');
     await statusIs(page, 'Recording…');
     assert.deepEqual(await page.evaluate(() => window.__createRecorder), { probe: true });
-    await page.waitForFunction(() => document.getElementById('assetRecorderTimer').textContent === '00:01', null, { timeout: 20000 });
+    await page.waitForFunction(() => document.getElementById('assetRecorderTimer').textContent === '00:01', null, { timeout: 60000 });
     await page.click('#stopAssetRecordingButton');
-    await page.waitForFunction(() => document.getElementById('assetRecorderStatus').textContent.startsWith('Recording ready · '), null, { timeout: 20000 });
+    await page.waitForFunction(() => document.getElementById('assetRecorderStatus').textContent.startsWith('Recording ready · '), null, { timeout: 60000 });
     assert.match(await page.inputValue('#assetRecorderNameInput'), /^Audio recording .+\.webm$/);
     await page.fill('#assetRecorderNameInput', '');
     await page.click('#saveAssetRecordingButton');

@@ -47,7 +47,8 @@ export function isFieldElement(element) {
   return tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT';
 }
 
-function modalOpen(doc) {
+// True while a dialog covers the editor: its keys are the dialog's.
+export function modalOpen(doc) {
   return Boolean(doc.querySelector('.modal-backdrop:not([hidden]):not(.hidden), .veska-settings-backdrop:not([hidden]):not(.hidden), .veska-owner-backdrop, .veska-ui-dialog-layer'));
 }
 

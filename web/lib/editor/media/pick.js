@@ -9,17 +9,15 @@ import { rememberRecentAsset } from './recent.js';
 
 export { MAX_MEDIA_BYTES };
 
-// The page's own chooser: { dataUrl, name, size } or null (cancelled, too large, unreadable).
-export function pickMediaBrowser(kind) {
-  const global = editorGlobal();
-  const doc = global.document;
-  if (!doc?.body || typeof global.FileReader !== 'function') return Promise.resolve(null);
+// The page's own file chooser: the chosen File when it is at most `maxBytes`, else null
+// (cancelled or too large).
+export function chooseLocalFile({ accept, maxBytes }) {
+  const doc = editorGlobal().document;
+  if (!doc?.body) return Promise.resolve(null);
   return new Promise((resolve) => {
     const input = doc.createElement('input');
     input.type = 'file';
-    if (kind === 'image') input.accept = 'image/*';
-    else if (kind === 'video') input.accept = 'video/*';
-    else input.accept = 'audio/*';
+    input.accept = accept;
     input.hidden = true;
     let settled = false;
     const finish = (value) => {
@@ -31,17 +29,26 @@ export function pickMediaBrowser(kind) {
     input.addEventListener('cancel', () => finish(null));
     input.addEventListener('change', () => {
       const file = input.files && input.files[0];
-      if (!file || file.size > MAX_MEDIA_BYTES) {
-        finish(null);
-        return;
-      }
-      const reader = new global.FileReader();
-      reader.onload = () => finish({ dataUrl: String(reader.result || ''), name: file.name, size: file.size });
-      reader.onerror = () => finish(null);
-      reader.readAsDataURL(file);
+      finish(file && file.size <= maxBytes ? file : null);
     });
     doc.body.append(input);
     input.click();
+  });
+}
+
+const MEDIA_ACCEPT = { image: 'image/*', video: 'video/*' };
+
+// The page's own chooser: { dataUrl, name, size } or null (cancelled, too large, unreadable).
+export async function pickMediaBrowser(kind) {
+  const global = editorGlobal();
+  if (typeof global.FileReader !== 'function') return null;
+  const file = await chooseLocalFile({ accept: MEDIA_ACCEPT[kind] || 'audio/*', maxBytes: MAX_MEDIA_BYTES });
+  if (!file) return null;
+  return new Promise((resolve) => {
+    const reader = new global.FileReader();
+    reader.onload = () => resolve({ dataUrl: String(reader.result || ''), name: file.name, size: file.size });
+    reader.onerror = () => resolve(null);
+    reader.readAsDataURL(file);
   });
 }
 

@@ -107,25 +107,31 @@ export function canvasObjectsAtClientPoint(x, y) {
 
 export function hideObjectContextMenu() {
   state.contextMenuObjectId = '';
-  const menu = els.objectContextMenu || doc()?.getElementById('objectContextMenu');
-  if (!menu || !isShown(menu)) return;
-  if (kit()?.closeFloating) kit().closeFloating(menu, { restoreFocus: false });
-  menu.hidden = true;
-  menu.classList.add('hidden');
+  closeMenu(els.objectContextMenu || doc()?.getElementById('objectContextMenu'));
 }
 
-function openAt(menu, x, y, margin = 8) {
+// Shows a context menu at a window point, kept `margin` px inside the window (the UI kit places
+// it when present).
+export function openMenuAt(menu, x, y, margin = 8) {
   menu.classList.remove('hidden');
+  menu.hidden = false;
   if (kit()?.openContextMenu) {
     kit().openContextMenu(menu, { x, y, margin });
     return;
   }
   const win = editorGlobal();
-  menu.hidden = false;
   menu.style.position = 'fixed';
   const box = menu.getBoundingClientRect();
   menu.style.left = `${Math.max(margin, Math.min(x, win.innerWidth - box.width - margin))}px`;
   menu.style.top = `${Math.max(margin, Math.min(y, win.innerHeight - box.height - margin))}px`;
+}
+
+// Hides a shown context menu without moving the focus.
+export function closeMenu(menu) {
+  if (!menu || menu.hidden || menu.classList.contains('hidden')) return;
+  if (kit()?.closeFloating) kit().closeFloating(menu, { restoreFocus: false });
+  menu.hidden = true;
+  menu.classList.add('hidden');
 }
 
 export function showObjectContextMenu(event, object) {
@@ -160,7 +166,7 @@ export function showObjectContextMenu(event, object) {
     booleanSeparator.hidden = view.booleanGroupHidden;
   }
   cleanupContextMenuSeparators(menu);
-  openAt(menu, state.contextMenuPoint.x, state.contextMenuPoint.y);
+  openMenuAt(menu, state.contextMenuPoint.x, state.contextMenuPoint.y);
   return true;
 }
 
@@ -186,11 +192,7 @@ function stackedElement() {
 
 export function hideStackedObjectMenu() {
   state.stackedSelectionPoint = null;
-  const menu = stackedElement();
-  if (!menu || !isShown(menu)) return;
-  if (kit()?.closeFloating) kit().closeFloating(menu, { restoreFocus: false });
-  menu.hidden = true;
-  menu.classList.add('hidden');
+  closeMenu(stackedElement());
 }
 
 export function showStackedObjectMenu(point = state.contextMenuPoint) {
@@ -244,7 +246,7 @@ export function showStackedObjectMenu(point = state.contextMenuPoint) {
       if (button) selectStackedObject(button.getAttribute('data-stacked-object'));
     });
   }
-  openAt(menu, point.x + 10, point.y + 10);
+  openMenuAt(menu, point.x + 10, point.y + 10);
   return true;
 }
 
@@ -328,7 +330,7 @@ function runQuickAction(id, objectId, button) {
 export function handleCanvasContextMenu(event) {
   const target = event.target;
   if (target?.closest?.('.selection-quick-toolbar, [contenteditable="true"]')) return;
-  if (target?.closest?.('.table-cell, [data-table-cell], td') && runHookTaken('tableCell:contextMenu', event)) return;
+  if (target?.closest?.('.table-cell, [data-table-cell], td, th') && runHookTaken('tableCell:contextMenu', event)) return;
   const node = target?.closest?.('.canvas-object');
   if (node && node.dataset.scope && node.dataset.scope !== (state.activeScope || 'slide')) {
     if (runHookTaken('masterOverride:contextMenu', event, node)) return;

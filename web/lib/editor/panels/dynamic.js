@@ -4,6 +4,7 @@ import { SHAPE_LABELS, SHAPE_TYPES } from '../../graphics/shapes.js';
 import {
   cornerControlsHtml, effectsControlsHtml, fillControlsHtml, propButton, propCheck, propHint, propInput, propRow, propSelect,
 } from './controls.js';
+import { canvasHookValue } from '../canvas/hooks.js';
 import { fontFamilySelectHtml } from './fonts.js';
 import { propertyGroupHtml } from './groups.js';
 import { escapeHtml, label as text } from './html.js';
@@ -51,7 +52,8 @@ function sections(object, ctx) {
   switch (object.type) {
     case 'text':
       out.content = propButton(text('convertToCurves', 'Convert to Curves'), { 'data-convert-text-curves': '1' });
-      out.appearance = textAppearance(s, ctx);
+      // The text section of the text toolbars' area, when installed; else the plain controls.
+      out.appearance = canvasHookValue('panel:textAppearance', object, ctx) ?? textAppearance(s, ctx);
       break;
     case 'formula':
       out.content = propInput(text('latex', 'LaTeX'), 'content.latex', str(c.latex), 'textarea', { rows: 6, spellcheck: 'false' })
@@ -214,7 +216,7 @@ function sections(object, ctx) {
         )
         + propHint(text('mediaTimeHint', 'An end time of 0 plays to the end.'))
         + propSelect(text('preload', 'Preload'), 'content.preload', str(c.preload, 'metadata'), ['metadata', 'auto', 'none'])
-        + (video ? `<p class="property-file-name">${escapeHtml(str(c.posterFileName, text('noPoster', 'No poster selected')))}</p>` : '')
+        + (video ? posterHtml(c) : '')
         + propButton(text('replaceMedia', 'Replace Media'), { 'data-media-replace': object.type });
       out.appearance = (video ? propSelect(text('fit', 'Fit'), 'style.objectFit', ['cover', 'fill'].includes(s.objectFit) ? s.objectFit : 'contain',
         [['contain', text('contain', 'Contain')], ['cover', text('cover', 'Cover')], ['fill', text('stretch', 'Stretch')]]) : '')
@@ -243,6 +245,34 @@ function sections(object, ctx) {
   return out;
 }
 
+// The poster subsection of a video: file name, set and clear.
+function posterHtml(c) {
+  const has = Boolean(str(c.posterSrc));
+  return `<div class="property-subsection"><p class="property-subheading">${escapeHtml(text('posterImage', 'Poster image'))}</p>`
+    + `<p class="property-file-name">${escapeHtml(has ? str(c.posterFileName, text('posterImage', 'Poster image')) : text('noPoster', 'No poster selected'))}</p>`
+    + '<div class="property-actions">'
+    + propButton(text('setPoster', 'Set poster'), { 'data-media-poster-set': '1' })
+    + (has ? propButton(text('clearPoster', 'Remove poster'), { 'data-media-poster-clear': '1' }) : '')
+    + '</div></div>';
+}
+
+// The captions subsection of a video: the WebVTT file, import and clear, language, label, default.
+function captionsHtml(a) {
+  const has = Boolean(str(a.captionsVtt));
+  return `<div class="property-subsection"><p class="property-subheading">${escapeHtml(text('captionsWebVtt', 'WebVTT captions'))}</p>`
+    + `<p class="property-file-name">${escapeHtml(has ? str(a.captionsFileName, text('captions', 'Captions')) : text('noCaptionsFile', 'No captions file'))}</p>`
+    + '<div class="property-actions">'
+    + propButton(text('importWebVtt', 'Import captions…'), { 'data-captions-import': '1' })
+    + (has ? propButton(text('clearCaptions', 'Remove captions'), { 'data-captions-clear': '1' }) : '')
+    + '</div>'
+    + propRow(
+      propInput(text('captionsLanguage', 'Language'), 'accessibility.captionsLanguage', str(a.captionsLanguage), 'text'),
+      propInput(text('captionsLabel', 'Label'), 'accessibility.captionsLabel', str(a.captionsLabel, 'Captions'), 'text'),
+    )
+    + propCheck(text('captionsDefault', 'Show by default'), 'accessibility.captionsDefault', a.captionsDefault !== false)
+    + '</div>';
+}
+
 function interactionHtml(object) {
   return propSelect(text('cursor', 'Cursor'), 'cursor', CURSORS.includes(object.cursor) ? object.cursor : 'auto',
     CURSORS.map((c) => [c, c === 'auto' ? text('automatic', 'Automatic') : c]))
@@ -263,6 +293,7 @@ function accessibilityHtml(object) {
     + propInput(text('tabOrder', 'Tab order'), 'tabOrder', num(object.tabOrder, 0), 'number', { min: 0, max: 9999, step: 1 })
     + (media ? propInput(text('transcript', 'Transcript'), 'accessibility.transcript', str(a.transcript), 'textarea', { rows: 4 })
       + propHint(text('transcriptHint', 'A transcript helps people who cannot hear the media.')) : '')
+    + (object.type === 'video' ? captionsHtml(a) : '')
     + propHint(text('accessibilityObjectHelp', 'Screen readers announce the name and description. Decorative objects are skipped.'));
 }
 

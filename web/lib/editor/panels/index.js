@@ -1,7 +1,7 @@
 // The Properties tab and its dialogs: `installPropertyPanels` runs once after the page's elements
 // are collected; from then on every full render refreshes the panel through the render hooks.
 import { addCanvasHook } from '../canvas/hooks.js';
-import { registerCommand } from '../commands.js';
+import { hasCommand, registerCommand } from '../commands.js';
 import { editorGlobal } from '../host.js';
 import { els, state } from '../state.js';
 import { bindBaseProperties, renderObjectProperties, showPropertiesPanel } from './panel.js';
@@ -9,6 +9,11 @@ import { bindEditorSelectPickers } from './fonts.js';
 import { bindPropertyGroupMemory, loadPropertyGroupState } from './groups.js';
 import { bindTextInputDialog, openTextInputDialog } from './text-dialog.js';
 import { bindSymbolPicker, openSymbolPicker } from './symbols.js';
+import { chooseFillImage } from './media-actions.js';
+import { bindStylePresetPopover, openStylePresetPopover, refreshStylePresetPopover } from './preset-popover.js';
+import { bindTextStylesDialog, openTextStylesDialog } from './text-styles-dialog.js';
+import { activeObjects, selectedObjects } from '../objects/scope.js';
+import { installProjectProperties } from '../project-props/index.js';
 
 export { setPath, getPath, parsePropertyPath } from './write.js';
 export { renderObjectProperties, renderSlideProperties, renderDynamicProperties, applyMultiAppearanceValue, showPropertiesPanel } from './panel.js';
@@ -19,6 +24,10 @@ export {
 } from './presets.js';
 export { normalizeWebUrl, normalizeEmailLink, normalizeFileLinkTarget, normalizeActionLink, normalizeEmbedUrl } from './addresses.js';
 export { openSymbolPicker } from './symbols.js';
+export {
+  openTextStylesDialog, applyTextStylesDialog, closeTextStylesDialog, finalizeTextStylesDialog, currentTextStyleSeed,
+} from './text-styles-dialog.js';
+export { openStylePresetPopover, closeStylePresetPopover, renderStylePresetPopover } from './preset-popover.js';
 
 let installed = false;
 
@@ -39,5 +48,23 @@ export function installPropertyPanels() {
     return true;
   });
   registerCommand('symbol-picker', ({ anchor } = {}) => openSymbolPicker(anchor));
+  bindTextStylesDialog();
+  bindStylePresetPopover();
+  addCanvasHook('renderAll:panels', () => refreshStylePresetPopover());
+  addCanvasHook('stylePresets:popover', (object, point) => openStylePresetPopover(object, point));
+  registerCommand('text-styles-manage', () => openTextStylesDialog('paragraph'));
+  registerCommand('text-frame-styles', ({ point } = {}) => {
+    const selected = selectedObjects(activeObjects());
+    if (selected.length !== 1 || selected[0].type !== 'text') return false;
+    return openStylePresetPopover(selected[0], point);
+  });
+  // The ribbon's picture fill; the ribbon's own property operations take it over when they have it.
+  if (!hasCommand('object-fill-image')) {
+    registerCommand('object-fill-image', () => {
+      const selected = selectedObjects(activeObjects());
+      return selected.length === 1 ? chooseFillImage(selected[0]) : false;
+    });
+  }
+  installProjectProperties();
   if (state.project) renderObjectProperties();
 }

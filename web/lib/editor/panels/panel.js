@@ -20,6 +20,7 @@ import { dynamicPropertiesHtml } from './dynamic.js';
 import { bindGradientStopEditor, gradientStopIndexFor } from './gradient-ui.js';
 import { bindPropertyGroupMemory } from './groups.js';
 import { label as text } from './html.js';
+import { handleMediaButtonClick } from './media-actions.js';
 import { applyMultiAppearanceToObjects, multiAppearanceState } from './multi.js';
 import { bindStylePresetControls, renderStylePresetControls } from './preset-ui.js';
 
@@ -444,6 +445,7 @@ function bindDynamicArea() {
     const target = event.target;
     const object = selectedSingle();
     if (!object || !target?.closest) return;
+    if (handleMediaButtonClick(target, object)) return;
     if (target.closest('[data-corner-radius-lock]')) toggleCornerRadiusLock(object);
     else if (target.closest('[data-convert-text-curves]')) runCanvasHooks('text:convertToCurves', object);
     else if (target.closest('[data-chart-edit]')) runCanvasHooks('chart:openEditor', object);

@@ -26,7 +26,8 @@ function linkAtCaret(inner) {
 const editorRow = (toolbar) => toolbar?.querySelector?.('[data-inline-link-editor]') || null;
 const urlField = (toolbar) => toolbar?.querySelector?.('[data-inline-link-url]') || null;
 
-function bindField(toolbar, field) {
+// Enter applies the link row's address, Escape closes the row (bound once per field).
+export function bindInlineLinkField(toolbar, field = urlField(toolbar)) {
   if (!field || field.dataset.inlineLinkKeys === '1') return;
   field.dataset.inlineLinkKeys = '1';
   field.addEventListener('keydown', (event) => {
@@ -57,7 +58,7 @@ export function openInlineLinkEditor(toolbar) {
     row.classList.remove('hidden');
   }
   showInlineTextSavedHighlight();
-  bindField(toolbar, field);
+  bindInlineLinkField(toolbar, field);
   nextFrame(() => {
     try {
       field?.focus({ preventScroll: true });

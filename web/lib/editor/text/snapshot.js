@@ -78,6 +78,17 @@ function formatsOf(element, inner, frame, { caret = false } = {}) {
 }
 
 // The common value of every non-empty text node overlapping the selection, per key (null: mixed).
+// True when the range covers at least one character of the text node: a node the selection only
+// touches at its edge (the end of "Hello " before a selected "world") does not count.
+const START_TO_END = 1;
+const END_TO_START = 3;
+function selectsTextOf(range, node) {
+  if (!range.intersectsNode(node)) return false;
+  const whole = node.ownerDocument.createRange();
+  whole.selectNodeContents(node);
+  return range.compareBoundaryPoints(START_TO_END, whole) > 0 && range.compareBoundaryPoints(END_TO_START, whole) < 0;
+}
+
 export function inlineTextSelectionComputedFormats(inner, bookmark, object) {
   const frame = frameStyle(object);
   const range = rangeFromSelectionBookmark(inner, bookmark);
@@ -85,7 +96,7 @@ export function inlineTextSelectionComputedFormats(inner, bookmark, object) {
   const out = {};
   let first = true;
   for (const node of textNodesOf(inner)) {
-    if (!node.data.length || !range.intersectsNode(node)) continue;
+    if (!node.data.length || !selectsTextOf(range, node)) continue;
     const element = node.parentElement || inner;
     const formats = formatsOf(element, inner, frame);
     for (const key of KEYS) {

@@ -1,0 +1,85 @@
+// The editor's linked-text layout cache: every story of two or more frames laid out once per canvas
+// render (and when an edit begins), the slice each frame shows, and frames kept on their paths.
+import { isPlainObject } from '../../model/util.js';
+import { logWarning } from '../host.js';
+import { state } from '../state.js';
+
+export const record = (value) => (isPlainObject(value) ? value : {});
+export const flowLib = () => globalThis.VeskaDtpTextFlow || null;
+export const pathLib = () => globalThis.VeskaDtpTextPath || null;
+export const wrapLib = () => globalThis.VeskaTextWrapGeometry || null;
+
+function cache() {
+  if (!(state.dtpTextLayoutCache instanceof Map)) state.dtpTextLayoutCache = new Map();
+  return state.dtpTextLayoutCache;
+}
+
+export function refreshDtpTextLayout(project = state.project) {
+  const flow = flowLib();
+  if (!flow || !project) { state.dtpTextLayoutCache = new Map(); return state.dtpTextLayoutCache; }
+  try {
+    state.dtpTextLayoutCache = flow.layoutAll(project);
+  } catch (error) {
+    logWarning('Veska Orvane: linked text layout failed', error);
+    state.dtpTextLayoutCache = new Map();
+  }
+  return state.dtpTextLayoutCache;
+}
+
+export function refreshDtpStoryLayout(objectOrRoot, project = state.project) {
+  const flow = flowLib();
+  if (!flow || !project) return cache();
+  try {
+    const frames = flow.chain(project, objectOrRoot);
+    const map = cache();
+    for (const [id, info] of map) if (frames.some((e) => e.object.id === id) || info.rootId === (frames[0] && frames[0].object.id)) map.delete(id);
+    if (frames.length >= 2) for (const [id, info] of flow.layoutChain(project, frames)) map.set(id, info);
+    return map;
+  } catch (error) {
+    logWarning('Veska Orvane: linked story layout failed', error);
+    return refreshDtpTextLayout(project);
+  }
+}
+
+export function dtpTextInfo(object) {
+  const id = typeof object === 'string' ? object : record(object).id;
+  return id ? cache().get(id) || null : null;
+}
+
+export function dtpStoryRootObject(object, project = state.project) {
+  const flow = flowLib();
+  if (!flow || !project || !object) return object || null;
+  const entry = flow.rootEntry(project, object);
+  return entry ? entry.object : object;
+}
+
+export function linkedChain(object, project = state.project) {
+  const flow = flowLib();
+  if (!flow || !project || !object) return [];
+  try { return flow.chain(project, object); } catch { return []; }
+}
+
+export function dtpEffectiveTextStyle(object, project = state.project) {
+  const flow = flowLib();
+  if (flow && project) { try { return flow.effectiveTextStyle(project, object); } catch { /* own style */ } }
+  return { ...record(record(object).style) };
+}
+
+// Keeps every frame on a path on its target: geometry, and the target right below the frame.
+export function syncDtpTextPathGeometry(objects) {
+  const lib = pathLib();
+  if (!lib || !Array.isArray(objects)) return;
+  for (const object of objects) {
+    const c = record(record(object).content);
+    if (object.type !== 'text' || !c.textPathTargetId) continue;
+    const target = objects.find((o) => o && o.id === c.textPathTargetId);
+    if (!target || !lib.eligibleTarget(object, target)) { object.content = { ...c, textPathTargetId: '' }; continue; }
+    lib.syncGeometry(object, target);
+  }
+}
+
+// A story frame's text is overset when its chain's last frame cannot hold the rest.
+export function isOverset(object) {
+  const info = dtpTextInfo(object);
+  return Boolean(info && info.overset);
+}

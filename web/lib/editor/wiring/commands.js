@@ -1,0 +1,74 @@
+// Small editor commands that belong to no other section: the text-frame lock, full screen, the
+// presenter view and the About dialog. Each is registered only while its name is free, so a
+// fuller implementation elsewhere wins.
+import { hasCommand, registerCommand } from '../commands.js';
+import { bridge, editorGlobal, logError } from '../host.js';
+import { selectedObject } from '../interaction/selection.js';
+import { commitAndRender } from '../objects/scope.js';
+import { previewCopy } from '../preview.js';
+import { notifyRibbonState } from '../ribbon-state.js';
+import { state } from '../state.js';
+
+// The selected object's `locked` flag inverted, when it is a text frame.
+export function toggleTextFrameLock() {
+  const object = selectedObject();
+  if (!object || object.type !== 'text') return false;
+  object.locked = !object.locked;
+  commitAndRender();
+  notifyRibbonState();
+  return true;
+}
+
+// Full screen through the bridge: false when the bridge cannot say whether the window is full
+// screen; otherwise the state is flipped where the bridge offers the member.
+export async function toggleFullScreen(host = bridge()) {
+  if (!host || typeof host.isFullscreen !== 'function') return false;
+  let current = false;
+  try {
+    current = Boolean(await host.isFullscreen());
+  } catch (error) {
+    logError('[Veska Orvane] full-screen state unavailable:', error);
+    return false;
+  }
+  const next = !current;
+  try {
+    if (typeof host.setFullscreen === 'function') await host.setFullscreen(next);
+    else if (next && typeof host.enterFullscreen === 'function') await host.enterFullscreen();
+    else if (!next && typeof host.exitFullscreen === 'function') await host.exitFullscreen();
+  } catch (error) {
+    logError('[Veska Orvane] full screen could not be changed:', error);
+  }
+  state.desktopFullscreenActive = next;
+  notifyRibbonState();
+  return true;
+}
+
+// The presenter view, where the host offers one (the desktop host does not).
+export async function openPresenterView(host = bridge()) {
+  if (!host || typeof host.openPresenterView !== 'function' || !state.project) return false;
+  const project = previewCopy(state.project, state.currentSlideId, true);
+  return (await host.openPresenterView(project)) !== false;
+}
+
+export function openAboutDialog(global = editorGlobal()) {
+  const about = global.VeskaAbout;
+  if (about && typeof about.open === 'function') {
+    about.open();
+    return true;
+  }
+  global.document?.dispatchEvent?.(new global.CustomEvent('veska:about'));
+  return true;
+}
+
+export const WIRING_COMMANDS = Object.freeze({
+  'text-frame-lock': () => toggleTextFrameLock(),
+  'full-screen': () => toggleFullScreen(),
+  'presenter-view': () => openPresenterView(),
+  'file-about': () => openAboutDialog(),
+});
+
+export function registerWiringCommands() {
+  for (const [name, handler] of Object.entries(WIRING_COMMANDS)) {
+    if (!hasCommand(name)) registerCommand(name, handler);
+  }
+}
