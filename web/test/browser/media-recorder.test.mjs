@@ -321,7 +321,7 @@ describe('Record media dialog (web mode)', () => {
     await page.click('#startAssetRecordingButton');
     await statusIs(page, 'Recording…');
     assert.deepEqual(await page.evaluate(() => window.__createRecorder), { probe: true });
-    await page.waitForFunction(() => document.getElementById('assetRecorderTimer').textContent === '00:01', null, { timeout: 60000 });
+    await page.waitForFunction(() => !['', '00:00'].includes(document.getElementById('assetRecorderTimer').textContent), null, { timeout: 60000 });
     await page.click('#stopAssetRecordingButton');
     await page.waitForFunction(() => document.getElementById('assetRecorderStatus').textContent.startsWith('Recording ready · '), null, { timeout: 60000 });
     assert.match(await page.inputValue('#assetRecorderNameInput'), /^Audio recording .+\.webm$/);

@@ -3,6 +3,7 @@
 import { addCanvasHook } from '../canvas/hooks.js';
 import { registerCommand } from '../commands.js';
 import { editorGlobal } from '../host.js';
+import { setEditorApiMember } from '../public-api.js';
 import { notifyRibbonState } from '../ribbon-state.js';
 import { findTextInProject, replaceTextOnCurrentSlide, searchTestApi } from './find-panel.js';
 import {
@@ -10,6 +11,7 @@ import {
   toggleEditorAid, toggleLinkedTextFrames, toggleObjectBounds, toggleSelectedMediaFlag, toggleSlidesLayersPane,
   toggleSnapFromToolbar, toggleSnappingMaster,
 } from './ops.js';
+import { editSelectedObjectLink } from './object-link.js';
 import { openValidationDialog, projectValidationReport, runAccessibilityPreflight } from './preflight.js';
 import { bindProjectStatus, openProjectStatusDialog, renderProjectStatusBadge } from './status.js';
 
@@ -20,6 +22,8 @@ const refreshed = (fn) => async (payload) => {
 };
 
 export function registerAidCommands() {
+  registerCommand('insert-link', () => editSelectedObjectLink());
+  setEditorApiMember('insertLink', () => editSelectedObjectLink());
   registerCommand('copy-style', () => copySelectedStyle());
   registerCommand('format-painter', () => runRibbonFormatPainter());
   registerCommand('paste-style', refreshed(() => { pasteSelectedStyle(); return true; }));

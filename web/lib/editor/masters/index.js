@@ -21,6 +21,7 @@ import {
 import { installSpeakerNotes } from '../notes/index.js';
 import { installMasterOverrideMenu } from './override-menu.js';
 import { loadPageTemplateLibrary, saveCurrentPageAsTemplate } from './templates.js';
+import { logWarning } from '../host.js';
 
 export * from './masters.js';
 export * from './layouts.js';
@@ -124,5 +125,5 @@ export function installMasters() {
   installLayersPanel();
   installLayoutCanvas();
   installMasterOverrideMenu();
-  loadPageTemplateLibrary().catch(() => {});
+  loadPageTemplateLibrary().catch((error) => logWarning('page template library unavailable.', error));
 }

@@ -5,6 +5,7 @@ import { activateRightTab, bindAssetPanel, renderAssets } from './panel.js';
 import { loadRecentAssets } from './recent.js';
 import { bindAssetRecorder, openAssetRecorder } from './recorder.js';
 import { bindAssetRecorderReview } from './review.js';
+import { logWarning } from '../host.js';
 
 export { pickMedia, pickMediaBrowser, MAX_MEDIA_BYTES } from './pick.js';
 export {
@@ -34,5 +35,5 @@ export function installEditorMedia() {
   bindAssetPanel();
   bindAssetRecorderReview();
   bindAssetRecorder();
-  loadRecentAssets().then(renderAssets, () => {});
+  loadRecentAssets().then(renderAssets, (error) => logWarning('recent asset library unavailable.', error));
 }
