@@ -471,15 +471,24 @@ function splitRangeTextNodes(root, s, e) {
   return pieces;
 }
 
-const cssName = (property) => String(property).replace(/[A-Z]/g, (m) => `-${m.toLowerCase()}`);
-
-export function styleHtmlRange(html, start, end, property, value) {
+// The parsed, normalised story and the character range [s, e) clamped to it; or, when there is
+// nothing to change (no story, an empty range), the HTML to answer as it is.
+function storyRange(html, start, end) {
   const root = parseStory(html);
   if (!root) return typeof html === 'string' ? html : '';
   normalizeStoryTree(root);
   const s = Math.max(0, Math.round(Number(start) || 0));
   const e = Math.min(root.textContent.length, Math.round(Number(end) || 0));
   if (e <= s) return root.innerHTML;
+  return { root, s, e };
+}
+
+const cssName = (property) => String(property).replace(/[A-Z]/g, (m) => `-${m.toLowerCase()}`);
+
+export function styleHtmlRange(html, start, end, property, value) {
+  const range = storyRange(html, start, end);
+  if (typeof range === 'string') return range;
+  const { root, s, e } = range;
   const name = cssName(property);
   for (const piece of splitRangeTextNodes(root, s, e)) {
     if (piece.data === '\n' && !isElement(piece.parentNode.closest && piece.parentNode.closest('p, li'))) continue;
@@ -497,12 +506,9 @@ export function styleHtmlRange(html, start, end, property, value) {
 }
 
 export function styleBlockRange(html, start, end, property, value) {
-  const root = parseStory(html);
-  if (!root) return typeof html === 'string' ? html : '';
-  normalizeStoryTree(root);
-  const s = Math.max(0, Math.round(Number(start) || 0));
-  const e = Math.min(root.textContent.length, Math.round(Number(end) || 0));
-  if (e <= s) return root.innerHTML;
+  const range = storyRange(html, start, end);
+  if (typeof range === 'string') return range;
+  const { root, s, e } = range;
   const name = cssName(property);
   const blocks = new Set();
   for (const { node, start: from } of textNodesWithOffsets(root)) {
@@ -522,12 +528,9 @@ export const PARAGRAPH_FORMAT_CSS = Object.freeze(['font-family', 'font-size', '
 const CLEAR_STOP = new Set(['P', 'LI', 'DIV', 'TD', 'TH']);
 
 export function clearInlineFormattingRange(html, start, end) {
-  const root = parseStory(html);
-  if (!root) return typeof html === 'string' ? html : '';
-  normalizeStoryTree(root);
-  const s = Math.max(0, Math.round(Number(start) || 0));
-  const e = Math.min(root.textContent.length, Math.round(Number(end) || 0));
-  if (e <= s) return root.innerHTML;
+  const range = storyRange(html, start, end);
+  if (typeof range === 'string') return range;
+  const { root, s, e } = range;
   const d = root.ownerDocument;
   for (const piece of splitRangeTextNodes(root, s, e)) {
     if (piece.data === '\n') continue;
