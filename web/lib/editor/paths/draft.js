@@ -177,6 +177,10 @@ function capture(event) {
 }
 
 // Answers whether the press was taken by the pen, freehand or an ink tool.
+// The browser's own double click follows the press that finished a drawing; on a busy machine it
+// can come well after that press, and it must not open node editing on the new path.
+const FINISH_DOUBLE_CLICK_MS = 2000;
+
 export function handlePathToolPointerDown(event, point) {
   const tool = state.activeTool;
   if (!isPathTool(tool)) return false;
@@ -187,13 +191,13 @@ export function handlePathToolPointerDown(event, point) {
     if (draft && draft.mode !== 'bezier') draft = null;
     if (draft && draft.nodes.length >= 2 && isDoublePress(draft, event)) {
       finalizePathDraft();
-      state.suppressDoubleClickUntil = eventTime(event) + 700;
+      state.suppressDoubleClickUntil = eventTime(event) + FINISH_DOUBLE_CLICK_MS;
       return true;
     }
     if (draft && draft.nodes.length >= 3 && draftDistance(point, draft.nodes[0]) <= 10 / zoomFactor()) {
       draft.closed = true;
       finalizePathDraft();
-      state.suppressDoubleClickUntil = eventTime(event) + 700;
+      state.suppressDoubleClickUntil = eventTime(event) + FINISH_DOUBLE_CLICK_MS;
       return true;
     }
     if (!draft) {
