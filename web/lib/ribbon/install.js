@@ -495,10 +495,32 @@ export function installRibbon(win = globalThis) {
 
   listen(win, 'veska:slides-ready', (event) => syncState({ ...(event.detail || {}), ready: true }));
   listen(win, 'veska:slides-state', (event) => syncState(event.detail || {}));
-  listen(win, 'veska:locale-changed', () => {
+  // What names a ribbon control apart from its texts, so that a rebuilt ribbon can find it again.
+  const KEY_ATTRIBUTES = ['id', 'data-slides-command', 'data-command-payload', 'data-ribbon-tab', 'data-hestral-menu',
+    'data-veska-hestral-settings-open', 'data-veska-pembrix-evidence-open', 'data-ribbon-control', 'data-shape-type',
+    'data-ribbon-tool', 'data-ink-tool', 'data-insert-type', 'data-flow-type'];
+  function controlKey(node) {
+    const parts = KEY_ATTRIBUTES.filter((name) => node.hasAttribute(name)).map((name) => `${name}=${node.getAttribute(name)}`);
+    return parts.length ? { tag: node.tagName.toLowerCase(), key: parts.join('|') } : null;
+  }
+
+  // A new language rebuilds the ribbon in it, on the same tab and with focus on the same control;
+  // the same language announced again (every saved settings change does) leaves it alone.
+  let builtLocale = null;
+  listen(win, 'veska:locale-changed', (event) => {
+    const locale = event?.detail?.locale || '';
+    if (builtLocale !== null && locale === builtLocale) return;
+    builtLocale = locale;
+    const tab = activeTab();
+    const focused = root?.contains(doc.activeElement) ? controlKey(doc.activeElement) : null;
     dispose();
     build();
+    if (tab && root.querySelector(`.slides-ribbon-tab[data-ribbon-tab="${tab}"]`)) setTab(tab);
     syncFromEditor();
+    if (focused) {
+      const again = [...root.querySelectorAll(focused.tag)].find((node) => controlKey(node)?.key === focused.key);
+      again?.focus?.({ preventScroll: true });
+    }
   });
   listen(doc, 'veska:color-extra', (event) => {
     const command = event.detail?.command;

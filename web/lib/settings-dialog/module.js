@@ -275,9 +275,13 @@ export function createSettingsModule() {
     if (!dialog || dialog.backdrop.hidden) return;
     dialog.backdrop.hidden = true;
     dialog.backdrop.classList.add('hidden');
-    const previous = dialog.previous;
+    // Focus goes back where it was; if that control was rebuilt meanwhile, to a shown Settings button.
+    let previous = dialog.previous;
     dialog.previous = null;
-    if (previous && previous.isConnected && typeof previous.focus === 'function') previous.focus({ preventScroll: true });
+    if (!previous || !previous.isConnected) {
+      previous = [...document.querySelectorAll('[data-veska-hestral-settings-open]')].find((node) => node.getClientRects().length);
+    }
+    if (previous && typeof previous.focus === 'function') previous.focus({ preventScroll: true });
   }
 
   async function open() {

@@ -37,15 +37,16 @@ const systemClipboard = (page) => page.evaluate(async () => {
   return out;
 });
 
+// Waits until the system clipboard holds the HTML fragment and some plain text (a write can
+// settle a little after the key press on a busy machine); answers what it holds then.
 async function waitForClipboardHtml(page, fragment) {
-  await page.waitForFunction(async (part) => {
-    try {
-      for (const item of await navigator.clipboard.read()) {
-        if (item.types.includes('text/html') && (await (await item.getType('text/html')).text()).includes(part)) return true;
-      }
-    } catch { /* not yet */ }
-    return false;
-  }, fragment);
+  let seen = null;
+  for (const until = Date.now() + 20000; Date.now() < until;) {
+    seen = await systemClipboard(page).catch(() => null);
+    if (seen && seen.html.includes(fragment) && seen.text) return seen;
+    await new Promise((resolve) => { setTimeout(resolve, 100); });
+  }
+  assert.fail(`the clipboard never held ${fragment} with text; last seen ${JSON.stringify(seen)}`);
 }
 
 // Text frames and shapes are drawn with their tool; charts are inserted at once.
@@ -80,8 +81,7 @@ describe('web mode', () => {
       await run(page, 'select-all');
       await focusCanvas(page);
       await page.keyboard.press('Control+C');
-      await waitForClipboardHtml(page, 'data-veska-hestral-clipboard');
-      const clip = await systemClipboard(page);
+      const clip = await waitForClipboardHtml(page, 'data-veska-hestral-clipboard');
       assert.equal(clip.text, `${shape.name}\n${chart.name}`);
       assert.deepEqual(clip.types.sort(), ['text/html', 'text/plain', 'web application/x-veska-hestral']);
       const envelope = await page.evaluate((html) => window.VeskaClipboard.envelopeFromHtml(html), clip.html);

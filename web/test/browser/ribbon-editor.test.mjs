@@ -53,6 +53,25 @@ test('ribbon on the editor page', async (t) => {
     assert.equal(await activeTab(page), 'file');
   });
 
+  await t.test('saved settings leave the tab and focus alone; a new language rebuilds on the same tab and control', async () => {
+    await page.click('.slides-ribbon-tab[data-ribbon-tab="file"]');
+    await page.focus('.veska-slides-ribbon [data-veska-hestral-settings-open]');
+    const mark = () => page.evaluate(() => document.querySelector('.veska-slides-ribbon [data-veska-hestral-settings-open]').dataset.mark);
+    await page.evaluate(() => { document.querySelector('.veska-slides-ribbon [data-veska-hestral-settings-open]').dataset.mark = 'kept'; });
+    const announce = (locale) => page.evaluate((value) => window.dispatchEvent(new CustomEvent('veska:locale-changed', { detail: { locale: value } })), locale);
+    const focusedSettings = () => page.evaluate(() => document.activeElement?.matches?.('[data-veska-hestral-settings-open]') === true);
+    await announce('en');
+    await announce('en');
+    assert.equal(await mark(), 'kept', 'the same language leaves the ribbon as it is');
+    assert.equal(await activeTab(page), 'file');
+    await announce('sl');
+    assert.equal(await mark(), undefined, 'another language rebuilds the ribbon');
+    assert.equal(await activeTab(page), 'file');
+    assert.ok(await focusedSettings(), 'focus is on the rebuilt Settings button');
+    await announce('en');
+    assert.equal(await activeTab(page), 'file');
+  });
+
   await t.test('commands the editor does not register are disabled, registered ones are not', async () => {
     const state = await page.evaluate(() => [...document.querySelectorAll('.veska-slides-ribbon [data-slides-command]')]
       .map((el) => ({ command: el.dataset.slidesCommand, disabled: el.disabled, missing: el.classList.contains('ribbon-unavailable') })));
