@@ -251,7 +251,8 @@ export function removeTextStyleReferenceFromHtml(html, kind, id) {
   return serializeChildren(root);
 }
 
-function objectLists(source) {
+// The object lists of a document: the main master's two, every further master's two, every slide's.
+export function projectObjectLists(source) {
   const doc = isPlainObject(source) ? source : {};
   const lists = [];
   const addMaster = (master) => {
@@ -267,7 +268,7 @@ function objectLists(source) {
 // Calls back for every text object of the main master's two lists, every further master's two lists
 // and every slide, in that order.
 export function eachProjectTextObject(source, callback) {
-  for (const list of objectLists(source)) {
+  for (const list of projectObjectLists(source)) {
     for (const object of list) {
       if (isPlainObject(object) && object.type === 'text') callback(object);
     }

@@ -197,6 +197,7 @@ export function ribbonPanels() {
       group('editing', 'editing', 'Editing', [
         btn('find', 'Find', 'search', 'search'),
         btn('replace', 'Replace', 'arrow-right-left', 'replace'),
+        btn('replaceFonts', 'Replace Fonts', 'type', 'font-replace'),
         btn('goTo', 'Go To', 'panel-top', 'go-to'),
         btn('selectAll', 'Select All', 'mouse-pointer-2', 'select-all'),
       ], { canonical: true, stacked: true }),

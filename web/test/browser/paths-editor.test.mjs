@@ -272,6 +272,18 @@ describe('image adjustments', () => {
       await page.click('#imageGrayscaleButton');
       assert.equal((await objects(page))[0].style.imageGrayscale, 100);
       assert.equal(await historyIndex(page), index + 1);
+
+      // The picture frame commands: a known mask or none; the radius of a rounded mask, clamped.
+      const run = (name, value) => page.evaluate(([command, v]) => window.VeskaSlidesEditor.execute(command, { value: v }), [name, value]);
+      assert.equal(await run('image-frame-mask', 'hexagon'), true);
+      assert.equal((await objects(page))[0].style.imageMask, 'hexagon');
+      await run('image-frame-mask', 'bogus');
+      assert.equal((await objects(page))[0].style.imageMask, 'none');
+      await run('image-frame-mask', 'rounded');
+      assert.equal(await run('image-frame-radius', 4000), true);
+      const frame = (await objects(page))[0].style;
+      assert.deepEqual([frame.maskRadius, frame.radius, frame.radiusTL], [1000, 1000, 1000]);
+      assert.equal(await run('image-frame-radius', 'wide'), false);
       assert.deepEqual(editor.errors, []);
     } finally {
       await editor.close();

@@ -11,6 +11,7 @@ import {
   toggleEditorAid, toggleLinkedTextFrames, toggleObjectBounds, toggleSelectedMediaFlag, toggleSlidesLayersPane,
   toggleSnapFromToolbar, toggleSnappingMaster,
 } from './ops.js';
+import { replaceFontsInPresentation } from './font-replace.js';
 import { editSelectedObjectLink } from './object-link.js';
 import { openValidationDialog, projectValidationReport, runAccessibilityPreflight } from './preflight.js';
 import { bindProjectStatus, openProjectStatusDialog, renderProjectStatusBadge } from './status.js';
@@ -24,6 +25,7 @@ const refreshed = (fn) => async (payload) => {
 export function registerAidCommands() {
   registerCommand('insert-link', () => editSelectedObjectLink());
   setEditorApiMember('insertLink', () => editSelectedObjectLink());
+  registerCommand('font-replace', refreshed(() => replaceFontsInPresentation()));
   registerCommand('copy-style', () => copySelectedStyle());
   registerCommand('format-painter', () => runRibbonFormatPainter());
   registerCommand('paste-style', refreshed(() => { pasteSelectedStyle(); return true; }));

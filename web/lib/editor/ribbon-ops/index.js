@@ -6,6 +6,7 @@ import { applyRibbonObjectColor, applyRibbonObjectLineProperty, applyRibbonObjec
 import { selectionStateFields } from './selection-state.js';
 import {
   applyCurrentTransitionToAllSlides, applyRibbonSlideBackgroundColor, applyRibbonSlideTransition, clearRibbonSlideBackgroundImage,
+  previewCurrentSlideTransition,
 } from './slides.js';
 import { applyRibbonTextProperty, changeRibbonFontSize, toggleRibbonTextProperty } from './text.js';
 
@@ -35,6 +36,7 @@ export const RIBBON_OPERATIONS = Object.freeze({
   'slide-transition-duration': (p) => applyRibbonSlideTransition('duration', value(p)),
   'slide-auto-advance': (p) => applyRibbonSlideTransition('autoAdvance', value(p)),
   'slide-transition-apply-all': () => applyCurrentTransitionToAllSlides(),
+  'slide-transition-preview': () => previewCurrentSlideTransition(),
 });
 
 let fieldsAdded = false;

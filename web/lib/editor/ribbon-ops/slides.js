@@ -4,7 +4,7 @@ import { normalizeHexColor } from '../../model/colors.js';
 import { currentSlide } from '../../model/scene.js';
 import { isPlainObject } from '../../model/util.js';
 import { finish } from './finish.js';
-import { state } from '../state.js';
+import { els, state } from '../state.js';
 
 export const TRANSITION_TYPES = Object.freeze([
   'none', 'fade', 'dissolve', 'push-left', 'push-right', 'push-up', 'push-down', 'wipe-left', 'wipe-right', 'wipe-up',
@@ -79,4 +79,28 @@ export function applyCurrentTransitionToAllSlides() {
     slide.autoAdvance = current.autoAdvance || 0;
   }
   return finish(project.slides.length);
+}
+
+// Plays the current slide's transition on the canvas frame once (nothing with none, or when the
+// user prefers reduced motion). Answers whether it plays.
+export function previewCurrentSlideTransition() {
+  const frame = els.canvasFrame || els.canvas;
+  if (!frame) return false;
+  const win = frame.ownerDocument?.defaultView || globalThis;
+  for (const name of [...frame.classList]) if (name.startsWith('runtime-slide-')) frame.classList.remove(name);
+  frame.style.animationDuration = '';
+  const transition = currentSlide(state.project)?.transition;
+  const type = TRANSITION_TYPES.includes(transition?.type) ? transition.type : 'none';
+  if (type === 'none' || win.matchMedia?.('(prefers-reduced-motion: reduce)')?.matches) return false;
+  void frame.offsetWidth;
+  frame.style.animationDuration = `${clamp(transition.duration, 0.05, 10, 0.35)}s`;
+  const name = `runtime-slide-${type}`;
+  frame.classList.add(name);
+  frame.addEventListener('animationend', function done(event) {
+    if (event.target !== frame) return;
+    frame.removeEventListener('animationend', done);
+    frame.classList.remove(name);
+    frame.style.animationDuration = '';
+  });
+  return true;
 }

@@ -1,6 +1,7 @@
 // Ribbon commands of object effects, corner radius, picture fills and the slide's background
 // picture, on the selected unlocked objects of the types that have them: one undo entry per
 // change, nothing when nothing changed. Registered only while their names are free.
+import { IMAGE_MASKS } from '../../model/objects.js';
 import { isPlainObject } from '../../model/util.js';
 import {
   advancedEffectDetailPatch, glowPresetPatch, reflectionPresetPatch, shadowDetailPatch, shadowPresetPatch,
@@ -56,6 +57,28 @@ export function applyCornerRadius(value) {
   return finish(targets.length);
 }
 
+// The frame of the selected pictures: its mask shape (one of the known masks, else none) or the
+// corner radius of a rounded mask (0 to 1000).
+export function applyImageFrame(kind, value) {
+  const targets = editable((object) => object.type === 'image');
+  if (kind === 'mask') {
+    const mask = IMAGE_MASKS.includes(value) ? value : 'none';
+    for (const object of targets) styleOf(object).imageMask = mask;
+  } else {
+    const n = Number(value);
+    if (!Number.isFinite(n)) return false;
+    const radius = Math.min(1000, Math.max(0, n));
+    for (const object of targets) {
+      const style = styleOf(object);
+      style.maskRadius = radius;
+      if (style.imageMask === 'rounded') {
+        Object.assign(style, { radius, radiusTL: radius, radiusTR: radius, radiusBR: radius, radiusBL: radius, radiusLinked: true });
+      }
+    }
+  }
+  return finish(targets.length);
+}
+
 // Asks for a picture and makes it the fill of the selected shapes and paths.
 export async function chooseFillImage(pick = pickMedia) {
   if (!editable(ofTypes(PICTURE_FILL_TYPES)).length) return false;
@@ -101,6 +124,8 @@ export const EFFECT_COMMANDS = Object.freeze({
     applyCornerRadius(value(p));
     return true;
   },
+  'image-frame-mask': (p) => applyImageFrame('mask', value(p)),
+  'image-frame-radius': (p) => applyImageFrame('radius', value(p)),
   'object-fill-image': () => chooseFillImage(),
   'slide-background-image': () => chooseSlideBackgroundImage(),
 });
