@@ -46,7 +46,9 @@ const TYPES = {
   '.wasm': 'application/wasm',
 };
 
+// The built tree (VESKA_WEB_ROOT names another one, e.g. from `node web/build.mjs --out <dir>`).
 function defaultRoot() {
+  if (process.env.VESKA_WEB_ROOT) return path.resolve(process.env.VESKA_WEB_ROOT);
   const built = path.join(REPO_ROOT, 'build', 'web');
   return existsSync(built) ? built : path.join(REPO_ROOT, 'web', 'app');
 }
