@@ -57,6 +57,15 @@ test('a linked frame continues the story on the canvas, reflows while typing and
     assert.equal(boxes[1].start, boxes[0].end, 'the second frame starts where the first ends');
     await pageShot(page, 'linked-frames-editing');
 
+    // A paste into the story goes to the authorship journal like any other paste.
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', 'pasted words');
+      document.querySelector('.dtp-story-edit-layer').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    });
+    const pastes = await page.evaluate(() => window.VeskaAuthorshipJournal.pending().filter((event) => event.type === 'text-paste'));
+    assert.deepEqual(pastes.map((event) => [event.details.objectId, event.details.words]), [[first.id, 2]]);
+
     // One story in the first frame; the second keeps no text of its own.
     list = await frames(page);
     assert.ok(list.find((f) => f.id === first.id).content.text.includes('zulu'));

@@ -7,6 +7,7 @@ import { els, state } from '../state.js';
 import { activeObjects } from '../interaction/selection.js';
 import { richTextPlainText } from '../../richtext/sanitize.js';
 import { setDirty } from '../dirty.js';
+import { notePresentationPaste } from '../project-flows.js';
 import { commitInlineFormatMutation } from '../history.js';
 import {
   record, flowLib, wrapLib, refreshDtpTextLayout, dtpTextInfo, linkedChain, syncDtpTextPathGeometry, isOverset, dtpEffectiveTextStyle,
@@ -81,6 +82,8 @@ export function installLinkedText() {
     refreshDtpTextLayout();
   });
   addCanvasHook('text:refreshLayout', () => { refreshDtpTextLayout(); });
+  // Text pasted into a linked story goes to the authorship journal like any other paste.
+  addCanvasHook('text:pasted', (rootId, text) => { if (text) notePresentationPaste(text, rootId); });
   addCanvasHook('text:html', (object) => {
     const info = dtpTextInfo(object);
     return info && typeof info.html === 'string' ? info.html : undefined;

@@ -376,6 +376,7 @@ export function installObjectMenus() {
   menuElement();
   addCanvasHook('canvas:overlay', (canvas) => renderSelectionQuickToolbar(canvas));
   addCanvasHook('selection:changed', () => renderSelectionQuickToolbar());
+  addCanvasHook('quickToolbar:render', () => renderSelectionQuickToolbar());
   const d = doc();
   els.canvas?.addEventListener('contextmenu', handleCanvasContextMenu);
   d.addEventListener('click', (event) => {
