@@ -134,8 +134,13 @@ export function richRuns(html, baseStyle) {
   return runs.filter((r) => r.text.length);
 }
 
+// The outline's id: the frame's id and a serial, since one page can draw the same frame several
+// times (canvas, slide thumbnails, presenter views), and a reference to an id takes the first
+// element of the document that has it, which may sit in a copy that is not laid out.
+let serial = 0;
 function safeId(id) {
-  return `veska-text-path-${String(id || '').replace(/[^A-Za-z0-9_-]/g, '-')}`;
+  serial += 1;
+  return `veska-text-path-${String(id || '').replace(/[^A-Za-z0-9_-]/g, '-')}-${serial}`;
 }
 
 export function renderInto(inner, text, target, html, baseStyle) {
@@ -261,7 +266,11 @@ export function updateEditOverlay(host, bookmark) {
     for (let i = start; i < end; i += 1) {
       try {
         const a = el.getStartPositionOfChar(i); const b = el.getEndPositionOfChar(i);
-        line(a.x, a.y, b.x, b.y, 'dtp-text-path-selection-segment', Math.max(5, 0.82 * height(i)));
+        // The band covers the letters: centred where the caret is, 0.32 of the height over the baseline.
+        const hh = height(i);
+        const r = ((el.getRotationOfChar(i) || 0) * Math.PI) / 180;
+        const nx = Math.sin(r) * 0.32 * hh; const ny = -Math.cos(r) * 0.32 * hh;
+        line(a.x + nx, a.y + ny, b.x + nx, b.y + ny, 'dtp-text-path-selection-segment', Math.max(5, 0.82 * hh));
       } catch { /* not rendered */ }
     }
   } else if (count) {

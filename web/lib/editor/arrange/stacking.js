@@ -1,6 +1,7 @@
 // Stacking order of the active scope: forward, backward, to the front or back, and renumbering.
 import { applyZ, arrangeZ, zValue } from '../../graphics/arrange.js';
-import { activeObjects, commitAndRender, record, selectedObjects } from '../objects/scope.js';
+import { enforceTextPathLayerOrder } from '../linked/text-path-order.js';
+import { activeObjects, commitAndRender, selectedObjects } from '../objects/scope.js';
 
 const byZ = (objects) => objects.filter(Boolean)
   .map((object, index) => ({ object, index }))
@@ -16,28 +17,15 @@ export function normalizeZ(objects = activeObjects()) {
 }
 
 // A text frame on a path keeps its path directly below it: a path stacked above its text is moved
-// to just below the text (when both share a parent), and the list is renumbered.
-export function enforceTextPathStacking(objects = activeObjects()) {
-  let order = byZ(objects);
-  for (const text of order.slice()) {
-    const targetId = record(text.content).textPathTargetId;
-    if (text.type !== 'text' || !targetId) continue;
-    const target = order.find((object) => object.id === targetId);
-    if (!target || (target.parentId || '') !== (text.parentId || '')) continue;
-    if (order.indexOf(target) < order.indexOf(text)) continue;
-    order = order.filter((object) => object !== target);
-    order.splice(order.indexOf(text), 0, target);
-  }
-  renumber(order);
-  return objects;
-}
+// to just below the text (when both share a parent) after every layer move.
+export const enforceTextPathStacking = (objects = activeObjects()) => enforceTextPathLayerOrder(objects);
 
 function arrange(command) {
   const objects = activeObjects();
   const ids = selectedObjects(objects).filter((object) => !object.locked).map((object) => object.id);
   if (!ids.length) return false;
   arrangeZ(objects, ids, command);
-  enforceTextPathStacking(objects);
+  enforceTextPathLayerOrder(objects);
   commitAndRender();
   return true;
 }

@@ -129,7 +129,7 @@ function buildText(inner, object, ctx) {
   if (target && pathLib && typeof pathLib.renderInto === 'function') {
     const rendered = pathLib.renderInto(inner, object, target, sanitizeRichTextHtml(html), s);
     if (rendered !== false) {
-      if (state.inlineTextEditId === object.id) {
+      if (!ctx.thumbnail && state.inlineTextEditId === object.id) {
         const proxy = htmlNode(doc, 'div', 'dtp-text-path-edit-proxy');
         Object.assign(proxy.style, textTypography(s));
         proxy.appendChild(treeToFragment(doc, richTree(html)));

@@ -14,6 +14,7 @@ import {
 } from './layout.js';
 import { renderDtpFlowLinks, renderDtpFlowPorts } from './frames.js';
 import { renderTextFlowSection } from './panel.js';
+import { installTextPathHooks } from './text-path.js';
 import {
   linkedStoryEditLayer, renderLinkedStoryEditOverlay, linkedStoryBookmarkFromSelection, linkedStoryRangeFromGlobalBookmark,
   replaceLinkedStorySelection, refreshLinkedStoryEditView, scheduleLinkedStoryLiveReflow, syncLinkedStoryFromBoxes,
@@ -23,6 +24,7 @@ export * from './layout.js';
 export * from './frames.js';
 export * from './story-edit.js';
 export { dtpTextFlowPropertiesHtml } from './panel.js';
+export * from './text-path.js';
 
 export function applyTextWrapExclusions(inner, textObject, objects) {
   for (const old of inner.querySelectorAll('.text-wrap-exclusion')) old.remove();
@@ -75,9 +77,12 @@ export function installLinkedText() {
   installed = true;
   state.dtpTextLayoutCache = state.dtpTextLayoutCache instanceof Map ? state.dtpTextLayoutCache : new Map();
   addCanvasHook('canvas:layout', (lists) => {
+    // Each layer names the whole list its objects live in after the objects it draws.
+    const seen = new Set();
     for (const item of Array.isArray(lists) ? lists : []) {
-      const objects = Array.isArray(item) ? item.find((x) => Array.isArray(x)) : null;
-      if (objects) syncDtpTextPathGeometry(objects);
+      const arrays = Array.isArray(item) ? item.filter((x) => Array.isArray(x)) : [];
+      const objects = arrays[arrays.length - 1];
+      if (objects && !seen.has(objects)) { seen.add(objects); syncDtpTextPathGeometry(objects); }
     }
     refreshDtpTextLayout();
   });
@@ -112,6 +117,7 @@ export function installLinkedText() {
     renderDtpFlowPorts(els.canvas);
   });
   addCanvasHook('renderAll:panels', () => renderTextFlowSection());
+  installTextPathHooks(addCanvasHook);
   addCanvasHook('text:linkedLayer', () => linkedStoryEditLayer() || undefined);
   addCanvasHook('text:storyContext', (object) => storyContext(object) || undefined);
   addCanvasHook('text:syncLinked', () => (linkedStoryEditLayer() ? syncLinkedStoryFromBoxes() : undefined));

@@ -3,6 +3,7 @@
 import { isPlainObject } from '../../model/util.js';
 import { logWarning } from '../host.js';
 import { state } from '../state.js';
+import { ensureTextPathLayerOrder } from './text-path-order.js';
 
 export const record = (value) => (isPlainObject(value) ? value : {});
 export const flowLib = () => globalThis.VeskaDtpTextFlow || null;
@@ -65,7 +66,8 @@ export function dtpEffectiveTextStyle(object, project = state.project) {
   return { ...record(record(object).style) };
 }
 
-// Keeps every frame on a path on its target: geometry, and the target right below the frame.
+// Keeps every frame on a path on its target: geometry, and the target right below the frame. A frame
+// whose target is gone or may no longer carry text loses it.
 export function syncDtpTextPathGeometry(objects) {
   const lib = pathLib();
   if (!lib || !Array.isArray(objects)) return;
@@ -75,6 +77,7 @@ export function syncDtpTextPathGeometry(objects) {
     const target = objects.find((o) => o && o.id === c.textPathTargetId);
     if (!target || !lib.eligibleTarget(object, target)) { object.content = { ...c, textPathTargetId: '' }; continue; }
     lib.syncGeometry(object, target);
+    ensureTextPathLayerOrder(object, target, objects);
   }
 }
 

@@ -1,7 +1,7 @@
 // The Layers panel: the objects of the scope being edited, highest first, with selection from the
 // rows, renaming, visibility and lock toggles, isolation of groups, the blend mode of a single
 // selection, the scope switch, the isolation breadcrumb and reordering by dragging rows.
-import { enforceTextPathStacking } from '../arrange/stacking.js';
+import { enforceTextPathLayerOrder } from '../linked/text-path-order.js';
 import { BLEND_MODES, normalizeBlendMode } from '../../model/colors.js';
 import { finiteNumber, isPlainObject } from '../../model/util.js';
 import { htmlNode } from '../canvas/dom.js';
@@ -206,7 +206,7 @@ export function reorderLayersByDrop(targetId, mode) {
   if (!drag) return false;
   const objects = activeObjects();
   if (!reorderByDrop(objects, drag.ids, targetId, mode)) return false;
-  enforceTextPathStacking(objects);
+  enforceTextPathLayerOrder(objects);
   commitHistory();
   renderAll();
   notifyRibbonState();

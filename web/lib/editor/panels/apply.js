@@ -5,7 +5,7 @@ import { normalizeBlendMode } from '../../model/colors.js';
 import { resizeTableContent } from '../../model/tables.js';
 import { normalizeFontFamilyName } from '../../fonts/names.js';
 import { syncConnectorGeometry } from '../canvas/connectors.js';
-import { runCanvasHooks } from '../canvas/hooks.js';
+import { canvasHookValue, runCanvasHooks } from '../canvas/hooks.js';
 import { commitHistory } from '../history.js';
 import { objectServices } from '../objects/services.js';
 import { activeObjects, primaryObject, selectedObjects } from '../objects/scope.js';
@@ -91,6 +91,11 @@ export function writeObjectProperty(object, path, raw, { commit = false, objects
   if (path === 'content.url' && object.type === 'web') {
     content.url = normalizeWebUrl(raw, { placeholder: true });
     return content.url;
+  }
+  if (path === 'content.textPathTargetId' && object.type === 'text') {
+    // Putting the frame on a path (or taking it off) belongs to the linked-text section.
+    const stored = canvasHookValue('text:pathTarget', object, String(raw ?? ''), objects);
+    if (stored !== undefined) return stored;
   }
   if (path === 'content.latex' && object.type === 'formula') {
     content.latex = String(raw ?? '');

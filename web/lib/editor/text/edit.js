@@ -8,6 +8,9 @@
 //   text:storyContext  provider (object): {rootId, start, end, segmentStart, segmentEnd, frameIds}
 //   text:refreshLayout ()  refresh the linked-text layout before an edit
 //   text:syncLinked    provider ({allowTextChange}): true when the linked layer was synchronised
+// A frame on a path hands over through the hooks of text on a path:
+//   textPath:refresh      (objectId) redraw the path drawing (or its caret) after the proxy changed
+//   textPath:caretOffset  provider (surface, x, y): the proxy offset under a client point
 import { richTextPlainText, normalizeEditableRichHtml, sanitizeRichTextTree } from '../../richtext/sanitize.js';
 import { finiteNumber, isPlainObject } from '../../model/util.js';
 import { treeToFragment } from '../canvas/dom.js';
@@ -227,7 +230,9 @@ function placeCaret(object, clickPoint) {
     if (surface.classList.contains('dtp-text-path-edit-proxy') && pathLib && typeof pathLib.caretOffsetFromClientPoint === 'function') {
       try {
         const length = surface.textContent.length;
-        const offset = Math.min(length, Math.max(0, Number(pathLib.caretOffsetFromClientPoint(object, clickPoint.x, clickPoint.y)) || 0));
+        const found = canvasHookValue('textPath:caretOffset', surface, clickPoint.x, clickPoint.y)
+          ?? pathLib.caretOffsetFromClientPoint(surface.parentElement, clickPoint.x, clickPoint.y);
+        const offset = Math.min(length, Math.max(0, Number(found) || 0));
         range = rangeFromSelectionBookmark(surface, { start: offset, end: offset, collapsed: true });
       } catch {
         range = null;

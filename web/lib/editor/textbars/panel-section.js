@@ -4,6 +4,7 @@
 // snapshot, and the text-wrapping subsection.
 import { cssFontFamilyValue, normalizeFontFamilyName } from '../../fonts/names.js';
 import { normalizeHexColor } from '../../model/colors.js';
+import { canvasHookValue } from '../canvas/hooks.js';
 import { commitInlineFormatMutation } from '../history.js';
 import { fontFamilySelectHtml, fontOptionsHtml } from '../panels/fonts.js';
 import { propButton, propCheck, propHint, propInput, propRow, propSelect } from '../panels/controls.js';
@@ -114,7 +115,8 @@ function wrappingHtml(object) {
 export function textAppearancePropertiesHtml(object, ctx = {}) {
   if (!object || object.type !== 'text') return '';
   const editing = state.inlineTextEditId === object.id;
-  return textStylesHtml(object) + (editing ? selectedTextHtml(object) : baseTextHtml(object, ctx)) + wrappingHtml(object);
+  return textStylesHtml(object) + (editing ? selectedTextHtml(object) : baseTextHtml(object, ctx))
+    + (canvasHookValue('panel:textPath', object, ctx) || '') + wrappingHtml(object);
 }
 
 // ----- applying a "Selected text" control -----

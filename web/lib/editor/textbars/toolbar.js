@@ -202,7 +202,10 @@ export function positionInlineTextToolbar(toolbar, object) {
   if (!toolbar || !object) return null;
   const node = canvasObjectNode(object.id, state.activeScope || 'slide', els.canvas || global.document);
   if (!node) return null;
-  const frame = node.getBoundingClientRect();
+  const rect = node.getBoundingClientRect();
+  // Text on a path reaches outside its frame: the toolbar stays above the drawn letters too.
+  const drawn = node.querySelector('.dtp-text-path-rendered-text')?.getBoundingClientRect?.();
+  const frame = drawn ? { left: Math.min(rect.left, drawn.left), top: Math.min(rect.top, drawn.top) } : rect;
   const box = toolbar.getBoundingClientRect();
   const viewport = (els.canvasViewport || els.canvasScroll)?.getBoundingClientRect?.();
   const place = inlineToolbarPosition({
