@@ -53,6 +53,7 @@ test('a text frame on an oval: panel, drawing, stacking, editing on the path and
   await select.waitFor({ state: 'attached' });
   assert.deepEqual(await select.locator('option').allTextContents(), ['None', 'Cover', 'Ring']);
   assert.equal(await page.locator('#dynamicObjectProperties [data-prop="style.textPathStartOffset"]').count(), 0);
+  await page.waitForSelector('#dynamicObjectProperties .dtp-text-flow-section', { state: 'attached' });
 
   // Put it on the ring: one undo step, the ring's box, one group, the ring right below the frame.
   const ring = await editor.object('Ring');

@@ -117,6 +117,7 @@ export function installLinkedText() {
     renderDtpFlowPorts(els.canvas);
   });
   addCanvasHook('renderAll:panels', () => renderTextFlowSection());
+  addCanvasHook('properties:rendered', () => renderTextFlowSection());
   installTextPathHooks(addCanvasHook);
   addCanvasHook('text:linkedLayer', () => linkedStoryEditLayer() || undefined);
   addCanvasHook('text:storyContext', (object) => storyContext(object) || undefined);

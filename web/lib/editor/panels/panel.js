@@ -255,6 +255,8 @@ export function renderDynamicProperties(object, objects = activeObjects()) {
   host.dataset.objectId = object.id;
   host.dataset.html = html;
   editorGlobal().VeskaIcons?.hydrate?.(host);
+  // Sections that other areas add to the panel come back after every rebuild.
+  runCanvasHooks('properties:rendered', host, object);
   editorGlobal().requestAnimationFrame?.(() => runCanvasHooks('colorProxies:update', host));
 }
 
