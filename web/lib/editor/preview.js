@@ -66,14 +66,28 @@ function openInPagePreview(copy) {
   state.runtimePreview = runtime.mount(host, copy, {
     respectViewerSizing: false, customVideoPlayer: true, onClose: () => closePreview(),
   });
+  const playerRoot = () => host.querySelector('.veska-runtime');
   global.requestAnimationFrame?.(() => global.requestAnimationFrame?.(() => state.runtimePreview?.refreshLayout?.()));
+  playerRoot()?.focus?.({ preventScroll: true });
   if (!modal.__veskaPreviewKeys) {
     modal.__veskaPreviewKeys = true;
+    // While the preview shows, the editor's shortcuts are off: Escape closes it, every other key
+    // goes to the player (which has the focus) and stops at the preview before the page sees it.
     global.document.addEventListener('keydown', (event) => {
       if (!state.runtimePreview) return;
-      if (event.key === 'Escape') closePreview();
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        event.stopPropagation();
+        closePreview();
+        return;
+      }
+      if (modal.contains(event.target)) return;
       event.stopPropagation();
+      playerRoot()?.focus?.({ preventScroll: true });
     }, true);
+    modal.addEventListener('keydown', (event) => {
+      if (state.runtimePreview) event.stopPropagation();
+    });
   }
   return true;
 }
