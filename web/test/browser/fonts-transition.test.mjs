@@ -59,9 +59,13 @@ test('the transition preview plays once on the canvas frame, and not without a t
     assert.equal(await run(page, 'slide-transition-preview'), false, 'no transition: nothing plays');
     await run(page, 'slide-transition', { value: 'zoom' });
     await run(page, 'slide-transition-duration', { value: 0.3 });
-    assert.equal(await run(page, 'slide-transition-preview'), true);
-    assert.deepEqual(await frameClasses(), ['runtime-slide-zoom']);
-    assert.equal(await page.$eval('#canvasFrame', (node) => node.style.animationDuration), '0.3s');
+    // What the frame shows right when the preview starts (the animation is over in 0.3 s).
+    const started = await page.evaluate(async () => {
+      const answer = await window.VeskaSlidesEditor.execute('slide-transition-preview');
+      const node = document.getElementById('canvasFrame');
+      return { answer, classes: [...node.classList].filter((name) => name.startsWith('runtime-slide-')), duration: node.style.animationDuration };
+    });
+    assert.deepEqual(started, { answer: true, classes: ['runtime-slide-zoom'], duration: '0.3s' });
     await page.waitForFunction(() => ![...document.getElementById('canvasFrame').classList].some((name) => name.startsWith('runtime-slide-')));
     assert.equal(await page.$eval('#canvasFrame', (node) => node.style.animationDuration), '');
 
