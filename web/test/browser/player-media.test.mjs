@@ -109,10 +109,16 @@ test('a trimmed segment plays from its start, stops once at its end and restarts
   })()`);
   assert.deepEqual(end, { ended: 1, paused: true, time: 10, text: '0:05 / 0:05', label: 'Play', progress: '100%' });
   assert.equal(await page.evaluate('window.player.currentIndex'), 0, 'using the player does not advance the slide');
+  // Where it starts again, read when it starts (it plays at 4× speed, so a later read drifts).
+  await page.evaluate(`(() => {
+    const a = ${el('seg')};
+    window.restartedAt = null;
+    a.addEventListener('playing', () => { window.restartedAt = a.currentTime; }, { once: true });
+  })()`);
   await page.click('[data-object-id="seg"] .runtime-audio-toggle');
-  await until(() => !window.mediaOf('seg').paused);
-  const again = await page.evaluate(`(${el('seg')}).currentTime`);
-  assert.ok(again >= 5 && again < 7, `restarted at ${again}`);
+  await until(() => window.restartedAt !== null);
+  const again = await page.evaluate('window.restartedAt');
+  assert.ok(again >= 5 && again < 6, `restarted at ${again}`);
   await page.evaluate(`(${el('seg')}).pause()`);
 });
 
