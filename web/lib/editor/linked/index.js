@@ -18,6 +18,7 @@ import { installTextPathHooks } from './text-path.js';
 import {
   linkedStoryEditLayer, renderLinkedStoryEditOverlay, linkedStoryBookmarkFromSelection, linkedStoryRangeFromGlobalBookmark,
   replaceLinkedStorySelection, refreshLinkedStoryEditView, scheduleLinkedStoryLiveReflow, syncLinkedStoryFromBoxes,
+  propagateLinkedContinuationBlockStyle,
 } from './story-edit.js';
 
 export * from './layout.js';
@@ -135,6 +136,7 @@ export function installLinkedText() {
     if (bm && !(bm.collapsed && state.inlineTextStoryCanonicalEditPending)) state.inlineTextStoryGlobalBookmark = bm;
   });
   addCanvasHook('text:reflow', () => { if (linkedStoryEditLayer()) scheduleLinkedStoryLiveReflow(); });
+  addCanvasHook('text:continuationBlockStyle', (property, value) => (linkedStoryEditLayer() ? propagateLinkedContinuationBlockStyle(property, value) : undefined));
   addCanvasHook('text:rebuildLinkedLayer', () => { refreshLinkedStoryEditView(state.inlineTextStoryGlobalBookmark, { restoreNative: true }); });
   addCanvasHook('text:styleLinkedRange', (property, value) => storyEdit(`linked-${property}`, (flow, html, bm) => flow.styleHtmlRange(html, bm.start, bm.end, property, value)));
   addCanvasHook('text:lineHeightLinkedRange', (value) => storyEdit('linked-lineHeight', (flow, html, bm) => flow.styleBlockRange(html, bm.start, bm.end, 'lineHeight', value)));

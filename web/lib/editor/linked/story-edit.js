@@ -1,7 +1,8 @@
 // Editing one story across the linked frames on the canvas: an editable layer with one box per
 // frame, each showing the frame's slice. Typing, deleting, line breaks and pastes are written into
 // the canonical story (the first frame's HTML) by story offsets, the chain is relaid and the boxes
-// refilled, so a selection may cross frame boundaries and survive every relayout.
+// refilled, so a selection may cross frame boundaries and survive every relayout. Typed text goes
+// into the box at once and the chain is relaid once the keys pause.
 import { absolutePosition } from '../../model/scene.js';
 import { richTextPlainText, sanitizeRichTextHtml } from '../../richtext/sanitize.js';
 import { canvasHookValue, runCanvasHooks } from '../canvas/hooks.js';
@@ -13,6 +14,7 @@ import { renderAll } from '../render.js';
 import { els, state } from '../state.js';
 import { activeObjects, objectInScope } from '../interaction/selection.js';
 import { normalizedPasteRichHtml } from '../text/model.js';
+import { selectionBookmarkFromRange } from '../text/selection.js';
 import {
   record, flowLib, wrapLib, linkedChain, dtpTextInfo, refreshDtpStoryLayout, dtpEffectiveTextStyle,
 } from './layout.js';
@@ -91,21 +93,102 @@ function applyWrap(content, object) {
   }
 }
 
+// Paragraph margins the boxes show but the story does not store: marked so reading back drops them.
+const DISPLAY_MARGIN = 'data-veska-story-display-margin';
+const KEY = 'data-veska-flow-paragraph-key';
+const START = 'data-veska-flow-continuation-start';
+const END = 'data-veska-flow-continuation-end';
+const MARGIN_TOP = 'data-veska-flow-original-margin-top';
+const MARGIN_BOTTOM = 'data-veska-flow-original-margin-bottom';
+
 function fillBox(box, object) {
   const content = box.querySelector('.dtp-story-edit-frame-content');
   const info = dtpTextInfo(object) || { html: '', start: 0, end: 0 };
   box.dataset.storyStart = String(info.start);
   box.dataset.storyEnd = String(info.end);
   content.innerHTML = info.html || '';
+  linkedStoryStoreFrameBoundaryMeta(box, info.html || '');
   const flow = flowLib();
   for (const p of content.querySelectorAll('p')) {
-    if (!p.style.marginTop) p.style.marginTop = p.hasAttribute('data-veska-flow-continuation-start') ? '0px' : '0.25em';
-    if (!p.style.marginBottom) p.style.marginBottom = p.hasAttribute('data-veska-flow-continuation-end') ? '0px' : '0.25em';
+    let shown = '';
+    if (!p.style.marginTop) { p.style.marginTop = p.hasAttribute(START) ? '0px' : '0.25em'; shown += 't'; }
+    if (!p.style.marginBottom) { p.style.marginBottom = p.hasAttribute(END) ? '0px' : '0.25em'; shown += 'b'; }
+    if (shown) p.setAttribute(DISPLAY_MARGIN, shown);
   }
   linkedStoryPrepareEditableContent(content);
   applyLinkedStoryFrameMetrics(content, object);
   if (flow) { try { flow.applyContinuationPresentation(content, dtpEffectiveTextStyle(object).textAlign); } catch { /* cosmetic */ } }
   applyWrap(content, object);
+}
+
+// ----- where a frame's slice begins and ends inside a paragraph -----
+
+// The leaf blocks (p, li, or a div without nested blocks) in document order: the paragraph keys of
+// the slices count these.
+function linkedStoryLeafBlocks(root) {
+  return [...root.querySelectorAll('p, li, div')].filter((el) => !el.querySelector('p, li, div'));
+}
+
+// The leaf blocks at the two ends of a fragment.
+export function linkedStoryBoundaryBlocks(root) {
+  const leaves = root ? linkedStoryLeafBlocks(root).filter((el) => !el.matches(EXCLUSION)) : [];
+  return { first: leaves[0] || null, last: leaves[leaves.length - 1] || null };
+}
+
+function parseFragment(html) {
+  const d = globalThis.document;
+  if (!d) return null;
+  const el = d.implementation.createHTMLDocument('').createElement('div');
+  el.innerHTML = String(html || '');
+  return el;
+}
+
+// {start, end}: for each end of the slice that lies inside a paragraph, its key and saved margin.
+export function linkedStoryFrameBoundaryMeta(html) {
+  const root = parseFragment(html);
+  const meta = { start: null, end: null };
+  if (!root) return meta;
+  const { first, last } = linkedStoryBoundaryBlocks(root);
+  if (first && first.hasAttribute(START)) meta.start = { key: first.getAttribute(KEY) || '', margin: first.getAttribute(MARGIN_TOP) || '' };
+  if (last && last.hasAttribute(END)) meta.end = { key: last.getAttribute(KEY) || '', margin: last.getAttribute(MARGIN_BOTTOM) || '' };
+  return meta;
+}
+
+export function linkedStoryStoreFrameBoundaryMeta(box, html) {
+  const meta = linkedStoryFrameBoundaryMeta(html);
+  const set = (side, value) => {
+    const name = `storyContinuation${side}`;
+    if (value) {
+      box.dataset[name] = '1';
+      box.dataset[`${name}Key`] = value.key;
+      box.dataset[`${name}Margin`] = value.margin;
+    } else {
+      delete box.dataset[name];
+      delete box.dataset[`${name}Key`];
+      delete box.dataset[`${name}Margin`];
+    }
+  };
+  set('Start', meta.start);
+  set('End', meta.end);
+  return meta;
+}
+
+// Puts the box's boundary flags back on a copy of its content, whatever the web view's editing left
+// of them, so that the fragments rejoin a paragraph split across frames.
+export function linkedStoryRestoreFrameBoundaryMeta(copy, box) {
+  const { first, last } = linkedStoryBoundaryBlocks(copy);
+  const restore = (block, side, flag, marginAttr, marginProp) => {
+    const name = `storyContinuation${side}`;
+    if (!block || box.dataset[name] !== '1') return;
+    block.setAttribute(flag, '1');
+    if (box.dataset[`${name}Key`]) block.setAttribute(KEY, box.dataset[`${name}Key`]);
+    if (box.dataset[`${name}Margin`]) block.setAttribute(marginAttr, box.dataset[`${name}Margin`]);
+    else block.removeAttribute(marginAttr);
+    block.style[marginProp] = '0px';
+  };
+  restore(first, 'Start', START, MARGIN_TOP, 'marginTop');
+  restore(last, 'End', END, MARGIN_BOTTOM, 'marginBottom');
+  return copy;
 }
 
 // ----- offsets -----
@@ -286,6 +369,71 @@ function storyLength(html) {
   return el.textContent.length;
 }
 
+const OPTIMISTIC = new Set(['insertText', 'insertReplacementText', 'insertLineBreak', 'insertParagraph']);
+
+// Inserts the replacement straight into the box under a collapsed bookmark and shifts the offsets of
+// the boxes after it; false (nothing changed) when the insertion cannot mirror the story exactly.
+export function applyLinkedStoryOptimisticInsert(layer, bookmark, html, nextBookmark) {
+  if (!layer || !bookmark || !nextBookmark || bookmark.start !== bookmark.end) return false;
+  const d = layer.ownerDocument;
+  state.inlineTextSelectionCaptureSuspended = (state.inlineTextSelectionCaptureSuspended || 0) + 1;
+  try {
+    const range = linkedStoryRangeFromGlobalBookmark(layer, bookmark);
+    if (!range || !range.collapsed) return false;
+    const box = (range.startContainer.nodeType === 1 ? range.startContainer : range.startContainer.parentElement)?.closest('[data-story-frame-id]');
+    const content = contentOf(box);
+    if (!content || !layer.contains(box) || !content.contains(range.startContainer)) return false;
+    // Text typed between blocks would land outside any paragraph: the relayout places it.
+    const at = range.startContainer;
+    const holder = at.nodeType === 3 ? at.parentNode : at;
+    if (holder === content || /^(UL|OL)$/.test(holder.nodeName) || holder.closest(`.${TOKEN}`)) return false;
+    const delta = Math.max(0, num(nextBookmark.start, 0) - num(bookmark.start, 0));
+    const template = d.createElement('template');
+    template.innerHTML = html;
+    const fragment = template.content;
+    if (fragment.textContent.length !== delta || !delta) return false;
+    let caretNode;
+    let caretOffset;
+    if (at.nodeType === 3 && fragment.childNodes.length === 1 && fragment.firstChild.nodeType === 3) {
+      at.insertData(range.startOffset, fragment.firstChild.data);
+      caretNode = at;
+      caretOffset = range.startOffset + fragment.firstChild.data.length;
+    } else {
+      const last = fragment.lastChild;
+      range.insertNode(fragment);
+      linkedStoryPrepareEditableContent(content);
+      const tail = last.parentNode && last.parentNode.classList && last.parentNode.classList.contains(TOKEN) ? last.parentNode : last;
+      caretNode = tail.parentNode;
+      caretOffset = [...caretNode.childNodes].indexOf(tail) + 1;
+    }
+    const boxes = [...layer.querySelectorAll('.dtp-story-edit-frame')];
+    const index = boxes.indexOf(box);
+    boxes.forEach((b, i) => {
+      if (i < index) return;
+      if (i > index) b.dataset.storyStart = String(num(b.dataset.storyStart, 0) + delta);
+      b.dataset.storyEnd = String(num(b.dataset.storyEnd, 0) + delta);
+    });
+    layer.dataset.segmentEnd = String(num(layer.dataset.segmentEnd, 0) + delta);
+    if (state.inlineTextStoryContext) state.inlineTextStoryContext.segmentEnd = num(state.inlineTextStoryContext.segmentEnd, 0) + delta;
+    const caret = d.createRange();
+    caret.setStart(caretNode, caretOffset);
+    caret.collapse(true);
+    if (d.activeElement !== layer) { try { layer.focus({ preventScroll: true }); } catch { layer.focus(); } }
+    const selection = d.getSelection();
+    selection.removeAllRanges();
+    selection.addRange(caret);
+    state.inlineTextStoryGlobalBookmark = { ...nextBookmark, startFrameId: box.dataset.storyFrameId, endFrameId: box.dataset.storyFrameId };
+    state.inlineTextSelectionRange = caret.cloneRange();
+    state.inlineTextSelectionBookmark = selectionBookmarkFromRange(layer, caret);
+    state.inlineTextStoryCanonicalEditPending = true;
+    return true;
+  } catch {
+    return false;
+  } finally {
+    state.inlineTextSelectionCaptureSuspended = Math.max(0, (state.inlineTextSelectionCaptureSuspended || 0) - 1);
+  }
+}
+
 export function replaceLinkedStorySelection(replacementHtml, inputType, bookmark) {
   const layer = linkedStoryEditLayer();
   const flow = flowLib();
@@ -307,6 +455,14 @@ export function replaceLinkedStorySelection(replacementHtml, inputType, bookmark
   state.inlineTextSelectionBookmark = null;
   state.inlineTextSelectionRange = null;
   if (!state.dirty) setDirty(true);
+  state.inlineTextStoryCanonicalEditPending = true;
+  // Typing shows at once in the box; the chain is relaid once the keys pause.
+  if (bm.collapsed !== false && bm.start === bm.end && OPTIMISTIC.has(inputType)
+    && applyLinkedStoryOptimisticInsert(layer, bm, replacement, state.inlineTextStoryGlobalBookmark)) {
+    commitInlineTextMutation(inputType, { rootId: root.id });
+    scheduleLinkedStoryLiveReflow();
+    return true;
+  }
   state.inlineTextStoryCanonicalEditPending = false;
   refreshLinkedStoryEditView(state.inlineTextStoryGlobalBookmark, { restoreNative: true });
   runCanvasHooks('text:formatUi');
@@ -354,11 +510,19 @@ export function refreshLinkedStoryEditView(bookmark, { restoreNative = false } =
   return true;
 }
 
-// The story rebuilt from the boxes (input the web view applied itself, e.g. composition).
-export function linkedStoryCanonicalEditableHtml(content) {
+// One box's part of the story rebuilt from its content (after input the web view applied itself).
+export function linkedStoryCanonicalEditableHtml(content, box = content && content.closest ? content.closest('[data-story-frame-id]') : null) {
   const copy = content.cloneNode(true);
   for (const n of copy.querySelectorAll(EXCLUSION)) n.remove();
   for (const token of copy.querySelectorAll(`.${TOKEN}`)) token.replaceWith(copy.ownerDocument.createTextNode('\n'));
+  for (const p of copy.querySelectorAll(`[${DISPLAY_MARGIN}]`)) {
+    const shown = p.getAttribute(DISPLAY_MARGIN);
+    p.removeAttribute(DISPLAY_MARGIN);
+    if (shown.includes('t') && !p.hasAttribute(START)) p.style.removeProperty('margin-top');
+    if (shown.includes('b') && !p.hasAttribute(END)) p.style.removeProperty('margin-bottom');
+    if (!(p.getAttribute('style') || '').trim()) p.removeAttribute('style');
+  }
+  if (box) linkedStoryRestoreFrameBoundaryMeta(copy, box);
   return copy.innerHTML;
 }
 
@@ -375,7 +539,7 @@ export function syncLinkedStoryFromBoxes() {
   for (const entry of frames) {
     const box = boxes.get(entry.object.id);
     const info = dtpTextInfo(entry.object);
-    if (box) fragments.push(linkedStoryCanonicalEditableHtml(contentOf(box)));
+    if (box) fragments.push(linkedStoryCanonicalEditableHtml(contentOf(box), box));
     else if (info) fragments.push(info.html);
     if (info) lastEnd = info.end;
   }
@@ -443,6 +607,118 @@ function onPaste(event) {
 function saveSelection(layer) {
   const bm = linkedStoryBookmarkFromSelection(layer, null);
   if (bm) state.inlineTextStoryGlobalBookmark = bm;
+}
+
+// A triple press selects the whole paragraph under the pointer, in every frame it runs through.
+export function selectLinkedStoryParagraph(layer, point = null) {
+  if (!layer || !layer.isConnected) return false;
+  const d = layer.ownerDocument;
+  const blockOf = (node) => {
+    const el = node && (node.nodeType === 1 ? node : node.parentElement);
+    const block = el && el.closest ? el.closest(`[${KEY}], p, li`) : null;
+    return block && layer.contains(block) && contentOf(block.closest('[data-story-frame-id]'))?.contains(block) ? block : null;
+  };
+  let block = null;
+  if (point && typeof d.caretRangeFromPoint === 'function') {
+    const hit = d.caretRangeFromPoint(point.x, point.y);
+    if (hit) block = blockOf(hit.startContainer);
+  }
+  if (!block) {
+    const selection = d.getSelection();
+    if (selection && selection.rangeCount && layer.contains(selection.anchorNode)) block = blockOf(selection.getRangeAt(0).startContainer);
+  }
+  if (!block) return false;
+  const key = block.getAttribute(KEY);
+  const blocks = key ? [...layer.querySelectorAll(`.dtp-story-edit-frame-content [${KEY}="${key}"]`)] : [block];
+  const range = d.createRange();
+  range.setStart(blocks[0], 0);
+  range.setEnd(blocks[blocks.length - 1], blocks[blocks.length - 1].childNodes.length);
+  const bookmark = bookmarkFromRange(layer, range);
+  if (!bookmark) return false;
+  state.inlineTextSelectionCaptureSuspended = (state.inlineTextSelectionCaptureSuspended || 0) + 1;
+  try {
+    const selection = d.getSelection();
+    selection.removeAllRanges();
+    selection.addRange(range);
+  } finally {
+    state.inlineTextSelectionCaptureSuspended = Math.max(0, (state.inlineTextSelectionCaptureSuspended || 0) - 1);
+  }
+  state.inlineTextStoryGlobalBookmark = bookmark;
+  state.inlineTextSelectionRange = range.cloneRange();
+  state.inlineTextSelectionBookmark = selectionBookmarkFromRange(layer, range);
+  runCanvasHooks('text:formatUi');
+  return true;
+}
+
+// Alignment or line spacing set on a paragraph that a frame boundary splits: every part of it in the
+// boxes takes the property, and the story stores it once on the whole paragraph.
+export function propagateLinkedContinuationBlockStyle(property, value) {
+  const layer = linkedStoryEditLayer();
+  const flow = flowLib();
+  if (!layer || !property) return false;
+  const css = String(property).replace(/[A-Z]/g, (c) => `-${c.toLowerCase()}`);
+  const blockOf = (node) => {
+    const el = node && (node.nodeType === 1 ? node : node.parentElement);
+    const block = el && el.closest ? el.closest(`[${KEY}], p, li`) : null;
+    return block && layer.contains(block) ? block : null;
+  };
+  let range = null;
+  const story = state.inlineTextStoryGlobalBookmark;
+  if (story && story.rootId === layer.dataset.storyRootId) range = linkedStoryRangeFromGlobalBookmark(layer, story);
+  const saved = state.inlineTextSelectionRange;
+  if (!range && saved && layer.contains(saved.startContainer)) range = saved;
+  if (!range) return false;
+  const blocks = new Set();
+  if (range.collapsed) {
+    const b = blockOf(range.startContainer);
+    if (b) blocks.add(b);
+  } else {
+    const walker = layer.ownerDocument.createTreeWalker(layer, 4);
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+      if (!range.intersectsNode(n) || n.parentElement?.closest(`.${TOKEN}`)) continue;
+      const b = blockOf(n);
+      if (b) blocks.add(b);
+    }
+  }
+  if (!blocks.size) for (const n of [range.startContainer, range.endContainer]) { const b = blockOf(n); if (b) blocks.add(b); }
+  const keys = new Set([...blocks].map((b) => b.getAttribute(KEY)).filter(Boolean));
+  for (const b of layer.querySelectorAll(`[${KEY}]`)) if (keys.has(b.getAttribute(KEY))) blocks.add(b);
+  let changed = false;
+  const apply = (block) => {
+    const before = block.getAttribute('style') || '';
+    block.style.setProperty(css, String(value));
+    if (property === 'lineHeight') for (const inner of block.querySelectorAll('[style]')) inner.style.removeProperty('line-height');
+    if ((block.getAttribute('style') || '') !== before) changed = true;
+  };
+  for (const block of blocks) apply(block);
+  const root = rootObject();
+  if (root && flow && keys.size) {
+    const holder = parseFragment(flow.normalizeStoryHtml(String(record(root.content).html || '')));
+    if (holder) {
+      const leaves = linkedStoryLeafBlocks(holder);
+      const before = holder.innerHTML;
+      for (const key of keys) {
+        const leaf = leaves[Number(key.slice(1))];
+        if (leaf) leaf.style.setProperty(css, String(value));
+        if (leaf && property === 'lineHeight') for (const inner of leaf.querySelectorAll('[style]')) inner.style.removeProperty('line-height');
+      }
+      if (holder.innerHTML !== before) {
+        const html = flow.normalizeStoryHtml(sanitizeRichTextHtml(holder.innerHTML));
+        if (html !== root.content.html) {
+          root.content = { ...record(root.content), html, text: richTextPlainText(html) };
+          if (!state.dirty) setDirty(true);
+          changed = true;
+        }
+      }
+    }
+  }
+  if (flow) {
+    for (const box of layer.querySelectorAll('.dtp-story-edit-frame')) {
+      const object = objectInScope(box.dataset.storyFrameId, activeObjects());
+      try { flow.applyContinuationPresentation(contentOf(box), object ? dtpEffectiveTextStyle(object).textAlign : ''); } catch { /* cosmetic */ }
+    }
+  }
+  return changed;
 }
 
 function onKeyDown(event) {
@@ -516,7 +792,15 @@ export function renderLinkedStoryEditOverlay(canvas) {
   layer.addEventListener('beforeinput', onBeforeInput);
   layer.addEventListener('input', onInput);
   layer.addEventListener('paste', onPaste);
-  layer.addEventListener('mouseup', () => { state.inlineTextStoryCanonicalEditPending = false; saveSelection(layer); });
+  layer.addEventListener('mouseup', (event) => {
+    state.inlineTextStoryCanonicalEditPending = false;
+    if (event.detail >= 3) {
+      const point = { x: event.clientX, y: event.clientY };
+      globalThis.requestAnimationFrame(() => { if (!selectLinkedStoryParagraph(layer, point)) saveSelection(layer); });
+    } else {
+      saveSelection(layer);
+    }
+  });
   layer.addEventListener('keyup', (event) => {
     if (/^(Arrow|Home|End|Page)/.test(event.key) || event.shiftKey) { state.inlineTextStoryCanonicalEditPending = false; saveSelection(layer); }
   });
