@@ -3,6 +3,7 @@
 import { FIELD_COMMANDS, isLiveField, outgoingCommand, parsePayload } from './commands.js';
 import { createMenus } from './menus.js';
 import { createRibbonMarkup } from './markup.js';
+import { createRibbonOverflow } from './overflow.js';
 import {
   LINE_HEIGHT_KEY, activeInkTool, clampLineHeight, contextualVisibility, controlState, fieldValue, lastLineHeightText,
 } from './state-map.js';
@@ -16,6 +17,7 @@ export function installRibbon(win = globalThis) {
   let root = null;
   let menus = null;
   let contextual = null;
+  let overflow = null;
   let masterShown = false;
   let colorPicker = null;
   let layoutSlideIds = null;
@@ -98,6 +100,7 @@ export function installRibbon(win = globalThis) {
     for (const tab of root.querySelectorAll('.slides-ribbon-tab')) tab.classList.toggle('active', tab.dataset.ribbonTab === key);
     for (const panel of root.querySelectorAll('.slides-ribbon-panel')) panel.classList.toggle('active', panel.dataset.ribbonPanel === key);
     root.querySelector('.slides-ribbon-tabs')?.__veskaRibbonTabs?.sync?.();
+    overflow?.panelActivated(key);
   }
   const activeTab = () => root?.querySelector('.slides-ribbon-tab.active')?.dataset.ribbonTab || '';
 
@@ -144,14 +147,20 @@ export function installRibbon(win = globalThis) {
 
   function openColour(trigger) {
     const key = trigger.getAttribute('data-color-menu-trigger');
-    const input = root.querySelector(`[data-color-menu-input="${key}"]`);
+    const selector = `[data-color-menu-input="${key}"]`;
+    const input = trigger.parentElement?.querySelector(selector) || trigger.closest('.slides-ribbon-panel')?.querySelector(selector)
+      || root.querySelector(selector);
     if (!input) return;
     if (win.VeskaColorPicker?.open) {
       win.VeskaColorPicker.open(input, trigger);
       return;
     }
     if (!colorPicker && win.VeskaUI?.createHestralColorPickerController) {
-      colorPicker = win.VeskaUI.createHestralColorPickerController({ translate: (k, fallback) => text(k, fallback) });
+      // Without the editor's picker: the same recent colours and defaults, theme columns of the default project colour.
+      colorPicker = win.VeskaUI.createHestralColorPickerController({
+        translate: (k, fallback) => text(k, fallback), defaultColor: '#f5840b', recentStorageKey: 'veskaSlidesLastColors',
+        themeColumns: () => win.VeskaUI.hestralThemeColorColumns?.('#f5840b') || [], outsideIgnoreSelector: '[data-color-menu-trigger]',
+      });
     }
     colorPicker?.open(input, trigger);
   }
@@ -173,7 +182,7 @@ export function installRibbon(win = globalThis) {
     }
     const colourTrigger = target.closest('[data-color-menu-trigger]');
     if (colourTrigger && !colourTrigger.disabled) {
-      menus.close();
+      if (!colourTrigger.closest('[data-hestral-popup]')) menus.close();
       openColour(colourTrigger);
       return;
     }
@@ -204,6 +213,7 @@ export function installRibbon(win = globalThis) {
     const control = target.closest('[data-slides-command]');
     if (!control || control.disabled || control.getAttribute('aria-disabled') === 'true') return;
     menus.close();
+    overflow?.close();
     if (control.hasAttribute('data-ribbon-page-action') && !(kept.commands || []).includes(control.dataset.slidesCommand)) return;
     runControl(control);
   }
@@ -377,6 +387,13 @@ export function installRibbon(win = globalThis) {
       el.classList.toggle('active', on);
     }
     for (const el of root.querySelectorAll('[data-ribbon-state="shadow"]')) el.disabled = kept.canShadow === false;
+    for (const el of root.querySelectorAll('[data-ribbon-state="effects"]')) el.disabled = kept.canEffects === false;
+    // Shadow, effect and corner fields follow what the selection allows.
+    for (const el of root.querySelectorAll('[data-ribbon-control^="object-"]')) {
+      el.disabled = controlState({ command: FIELD_COMMANDS[el.dataset.ribbonControl] }, kept).disabled;
+      const trigger = el.dataset.colorMenuInput && el.parentElement?.querySelector(`[data-color-menu-trigger="${el.dataset.colorMenuInput}"]`);
+      if (trigger) trigger.disabled = el.disabled;
+    }
     // Theme button.
     const dark = (kept.uiTheme || doc.documentElement.getAttribute('data-theme')) === 'dark';
     for (const el of root.querySelectorAll('[data-ribbon-theme]')) {
@@ -407,8 +424,8 @@ export function installRibbon(win = globalThis) {
         if (hex) input.value = hex;
         if (value === 'transparent') input.dataset.colorValue = 'transparent';
         else delete input.dataset.colorValue;
-        const bar = root.querySelector(`[data-color-menu-trigger="${kind}"] .color-bar`);
-        bar?.style.setProperty('--swatch', hex || 'transparent');
+        const key = input.dataset.colorMenuInput || kind;
+        for (const bar of root.querySelectorAll(`[data-color-menu-trigger="${key}"] .color-bar`)) bar.style.setProperty('--swatch', hex || 'transparent');
       } else if (input.value !== String(value)) {
         input.value = String(value);
       }
@@ -472,6 +489,7 @@ export function installRibbon(win = globalThis) {
       rootNode: root, tabSelector: '.slides-ribbon-tab', panelSelector: '.slides-ribbon-panel', fallbackTab: 'home', activateTab: setTab,
     }) || null;
     masterShown = false;
+    overflow = createRibbonOverflow(root, { win, menus, text });
     setTab('home');
     win.VeskaUI?.hydrate?.(root);
     win.VeskaIcons?.hydrate?.(root);
@@ -482,6 +500,7 @@ export function installRibbon(win = globalThis) {
   }
 
   function dispose() {
+    overflow?.destroy();
     menus?.destroy();
     root?.removeEventListener('click', onClick);
     root?.removeEventListener('input', onInput, true);

@@ -90,9 +90,9 @@ const TRANSFORM_BUTTONS = () => [
   btn('flipVertical', 'Flip Vertical', 'flip-vertical-2', 'flip', { axis: 'y' }),
 ];
 const boolBtn = (op, label, text) => btn(label, text, 'blend', 'boolean', { operation: op });
-const SHADOW_MENU = () => menu('object-shadow', 'objectShadow', 'Shadow', 'square', [
-  ['none', 'none', 'None'], ['soft', 'soft', 'Soft'], ['medium', 'medium', 'Medium'], ['strong', 'strong', 'Strong'],
-].map(([value, label, text]) => btn(label, text, '', 'object-shadow-preset', { value })), { size: 'large', stateKey: 'shadow' });
+// The UI kit's formatting sections (line, corners, shadow menu, effects menu), turned into ribbon
+// fields and menus by the markup builder. `scope` keeps the element ids of two panels apart.
+const FORMAT = (scope, sections) => ({ kind: 'format', scope, sections });
 const LINE_FIELDS = () => [
   colour('line-color', 'lineColor', 'Line color', 'brush', '#667085'),
   field('line-width', 'width', 'Width', { type: 'number', min: 0, max: 40, step: 0.5, value: 1 }),
@@ -363,8 +363,8 @@ export function ribbonPanels() {
       HISTORY,
       group('objectFormatting', 'objectFormatting', 'Formatting', [
         colour('fill-color', 'fill', 'Fill', 'paint-bucket', '#e8eef2', { size: 'large', transparent: true, extras: { gradient: 'object-gradient', picture: 'object-fill-image' } }),
-        { kind: 'stack', controls: LINE_FIELDS() },
-        SHADOW_MENU(),
+        FORMAT('object', ['line']),
+        FORMAT('object', ['corners', 'shadow', 'effects']),
       ]),
       group('arrange', 'arrange', 'Arrange', LAYER_BUTTONS()),
       group('alignment', 'alignment', 'Alignment', ALIGN_BUTTONS(), { grid: 3 }),
@@ -386,7 +386,7 @@ export function ribbonPanels() {
       ]),
       group('line', 'line', 'Line', [{ kind: 'stack', controls: LINE_FIELDS() }]),
       group('transform', 'transform', 'Transform', TRANSFORM_BUTTONS(), { grid: 2 }),
-      group('objectShadow', 'objectShadow', 'Shadow', [SHADOW_MENU()]),
+      group('objectShadow', 'objectShadow', 'Shadow', [FORMAT('image', ['shadow'])]),
     ],
     media: [
       HISTORY,

@@ -1,6 +1,7 @@
 // Builds the ribbon's elements from the layout tables: the tab row with the Preview split button,
 // and one panel per tab. Labels come from the page's language catalogue through `text`.
 import { shapeSvgMarkup } from '../graphics/shapes.js';
+import { objectFormattingMarkup } from '../ui/object-format.js';
 import { isLiveField, veskaCommandFor } from './commands.js';
 import { TABS, ribbonPanels } from './layout.js';
 
@@ -147,6 +148,86 @@ export function createRibbonMarkup(doc, { text }) {
     return h('span', { class: 'hestral-color-menu-wrap' }, [trigger, input]);
   }
 
+  // The UI kit's formatting sections, rewritten into the ribbon's vocabulary: every kit control
+  // becomes a `data-ribbon-control` field, the presets become commands, the Shadow and Effects
+  // triggers become ribbon menus and the colour inputs open the editor's colour picker.
+  const FORMAT_LABELS = [
+    ['lineColor', 'lineColor', 'Line color'], ['lineWidth', 'width', 'Width'], ['lineStyle', 'style', 'Style'],
+    ['solid', 'solid', 'Solid'], ['dashed', 'dashed', 'Dashed'], ['dotted', 'dotted', 'Dotted'],
+    ['corners', 'corners', 'Corners'], ['cornerRadius', 'cornerRadius', 'Corner radius'], ['shadow', 'shadow', 'Shadow'],
+    ['shadowNone', 'shadowNone', 'None'], ['shadowSoft', 'shadowSoft', 'Soft'], ['shadowMedium', 'shadowMedium', 'Medium'],
+    ['shadowStrong', 'shadowStrong', 'Strong'], ['color', 'color', 'Color'], ['angle', 'angle', 'Angle'],
+    ['distance', 'distance', 'Distance'], ['blur', 'blur', 'Blur'], ['opacity', 'opacity', 'Opacity'],
+    ['effects', 'effects', 'Effects'], ['glow', 'glow', 'Glow'], ['size', 'size', 'Size'], ['softEdges', 'softEdges', 'Soft edges'],
+    ['reflection', 'reflection', 'Reflection'], ['none', 'none', 'None'], ['soft', 'shadowSoft', 'Soft'],
+    ['medium', 'shadowMedium', 'Medium'], ['strong', 'shadowStrong', 'Strong'], ['reflectionTight', 'reflectionTight', 'Tight'],
+    ['reflectionHalf', 'reflectionHalf', 'Half'], ['reflectionFull', 'reflectionFull', 'Full'],
+  ];
+  const formatControl = (kind) => (kind === 'line-color' || kind === 'line-width' || kind === 'line-style' ? kind : `object-${kind}`);
+
+  function formatSections(item) {
+    const scope = `ribbon-${item.scope}`;
+    const labels = Object.fromEntries(FORMAT_LABELS.map(([name, key, fallback]) => [name, label(key, fallback)]));
+    const markup = objectFormattingMarkup({
+      scope, labels, iconHtml: (name) => `<span class="ribbon-icon" data-lucide="${name}" aria-hidden="true"></span>`,
+    });
+    const wrap = h('div', { class: `orvane-object-format orvane-object-format-${item.sections.join('-')}` });
+    // The kit's own markup, built from escaped texts.
+    wrap.innerHTML = item.sections.map((name) => markup[name] || '').join('');
+    for (const el of wrap.querySelectorAll('[data-veska-object-format]')) {
+      const kind = formatControl(el.getAttribute('data-veska-object-format'));
+      el.setAttribute('data-ribbon-control', kind);
+      const name = el.closest('label')?.querySelector('span')?.textContent || '';
+      if (name && !el.hasAttribute('aria-label')) el.setAttribute('aria-label', name);
+      if (el.tagName === 'SELECT') el.classList.add('ribbon-select');
+      else if (el.type === 'number') {
+        el.classList.add('ribbon-number');
+        if (isLiveField(kind)) el.setAttribute('data-veska-live-handled', '1');
+      } else if (el.type === 'color' && !el.hidden) {
+        // A visible colour input becomes a colour button over a hidden input, like the ribbon's others.
+        const key = `${scope}-${kind}`;
+        Object.assign(el, { hidden: true });
+        el.setAttribute('data-color-trigger-only', '1');
+        el.setAttribute('data-color-menu-input', key);
+        el.before(h('button', {
+          type: 'button', class: 'ribbon-button hestral-color-menu-trigger orvane-format-color', 'data-color-menu-trigger': key,
+          title: name, 'aria-label': name, 'aria-haspopup': 'dialog',
+        }, [h('span', { class: 'color-bar', style: `--swatch: ${el.value}` })]));
+      }
+      if (el.hidden && el.type === 'color' && !el.hasAttribute('data-color-menu-input')) el.setAttribute('data-color-menu-input', el.id);
+    }
+    // The kit's line colour button.
+    for (const trigger of wrap.querySelectorAll('[data-veska-object-format-trigger="line-color"]')) {
+      trigger.classList.add('ribbon-button');
+      trigger.querySelector('.veska-object-format-bar')?.classList.add('color-bar');
+    }
+    for (const preset of wrap.querySelectorAll('[data-veska-object-format-preset]')) {
+      preset.setAttribute('data-slides-command', 'object-shadow-preset');
+      preset.setAttribute('data-command-payload', JSON.stringify({ value: preset.getAttribute('data-veska-object-format-preset') }));
+      preset.setAttribute('role', 'menuitem');
+    }
+    for (const preset of wrap.querySelectorAll('[data-veska-effect-preset]')) {
+      const [family, value] = preset.getAttribute('data-veska-effect-preset').split(':');
+      preset.setAttribute('data-slides-command', 'object-effect-preset');
+      preset.setAttribute('data-command-payload', JSON.stringify({ family, value }));
+      preset.setAttribute('role', 'menuitem');
+    }
+    for (const trigger of wrap.querySelectorAll('[data-veska-object-format-menu]')) {
+      const name = trigger.getAttribute('data-veska-object-format-menu');
+      const id = `${scope}-${name}`;
+      trigger.classList.add('ribbon-button', 'hestral-menu-trigger');
+      trigger.setAttribute('data-hestral-menu', id);
+      trigger.setAttribute('data-ribbon-state', name);
+      trigger.title = trigger.textContent.trim();
+      trigger.querySelector('span:not(.ribbon-icon)')?.classList.add('label');
+      const popup = wrap.querySelector(`[data-veska-object-format-popup="${name}"]`);
+      popup?.setAttribute('data-hestral-popup', id);
+      popup?.setAttribute('role', 'group');
+      popup?.setAttribute('aria-label', trigger.title);
+    }
+    return wrap;
+  }
+
   // Open with its recent-files menu beside it.
   function recentSplit(item) {
     const wrap = h('span', { class: 'hestral-menu-wrap orvane-open-split' }, [button(item)]);
@@ -169,6 +250,7 @@ export function createRibbonMarkup(doc, { text }) {
       case 'stack': return h('div', { class: 'ribbon-stack', 'data-recording-playback': item.recordingPlayback ? '' : undefined }, item.controls.map(control));
       case 'gallery': return h('div', { class: 'orvane-transition-gallery', role: 'group' }, item.cards.map(button));
       case 'styles': return h('div', { class: 'orvane-style-tiles', 'data-ribbon-styles': '' });
+      case 'format': return formatSections(item);
       default: return null;
     }
   }

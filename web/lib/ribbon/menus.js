@@ -2,6 +2,31 @@
 // visual viewport, closed by a press outside or Escape.
 
 const MARGIN = 8;
+// A press on the colour picker opened from a menu's field leaves the menu open.
+const PICKER = '.veska-color-picker, .color-picker';
+
+// Fixed position, measured hidden at the origin, left-aligned with the anchor and kept inside the
+// visual viewport; below the anchor when it fits, else above it; corrected for the element's zoom.
+export function placeMenu(popup, trigger, win) {
+  popup.style.position = 'fixed';
+  popup.style.left = '0px';
+  popup.style.top = '0px';
+  popup.style.visibility = 'hidden';
+  popup.hidden = false;
+  const zoom = Number.parseFloat(win.getComputedStyle(trigger).zoom) || 1;
+  const anchor = trigger.getBoundingClientRect();
+  const box = popup.getBoundingClientRect();
+  const view = win.visualViewport;
+  const viewWidth = view?.width || win.innerWidth;
+  const viewHeight = view?.height || win.innerHeight;
+  let left = Math.min(anchor.left, viewWidth - box.width - MARGIN);
+  left = Math.max(MARGIN, left);
+  let top = anchor.bottom + 4;
+  if (top + box.height > viewHeight - MARGIN) top = Math.max(MARGIN, anchor.top - box.height - 4);
+  popup.style.left = `${left / zoom}px`;
+  popup.style.top = `${top / zoom}px`;
+  popup.style.visibility = '';
+}
 
 export function createMenus(root, { win }) {
   const doc = root.ownerDocument;
@@ -10,26 +35,7 @@ export function createMenus(root, { win }) {
   const popupOf = (trigger) => root.querySelector(`[data-hestral-popup="${trigger.getAttribute('data-hestral-menu')}"]`)
     || doc.querySelector(`[data-hestral-popup="${trigger.getAttribute('data-hestral-menu')}"]`);
 
-  function place(popup, trigger) {
-    popup.style.position = 'fixed';
-    popup.style.left = '0px';
-    popup.style.top = '0px';
-    popup.style.visibility = 'hidden';
-    popup.hidden = false;
-    const zoom = Number.parseFloat(win.getComputedStyle(trigger).zoom) || 1;
-    const anchor = trigger.getBoundingClientRect();
-    const box = popup.getBoundingClientRect();
-    const view = win.visualViewport;
-    const viewWidth = view?.width || win.innerWidth;
-    const viewHeight = view?.height || win.innerHeight;
-    let left = Math.min(anchor.left, viewWidth - box.width - MARGIN);
-    left = Math.max(MARGIN, left);
-    let top = anchor.bottom + 4;
-    if (top + box.height > viewHeight - MARGIN) top = Math.max(MARGIN, anchor.top - box.height - 4);
-    popup.style.left = `${left / zoom}px`;
-    popup.style.top = `${top / zoom}px`;
-    popup.style.visibility = '';
-  }
+  const place = (popup, trigger) => placeMenu(popup, trigger, win);
 
   function close({ focus = false } = {}) {
     if (!open) return;
@@ -56,7 +62,7 @@ export function createMenus(root, { win }) {
   const onPointer = (event) => {
     if (!open) return;
     const target = event.target;
-    if (open.popup.contains(target) || open.trigger.contains(target)) return;
+    if (open.popup.contains(target) || open.trigger.contains(target) || target.closest?.(PICKER)) return;
     close();
   };
   const onKey = (event) => {

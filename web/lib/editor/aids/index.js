@@ -1,10 +1,11 @@
 // The editor aids and the preflight: their commands, the status badge drawn with every full render,
-// the project status dialog and the find-and-replace panel.
+// the project status dialog, the find-and-replace panel and the page's colour picker.
 import { addCanvasHook } from '../canvas/hooks.js';
 import { registerCommand } from '../commands.js';
 import { editorGlobal } from '../host.js';
 import { setEditorApiMember } from '../public-api.js';
 import { notifyRibbonState } from '../ribbon-state.js';
+import { installColorPicker } from './color-picker.js';
 import { findTextInProject, replaceTextOnCurrentSlide, searchTestApi } from './find-panel.js';
 import {
   copySelectedStyle, flipSelected, goToSlideDialog, pasteSelectedStyle, replaceSelectedMedia, rotateSelected, runRibbonFormatPainter,
@@ -56,6 +57,7 @@ export function registerAidCommands() {
 export function installEditorAids() {
   registerAidCommands();
   addCanvasHook('renderAll:panels', renderProjectStatusBadge);
+  installColorPicker();
   bindProjectStatus();
   const global = editorGlobal();
   if (!global.VeskaOrvaneSearchTestApi) global.VeskaOrvaneSearchTestApi = searchTestApi;

@@ -1,5 +1,7 @@
 // The selection's fields of the ribbon state: what is selected, the shared text values of the text
 // targets, the single object's line and fill, and the current slide's background and transition.
+import { selectionCapabilities } from '../../graphics/arrange.js';
+import { normalizeAdvancedEffects, normalizeShadowStyle } from '../../graphics/effects.js';
 import { typographyDefaults } from '../../model/settings.js';
 import { currentSlide, masterPages } from '../../model/scene.js';
 import { isPlainObject } from '../../model/util.js';
@@ -9,6 +11,18 @@ import { sharedTextValue, textTargets } from './text.js';
 
 const LINE_TYPES = new Set(['line', 'connector']);
 const SHADOW_TYPES = new Set(['text', 'formula', 'shape', 'path', 'flowchart', 'line', 'connector', 'image', 'table', 'chart']);
+
+// The single object's shadow; a field it has never set shows the ribbon's default.
+const SHADOW_DEFAULTS = Object.freeze({ shadowColor: '#101828', shadowAngle: 90, shadowDistance: 6, shadowBlur: 12, shadowOpacity: 25 });
+function shadowFields(style) {
+  const shadow = normalizeShadowStyle(style);
+  const out = { objectShadow: shadow.effectShadow };
+  for (const [key, fallback] of Object.entries(SHADOW_DEFAULTS)) {
+    const own = style[key] !== undefined && style[key] !== null && style[key] !== '';
+    out[key] = own || shadow.effectShadow !== 'none' ? shadow[key] : fallback;
+  }
+  return out;
+}
 
 function usedFonts(project) {
   const out = [];
@@ -88,6 +102,9 @@ export function selectionStateFields() {
     canDistribute: selected.length > 2,
     canImage: Boolean(single && single.type === 'image' && !single.locked),
     canShadow: unlocked && selected.every((object) => SHADOW_TYPES.has(object.type)),
+    canEffects: unlocked && selectionCapabilities(selected).canFormatEffects,
+    ...shadowFields(style),
+    ...normalizeAdvancedEffects(style),
     canCornerRadius: unlocked && selected.every((object) => ['image', 'table', 'chart'].includes(object.type)
       || (object.type === 'shape' && ['rectangle', 'rect'].includes(object.content?.shapeType || 'rectangle'))),
     cornerRadius: Number(style.radiusTopLeft ?? style.radius ?? 0) || 0,
