@@ -7,8 +7,8 @@ import { snapSwitches } from '../interaction/snapping.js';
 import { clearSelection, exitIsolation, selectedObjects } from '../interaction/selection.js';
 import { activeObjects, commitAndRender } from '../objects/scope.js';
 import { activateRightTab } from '../media/index.js';
-import { pickMedia } from '../media/pick.js';
-import { runCanvasHooks } from '../canvas/hooks.js';
+import { replaceMediaObject } from '../media/replace.js';
+import { canvasHookValue, runCanvasHooks } from '../canvas/hooks.js';
 import { editorGlobal } from '../host.js';
 import { t } from '../i18n.js';
 import { renderAll } from '../render.js';
@@ -115,30 +115,7 @@ const MEDIA_TYPES = new Set(['image', 'video', 'audio']);
 export async function replaceSelectedMedia() {
   const selected = selection();
   const object = selected.length === 1 && MEDIA_TYPES.has(selected[0].type) ? selected[0] : null;
-  if (!object) return false;
-  const media = await pickMedia(object.type);
-  if (!media?.dataUrl) return false;
-  const content = object.content && typeof object.content === 'object' ? object.content : (object.content = {});
-  content.src = media.dataUrl;
-  content.fileName = String(media.name || '');
-  if (object.type === 'image') {
-    const width = Number(media.width) || Number(media.naturalWidth) || 0;
-    const height = Number(media.height) || Number(media.naturalHeight) || 0;
-    if (width > 0 && height > 0) {
-      content.naturalWidth = width;
-      content.naturalHeight = height;
-      object.height = Math.max(1, Math.round((Number(object.width) || width) * (height / width)));
-    }
-    content.cropManual = false;
-    for (const key of ['cropImageX', 'cropImageY', 'cropImageWidth', 'cropImageHeight']) content[key] = 0;
-    delete content.crop;
-  }
-  if (object.type === 'video') {
-    content.videoUrl = '';
-    content.embedUrl = '';
-  }
-  commitAndRender();
-  return true;
+  return object ? replaceMediaObject(object, object.type) : false;
 }
 
 export function toggleSelectedMediaFlag(key) {
@@ -257,17 +234,21 @@ export async function goToSlideDialog() {
   return true;
 }
 
-// The slides-and-layers pane.
+// The slides-and-layers pane. Open means the Layers page of the right panel is on screen (what
+// the ribbon's Layers button shows pressed); closing hides the right panel.
 export function toggleSlidesLayersPane(force) {
   const body = editorGlobal().document?.body;
   if (!body) return false;
-  const open = typeof force === 'boolean' ? force : !body.classList.contains('slides-layers-open');
+  const shown = canvasHookValue('layers:shown') === true;
+  const open = typeof force === 'boolean' ? force : !shown;
   body.classList.toggle('slides-layers-open', open);
   if (open) {
     body.classList.remove('slides-animation-open');
     if (state.animationPaneDialog && typeof state.animationPaneDialog === 'object') state.animationPaneDialog.hidden = true;
     activateRightTab('layers');
     runCanvasHooks('layers:render');
+  } else if (shown) {
+    runCanvasHooks('layers:hide');
   }
   notifyRibbonState();
   return open;

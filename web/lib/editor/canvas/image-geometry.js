@@ -108,3 +108,14 @@ export function ensureManualImageCropGeometry(object, natural) {
   });
   return true;
 }
+
+// Back to the automatic placement: no manual crop rectangle, centred focus, no zoom, no inset crop.
+export function resetManualImageCrop(object) {
+  if (!isPlainObject(object)) return false;
+  if (!isPlainObject(object.style)) object.style = {};
+  Object.assign(object.style, {
+    cropManual: false, cropImageX: 0, cropImageY: 0, cropImageWidth: 0, cropImageHeight: 0, cropZoom: 100, cropX: 50, cropY: 50,
+  });
+  if (isPlainObject(object.content)) delete object.content.crop;
+  return true;
+}

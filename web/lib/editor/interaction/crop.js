@@ -3,7 +3,7 @@
 // entry is made when the crop edit ends with a commit.
 import { absolutePosition, setAbsolutePosition } from '../../model/scene.js';
 import { deepCopy, finiteNumber, isPlainObject, roundTo } from '../../model/util.js';
-import { ensureManualImageCropGeometry } from '../canvas/image-geometry.js';
+import { ensureManualImageCropGeometry, resetManualImageCrop } from '../canvas/image-geometry.js';
 import { pageSizeOf } from '../canvas/page-geometry.js';
 import { setDirty } from '../dirty.js';
 import { commitHistory } from '../history.js';
@@ -80,6 +80,17 @@ export function resetImageCrop() {
   if (!object || !restoreOriginal(object)) return false;
   ensureManualImageCropGeometry(object);
   renderCanvas();
+  return true;
+}
+
+// The panel's Reset Crop: the picture goes back to its automatic placement (an open crop edit of
+// it ends first); one undo entry.
+export function resetImageCropToAuto(object) {
+  if (!object || object.type !== 'image' || object.locked) return false;
+  if (state.imageCropEditId === object.id) finishImageCropEdit(false, { rerender: false });
+  resetManualImageCrop(object);
+  commitHistory('');
+  renderAll();
   return true;
 }
 

@@ -9,7 +9,9 @@ import { notifyRibbonState } from '../ribbon-state.js';
 import { collectElements, els, state } from '../state.js';
 import { finishInlineTextEdit } from '../text/edit.js';
 import { installTextEditing } from '../text/install.js';
-import { finishImageCropEdit, renderImageCropToolbar, setCropTextEditFinisher } from './crop.js';
+import {
+  beginImageCropEdit, finishImageCropEdit, renderImageCropToolbar, resetImageCropToAuto, setCropTextEditFinisher,
+} from './crop.js';
 import { finishDirectObjectEditBeforeSelection } from './edits.js';
 import {
   addProjectGuide, bindGuidesList, finishGuideFromRuler, moveGuideFromRuler, renderGuidesList, renderProjectGuides,
@@ -111,6 +113,9 @@ function registerInteractionHooks() {
     if (state.imageCropEditId) finishImageCropEdit(true, { rerender: false });
   });
   addCanvasHook('projectProperties:render', () => renderGuidesList());
+  // The property panel's Crop Image and Reset Crop buttons.
+  addCanvasHook('image:crop', (object) => (object ? beginImageCropEdit(object.id) : false));
+  addCanvasHook('image:cropReset', (object) => resetImageCropToAuto(object));
 }
 
 function registerInteractionCommands() {

@@ -2,14 +2,13 @@
 // canvas and panel hooks, and the ribbon state fields. `installMasters` runs once at start-up after
 // the page's elements are collected.
 import { isPlainObject } from '../../model/util.js';
-import { hasCommand, registerCommand } from '../commands.js';
-import { activateRightTab } from '../media/panel.js';
+import { registerCommand } from '../commands.js';
 import { addCanvasHook } from '../canvas/hooks.js';
 import { currentCanvasSlide } from '../canvas/scene.js';
 import { pageSelectionIds } from '../canvas/pipeline.js';
 import { addRibbonStateFields, notifyRibbonState } from '../ribbon-state.js';
 import { state } from '../state.js';
-import { hideLayersPane, installLayersPanel, layersPaneOpen, renderLayers } from './layers.js';
+import { installLayersPanel, layersPaneOpen } from './layers.js';
 import {
   applyFirstLayoutToCurrentSlide, assignRibbonPresentationLayout, createNewSlideLayout, installLayoutCanvas,
   openSlideLayoutDesignerCanvas, renderLayoutCanvasToolbar, renderSlideLayoutPlaceholders, resetCurrentSlideFormatting, setLayoutCanvasEditMode,
@@ -76,18 +75,6 @@ export function registerMasterCommands() {
   registerCommand('page-manage', () => refreshed(openSlideLayoutDesignerCanvas()));
   registerCommand('page-layout', () => refreshed(applyFirstLayoutToCurrentSlide()));
   registerCommand('page-reset', () => resetCurrentSlideFormatting());
-  // The Layers pane of the right panel; a fuller pane command registered earlier keeps its place.
-  if (!hasCommand('layers-panel')) {
-    registerCommand('layers-panel', () => {
-      if (layersPaneOpen()) {
-        hideLayersPane();
-      } else {
-        activateRightTab('layers');
-        renderLayers();
-      }
-      return refreshed(true);
-    });
-  }
 }
 
 

@@ -381,6 +381,9 @@ export function installLayersPanel() {
     renderLayers();
     renderLayoutState();
   });
+  addCanvasHook('layers:render', () => renderLayers());
+  addCanvasHook('layers:shown', () => layersPaneOpen());
+  addCanvasHook('layers:hide', () => hideLayersPane());
   bindLayersPanel();
   // Selection changes that redraw only the canvas still re-mark the rows.
   editorGlobal().addEventListener?.('veska:slides-state', () => refreshLayerSelectionUi());
@@ -398,7 +401,7 @@ export function hideLayersPane() {
   if (!inspector) return;
   inspector.hidden = true;
   inspector.classList.add('hidden');
-  inspector.ownerDocument.body.classList.remove('inspector-open');
+  inspector.ownerDocument.body.classList.remove('inspector-open', 'slides-layers-open');
   editorGlobal().requestAnimationFrame?.(() => fitCanvasToWindow());
   notifyRibbonState();
 }

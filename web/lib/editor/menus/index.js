@@ -377,6 +377,10 @@ export function installObjectMenus() {
   addCanvasHook('canvas:overlay', (canvas) => renderSelectionQuickToolbar(canvas));
   addCanvasHook('selection:changed', () => renderSelectionQuickToolbar());
   addCanvasHook('quickToolbar:render', () => renderSelectionQuickToolbar());
+  // A drag, resize or rotation of the selection starts: its toolbar goes until the next render.
+  addCanvasHook('quickToolbar:remove', () => {
+    for (const bar of els.canvas?.querySelectorAll('.selection-quick-toolbar') || []) bar.remove();
+  });
   const d = doc();
   els.canvas?.addEventListener('contextmenu', handleCanvasContextMenu);
   d.addEventListener('click', (event) => {

@@ -1,5 +1,7 @@
 // The editor commands of object creation and tools, and the members of the public object that
 // belong to them.
+import { addCanvasHook } from '../canvas/hooks.js';
+import { fitSimpleLineObjectToStroke } from '../canvas/outlines.js';
 import { scheduleRulerRender } from '../canvas/ruler-view.js';
 import { registerCommand } from '../commands.js';
 import { setEditorApiMember } from '../public-api.js';
@@ -13,7 +15,7 @@ import { record } from './scope.js';
 import {
   activatePathTool, activatePrimitiveDrawingTool, DRAWING_TOOLS, PATH_TOOLS, selectTool, workspaceAllowsTool,
 } from './tool-state.js';
-import { createComment, createWebObject } from './web-comment.js';
+import { createComment, createWebObject, editWebObject } from './web-comment.js';
 
 // `tool` and `insert`: select, arm a drawing or path tool, or insert an object of the type at once.
 export async function runToolCommand(type, options, { checkWorkspace = true, allowSelect = true } = {}) {
@@ -29,7 +31,16 @@ export async function runToolCommand(type, options, { checkWorkspace = true, all
   return true;
 }
 
+let geometryHooked = false;
+
 export function registerObjectCommands() {
+  if (!geometryHooked) {
+    geometryHooked = true;
+    // A line's box follows a changed line width (panel and ribbon).
+    addCanvasHook('object:refitGeometry', (object) => fitSimpleLineObjectToStroke(object));
+    // The property panel's Edit button of a web object.
+    addCanvasHook('web:edit', (object) => { editWebObject(object); });
+  }
   registerCommand('ink-tool', ({ value }) => {
     const done = activateInkTool(value);
     notifyRibbonState();

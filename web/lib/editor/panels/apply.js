@@ -142,9 +142,10 @@ export function applyDynamicProperty(event, commit) {
   if (path.startsWith('style.radius') && /^style\.radius(TL|TR|BR|BL)$/.test(path) && object.style.radiusLinked) {
     for (const field of control.closest('[data-corner-controls]')?.querySelectorAll('[data-corner-radius]') || []) field.value = written;
   }
+  // The box follows a stroke change already while the value is typed (the commit then sees no change).
+  const after = JSON.stringify([object.style?.lineWidth, object.style?.borderWidth, object.content?.closed]);
+  if (after !== before) runCanvasHooks('object:refitGeometry', object);
   if (commit) {
-    const after = JSON.stringify([object.style?.lineWidth, object.style?.borderWidth, object.content?.closed]);
-    if (after !== before) runCanvasHooks('object:refitGeometry', object);
     commitHistory();
     renderSlides();
     if (REBUILD_PATHS.has(path)) rebuildPanel();

@@ -9,6 +9,7 @@ import { bindEditorSelectPickers } from './fonts.js';
 import { bindPropertyGroupMemory, loadPropertyGroupState } from './groups.js';
 import { bindTextInputDialog, openTextInputDialog } from './text-dialog.js';
 import { bindSymbolPicker, openSymbolPicker } from './symbols.js';
+import { setEditorApiMember } from '../public-api.js';
 import { chooseFillImage } from './media-actions.js';
 import { bindStylePresetPopover, openStylePresetPopover, refreshStylePresetPopover } from './preset-popover.js';
 import { bindTextStylesDialog, openTextStylesDialog } from './text-styles-dialog.js';
@@ -48,6 +49,7 @@ export function installPropertyPanels() {
     return true;
   });
   registerCommand('symbol-picker', ({ anchor } = {}) => openSymbolPicker(anchor));
+  setEditorApiMember('openSymbolPicker', (anchor) => openSymbolPicker(anchor));
   bindTextStylesDialog();
   bindStylePresetPopover();
   addCanvasHook('renderAll:panels', () => refreshStylePresetPopover());

@@ -453,6 +453,8 @@ function bindDynamicArea() {
     else if (target.closest('[data-chart-edit]')) runCanvasHooks('chart:openEditor', object);
     else if (target.closest('[data-media-replace]')) runCanvasHooks('media:replace', object, target.closest('[data-media-replace]').dataset.mediaReplace);
     else if (target.closest('[data-image-crop]')) runCanvasHooks('image:crop', object);
+    else if (target.closest('[data-image-crop-reset]')) runCanvasHooks('image:cropReset', object);
+    else if (target.closest('[data-web-edit]')) runCanvasHooks('web:edit', object);
     else if (target.closest('[data-path-edit-nodes]')) runCanvasHooks('path:editNodes', object);
   });
 }

@@ -1,6 +1,7 @@
 // The symbol picker: inserts a common symbol into the last focused text field of the panel, the
 // selected table cell or the text frame being edited.
-import { runCanvasHooks } from '../canvas/hooks.js';
+import { canvasHookValue, runCanvasHooks } from '../canvas/hooks.js';
+import { activeObjects, selectedObjects } from '../objects/scope.js';
 import { editorGlobal } from '../host.js';
 import { els, state } from '../state.js';
 import { showToast } from '../toast.js';
@@ -75,11 +76,29 @@ export function closeSymbolPicker() {
   current?.close?.();
 }
 
+// A selected text frame that is not being edited: its edit begins, and the symbol goes in at the
+// caret once the surface is drawn and focused (two frames later).
+function insertIntoSelectedTextFrame(symbol) {
+  const selected = selectedObjects(activeObjects());
+  const object = selected.length === 1 && selected[0].type === 'text' && !selected[0].locked ? selected[0] : null;
+  if (!object) return false;
+  runCanvasHooks('text:beginEdit', object.id);
+  if (state.inlineTextEditId !== object.id) return false;
+  const win = editorGlobal();
+  const frame = typeof win.requestAnimationFrame === 'function' ? (fn) => win.requestAnimationFrame(fn) : (fn) => win.setTimeout(fn, 16);
+  frame(() => frame(() => {
+    if (state.inlineTextEditId === object.id) runCanvasHooks('text:insertSymbol', symbol);
+  }));
+  return true;
+}
+
 export function insertCommonSymbol(symbol) {
   const target = state.lastSymbolTextTarget;
   if (target && target.isConnected) insertSymbolIntoEditable(target, symbol);
   else if (state.inlineTextEditId) runCanvasHooks('text:insertSymbol', symbol);
-  else showToast(text('selectTextFieldFirst', 'Select a text field or edit text first.'), 'error');
+  else if (canvasHookValue('table:insertSymbol', symbol) !== true && !insertIntoSelectedTextFrame(symbol)) {
+    showToast(text('selectTextFieldForSymbol', 'Select a text field or edit text first.'), 'error');
+  }
   closeSymbolPicker();
 }
 

@@ -1,6 +1,7 @@
 // Object fill and line from the ribbon, on the selected unlocked objects of the types that have them.
 import { normalizeHexColor } from '../../model/colors.js';
 import { isPlainObject } from '../../model/util.js';
+import { runCanvasHooks } from '../canvas/hooks.js';
 import { activeObjects, selectedObjects } from '../interaction/selection.js';
 import { finish } from './finish.js';
 
@@ -53,8 +54,12 @@ export function applyRibbonObjectLineProperty(kind, value) {
     if (kind === 'width') {
       const n = Number(value);
       const width = Math.min(40, Math.max(0, Number.isFinite(n) ? n : (line ? 3 : 1)));
-      if (line) style.lineWidth = Math.max(1, width);
-      else style.borderWidth = width;
+      if (line) {
+        style.lineWidth = Math.max(1, width);
+        runCanvasHooks('object:refitGeometry', object);
+      } else {
+        style.borderWidth = width;
+      }
     } else if (kind === 'style') {
       style.lineStyle = ['solid', 'dashed', 'dotted'].includes(value) ? value : 'solid';
     } else {

@@ -273,6 +273,23 @@ export function clearSelectedTableCells(object, bounds = currentBounds(object)) 
   return true;
 }
 
+// Text put after the active cell's text of the selected table (the symbol picker); one undo entry.
+// A cell being edited keeps its typed text first.
+export function appendToSelectedTableCell(text) {
+  const value = String(text ?? '');
+  const object = selectedEditableTable();
+  if (!value || !object || !selectionOf(object)) return false;
+  if (state.tableCellEdit) finishTableCellEdit(false, false);
+  const cell = tableSelectedCellFor(object);
+  const content = tableContentOf(object);
+  if (!content.cells[cell.row]) return false;
+  content.cells[cell.row][cell.column] = String(content.cells[cell.row][cell.column] ?? '') + value;
+  commitHistory('');
+  renderCanvas();
+  renderSlides();
+  return true;
+}
+
 // Tab-separated text into the table from (row, column); the start cell becomes the selection.
 export function pasteTableText(object, row, column, text) {
   const start = pasteIntoContent(tableContentOf(object), row, column, text);

@@ -6,7 +6,7 @@ import { scrollViewport } from '../canvas/viewport.js';
 import { editorGlobal } from '../host.js';
 import { selectedIdSet } from '../interaction/selection.js';
 import { els, state } from '../state.js';
-import { attachTableCellEditing, beginTableCellEdit, finishTableCellEdit, tableById } from './cells.js';
+import { appendToSelectedTableCell, attachTableCellEditing, beginTableCellEdit, finishTableCellEdit, tableById } from './cells.js';
 import { handleTableKeydown, handleTableSelectionCopy, handleTableSelectionPaste } from './keys.js';
 import { hideTableCellContextMenu, showTableCellContextMenu, tableCellMenuShown } from './menu.js';
 import { handleTablePointerDown, handleTablePointerMove, handleTablePointerUp } from './pointer.js';
@@ -77,6 +77,8 @@ function registerHooks() {
     finishTableCellEdit(true, false, { select: Boolean(edit) && edit.objectId === nextObjectId });
   });
   addCanvasHook('edit:finish', () => finishTableCellEdit(true, false));
+  // The symbol picker without a text field: the symbol goes after the active cell's text.
+  addCanvasHook('table:insertSymbol', (symbol) => appendToSelectedTableCell(symbol) || undefined);
   addCanvasHook('tableCell:contextMenu', (event, taken) => {
     if (openCellMenu(event)) taken?.();
   });

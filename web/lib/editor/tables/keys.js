@@ -9,11 +9,14 @@ import { bridge, logWarning, platform } from '../host.js';
 import { notePresentationPaste } from '../project-flows.js';
 import { renderAll } from '../render.js';
 import { state } from '../state.js';
+import { showToast } from '../toast.js';
+import { refusedWhenProtected } from '../wiring/shortcuts.js';
 import {
   beginTableCellEdit, beginTableCellTyping, clearSelectedTableCells, currentBounds, pasteTableText, selectTableCell,
   selectedEditableTable, tableById, tableContentOf, tableSelectedCellFor,
 } from './cells.js';
 import { tableCopyText } from './logic.js';
+import { ttx } from './texts.js';
 import { isFieldElement, modalOpen } from '../interaction/keys.js';
 
 const ARROWS = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']);
@@ -46,6 +49,11 @@ export function handleTableKeydown(event) {
     event.stopPropagation();
     return true;
   };
+  // A protected presentation refuses clearing, moving and pasting here as it does everywhere.
+  if (isPresentationProtected() && refusedWhenProtected(event)) {
+    showToast(ttx('presentationProtected'), 'error');
+    return take();
+  }
   // Copy and paste act on the cells, not on the table object: in the desktop program through the
   // platform's clipboard, in a browser through the document's copy and paste events.
   const letter = String(key).toLowerCase();
@@ -113,6 +121,10 @@ export function handleTableSelectionPaste(event) {
   const object = clipboardTable(event);
   if (!object || object.locked) return false;
   event.preventDefault();
+  if (isPresentationProtected()) {
+    showToast(ttx('presentationProtected'), 'error');
+    return true;
+  }
   pasteIntoSelection(object, event.clipboardData?.getData?.('text/plain') || '');
   return true;
 }

@@ -54,6 +54,7 @@ const ENGLISH = Object.freeze({
   solid: 'Solid',
   dashed: 'Dashed',
   dotted: 'Dotted',
+  presentationProtected: 'Presentation is protected.',
 });
 
 export function ttx(key) {

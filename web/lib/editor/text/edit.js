@@ -31,7 +31,7 @@ import { finishImageCropEdit } from '../interaction/crop.js';
 import { normalizedPasteRichHtml } from './model.js';
 import {
   activeInlineTextElement, caretRangeAtPoint, clearInlineTextSavedHighlight, normalizeTripleClickParagraphSelection,
-  rangeFromSelectionBookmark, restoreInlineTextSelection, saveInlineTextSelection, textPositionForOffset,
+  rangeFromSelectionBookmark, replaceSelectionWithText, restoreInlineTextSelection, saveInlineTextSelection, textPositionForOffset,
 } from './selection.js';
 import { nextFrame, scheduleInlineTextFormatUi, updateInlineTextFormatUi } from './ui.js';
 
@@ -188,6 +188,13 @@ function onKeyUpOrFocus() {
   if (surface && surface.classList.contains('dtp-text-path-edit-proxy')) runCanvasHooks('textPath:refresh', state.inlineTextEditId);
 }
 
+// The symbol picker inserts into the text that had the focus last: this surface now, not a field
+// of the panel focused before.
+function onSurfaceFocus() {
+  state.lastSymbolTextTarget = null;
+  onKeyUpOrFocus();
+}
+
 function onKeyDown(event) {
   if (event.key !== 'Escape') return;
   event.preventDefault();
@@ -209,8 +216,32 @@ export function attachInlineTextSurface(node, inner, object, ctx = {}) {
   surface.addEventListener('paste', onPaste);
   surface.addEventListener('mouseup', onMouseUp);
   surface.addEventListener('keyup', onKeyUpOrFocus);
-  surface.addEventListener('focus', onKeyUpOrFocus);
+  surface.addEventListener('focus', onSurfaceFocus);
   surface.addEventListener('keydown', onKeyDown);
+}
+
+// A symbol of the symbol picker at the saved selection of the surface being edited, as an undo
+// step of its own.
+export function insertSymbolAtInlineSelection(symbol) {
+  const text = String(symbol ?? '');
+  const surface = activeInlineTextElement();
+  const object = editedTextObject();
+  if (!text || !surface || !object) return false;
+  restoreInlineTextSelection();
+  const d = surface.ownerDocument;
+  let selection = d.getSelection();
+  if (!selection || !selection.rangeCount || !surface.contains(selection.anchorNode)) {
+    placeCaretAtEnd(surface);
+    selection = d.getSelection();
+  }
+  stampEditBase();
+  replaceSelectionWithText(d, selection, text);
+  syncInlineRichTextObject({ allowTextChange: true });
+  growPlainTextFrame(object, surface);
+  saveInlineTextSelection();
+  commitHistory('', { inlineText: inlineHistoryRecord() });
+  updateInlineTextFormatUi();
+  return true;
 }
 
 // ----- beginning and finishing -----

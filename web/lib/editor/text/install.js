@@ -7,8 +7,8 @@ import { notifyRibbonState } from '../ribbon-state.js';
 import { state } from '../state.js';
 import { activeObjects, selectedObject } from '../interaction/selection.js';
 import {
-  attachInlineTextSurface, beginInlineTextEdit, finishInlineTextEdit, inlineHistoryRecord, installInlineHistoryHooks,
-  stampEditBase,
+  attachInlineTextSurface, beginInlineTextEdit, finishInlineTextEdit, inlineHistoryRecord, insertSymbolAtInlineSelection,
+  installInlineHistoryHooks, stampEditBase,
 } from './edit.js';
 import { clearInlineTextFormatting, runRichTextCommand, runRichTextListCommand } from './format.js';
 import { activeInlineTextElement, restoreInlineTextSelection, saveInlineTextSelection } from './selection.js';
@@ -64,6 +64,7 @@ export function installTextEditing(doc = globalThis.document) {
   addCanvasHook('object:element', attachInlineTextSurface);
   addCanvasHook('text:beginEdit', (id) => { beginInlineTextEdit(id); });
   addCanvasHook('edit:finish', () => { finishInlineTextEdit(true, false); });
+  addCanvasHook('text:insertSymbol', (symbol) => insertSymbolAtInlineSelection(symbol) || undefined);
   // A canvas redraw during an edit replaces the surface; its selection comes back from the bookmark.
   addCanvasHook('canvas:afterFrame', () => {
     if (!state.inlineTextEditId || !doc || (doc.activeElement && doc.activeElement !== doc.body)) return;
