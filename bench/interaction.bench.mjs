@@ -7,6 +7,7 @@
 //   node bench/interaction.bench.mjs [objects] [characters] [keystrokes]
 import { launchBrowser } from '../web/test/support/browser.mjs';
 import { deck, openInteractionEditor } from '../web/test/browser/interaction-harness.mjs';
+import { row, stats } from './stats.mjs';
 
 const OBJECTS = Math.max(2, Number(process.argv[2]) || 200);
 const CHARACTERS = Math.max(100, Number(process.argv[3]) || 5000);
@@ -39,13 +40,6 @@ function longText(characters) {
   return deck([{ type: 'text', name: 'Story', x: 40, y: 20, width: 720, height: 400, content: { html: paragraphs.join('') }, style: { fontSize: 12 } }]);
 }
 
-const stats = (samples) => {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const pick = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  return { median: pick(0.5), p95: pick(0.95), max: sorted[sorted.length - 1], count: sorted.length };
-};
-const ms = (v) => `${v.toFixed(2)} ms`.padStart(10);
-const row = (label, s) => console.log(`${label.padEnd(46)} median ${ms(s.median)}   p95 ${ms(s.p95)}   max ${ms(s.max)}   (${s.count})`);
 
 const browser = await launchBrowser();
 try {

@@ -7,6 +7,7 @@
 //   node bench/story.bench.mjs [characters] [keystrokes]
 import { launchBrowser } from '../web/test/support/browser.mjs';
 import { deck, openInteractionEditor } from '../web/test/browser/interaction-harness.mjs';
+import { ms, row, stats } from './stats.mjs';
 
 const CHARACTERS = Math.max(500, Number(process.argv[2]) || 8000);
 const KEYSTROKES = Math.max(5, Number(process.argv[3]) || 60);
@@ -32,13 +33,6 @@ function linkedStory(characters) {
   return deck([frame(0), frame(1), frame(2)]);
 }
 
-const stats = (samples) => {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const pick = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  return { median: pick(0.5), p95: pick(0.95), max: sorted[sorted.length - 1], count: sorted.length };
-};
-const ms = (v) => `${v.toFixed(2)} ms`.padStart(10);
-const row = (label, s) => console.log(`${label.padEnd(46)} median ${ms(s.median)}   p95 ${ms(s.p95)}   max ${ms(s.max)}   (${s.count})`);
 
 const browser = await launchBrowser();
 try {

@@ -3,9 +3,9 @@
 // video forgets its web address. One undo entry and a full redraw.
 import { applyImageIntrinsicGeometry, resetManualImageCrop } from '../canvas/image-geometry.js';
 import { commitHistory } from '../history.js';
-import { editorGlobal } from '../host.js';
 import { renderAll } from '../render.js';
 import { state } from '../state.js';
+import { readImageSize } from './image-size.js';
 import { pickMedia } from './pick.js';
 
 export const REPLACEABLE_MEDIA = Object.freeze(['image', 'video', 'audio']);
@@ -15,18 +15,6 @@ const record = (owner, key) => {
   return owner[key];
 };
 
-// The natural size of a picture source: { width, height } or null.
-export function readImageSize(src) {
-  const global = editorGlobal();
-  if (!src || typeof global.Image !== 'function') return Promise.resolve(null);
-  return new Promise((resolve) => {
-    const img = new global.Image();
-    img.onload = () => resolve(img.naturalWidth > 0 && img.naturalHeight > 0
-      ? { width: img.naturalWidth, height: img.naturalHeight } : null);
-    img.onerror = () => resolve(null);
-    img.src = src;
-  });
-}
 
 // Writes a picked file into the object (no history, no drawing). `size` is the picture's natural
 // size when known.

@@ -8,6 +8,7 @@ import { fitFormulaObjectToContent } from '../canvas/formula.js';
 import { bridge, editorGlobal, journal } from '../host.js';
 import { state } from '../state.js';
 import { txt } from './texts.js';
+import { readImageSize } from '../media/image-size.js';
 import { pickMedia } from '../media/pick.js';
 
 // A one-line text dialog made with the UI kit: resolves to the trimmed text, or null when cancelled.
@@ -53,18 +54,6 @@ async function facadeMediaPick(kind) {
   return { dataUrl: answer.dataUrl, name: answer.fileName || answer.name || '', size: Number(answer.size) || 0 };
 }
 
-function naturalSize(src) {
-  const global = editorGlobal();
-  if (!src || typeof global.Image !== 'function') return Promise.resolve(null);
-  return new Promise((resolve) => {
-    const img = new global.Image();
-    img.onload = () => resolve(img.naturalWidth > 0 && img.naturalHeight > 0
-      ? { width: img.naturalWidth, height: img.naturalHeight } : null);
-    img.onerror = () => resolve(null);
-    img.src = src;
-  });
-}
-
 // The bridge's generator member, else the code generator script's; null when neither exists.
 function codeGenerator(name) {
   const host = bridge();
@@ -80,7 +69,7 @@ const defaults = {
     return provided !== undefined ? provided : kitTextDialog(options);
   },
   pickMedia: facadeMediaPick,
-  readImageIntrinsicSize: naturalSize,
+  readImageIntrinsicSize: readImageSize,
   qrGenerator: () => codeGenerator('generateQrCode'),
   barcodeGenerator: () => codeGenerator('generateBarcode'),
   recordJournal: (type, details) => journal()?.record?.(type, details),
