@@ -249,7 +249,6 @@ const sampleFailed = (error) => {
 
 // Through the host: the page waits for the next press anywhere and samples the screen there.
 function startHostEyedropper(input, button) {
-  const global = editorGlobal();
   const doc = pageDocument();
   markActive(input, button, true);
   const onKey = (event) => {
@@ -274,10 +273,9 @@ function startHostEyedropper(input, button) {
     }
   };
   doc.addEventListener('keydown', onKey, true);
-  // From the next turn, so the press that started the mode does not sample.
-  const timer = global.setTimeout(() => doc.addEventListener('pointerdown', onPress, true), 0);
+  // The mode starts on a click, after the press that made it, so that press is never sampled.
+  doc.addEventListener('pointerdown', onPress, true);
   eyedropper.cleanup = () => {
-    global.clearTimeout(timer);
     doc.removeEventListener('keydown', onKey, true);
     doc.removeEventListener('pointerdown', onPress, true);
   };
