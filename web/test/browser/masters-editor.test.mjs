@@ -166,7 +166,11 @@ describe('Layers pane', () => {
 
     // Rename by double click; Enter stores it.
     const top = page.locator(`#layersList .layer-row[data-object-id="${ids[2]}"] [data-layer-name]`);
+    // Select the row first and let the redraws it starts settle, then rename with a double click.
+    await top.click();
+    await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 0))); }));
     await top.dblclick();
+    await page.waitForFunction(() => document.activeElement?.matches?.('[data-layer-name][contenteditable="true"]'));
     await page.keyboard.type('Scores');
     await page.keyboard.press('Enter');
     assert.equal((await snapshot(page)).slides[0].objects[2].name, 'Scores');
