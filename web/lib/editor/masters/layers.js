@@ -196,9 +196,6 @@ export function selectObjectFromLayers(objectId, additive = false, single = fals
     }
     setSelection([...next], all ? [...next][0] : object.id);
   } else {
-    // A press on what is already the whole selection changes nothing and leaves the rows in place,
-    // so the press can still become a double click that renames.
-    if (current.size === ids.length && ids.every((id) => current.has(id)) && state.selectedObjectId === object.id) return;
     setSelection(ids, object.id);
   }
   renderAll();
