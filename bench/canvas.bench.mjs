@@ -1,5 +1,6 @@
 // Canvas render speed in headless Chromium on the canvas harness page: a 100-slide deck of 30
-// objects each (full render with every thumbnail, the page list alone, the canvas alone) and one
+// objects each (full render, the page list alone, the canvas alone; nothing changes between runs, so
+// the page list keeps its thumbnails; bench/slides.bench.mjs measures drawing them) and one
 // slide with 500 objects (canvas render, and after changing one object). Objects mix shapes with
 // gradients, paths, flowcharts, connectors, lines, text, tables and pictures. Prints the times.
 //
@@ -7,30 +8,14 @@
 import { launchBrowser } from '../web/test/support/browser.mjs';
 import { startServer } from '../web/test/support/server.mjs';
 import { canvasDeck, canvasHarnessFiles } from '../web/test/fixtures/canvas-files.mjs';
+import { benchDeck, fixtureObjects } from './decks.mjs';
 
 const SLIDES = Math.max(1, Number(process.argv[2]) || 100);
 const PER_SLIDE = Math.max(1, Number(process.argv[3]) || 30);
 const BIG = Math.max(1, Number(process.argv[4]) || 500);
 
-// Objects taken round-robin from the fixture deck (every type, fill and effect it has), spread
-// over the page with fresh ids.
 function deckOf(fixture, slides, perSlide) {
-  const pool = fixture.slides.flatMap((slide) => slide.objects);
-  let serial = 0;
-  const objects = (count) => Array.from({ length: count }, (_, i) => {
-    const source = pool[(serial + i) % pool.length];
-    const copy = JSON.parse(JSON.stringify(source));
-    copy.id = `object-bench-${serial += 1}`;
-    copy.x = 20 + ((i * 97) % 1100);
-    copy.y = 20 + ((i * 53) % 560);
-    if (copy.content && copy.content.fromId) copy.content = { ...copy.content, fromId: '', toId: '' };
-    return copy;
-  });
-  return {
-    ...fixture,
-    slides: Array.from({ length: slides }, (_, s) => ({ id: `slide-bench-${s}`, name: `Slide ${s + 1}`, masterPageId: fixture.master.id, objects: objects(perSlide) })),
-    bigSlide: { id: 'slide-bench-big', name: 'Big', masterPageId: fixture.master.id, objects: objects(BIG) },
-  };
+  return { ...benchDeck(fixture, slides, perSlide), bigSlide: { id: 'slide-bench-big', name: 'Big', masterPageId: fixture.master.id, objects: fixtureObjects(fixture)(BIG) } };
 }
 
 const fixture = await canvasDeck();
@@ -79,8 +64,8 @@ try {
   const row = (label, v) => console.log(`${label.padEnd(52)} median ${ms(v.median).padStart(10)}   best ${ms(v.best).padStart(10)}`);
   console.log(`Canvas render, ${SLIDES} slides x ${PER_SLIDE} objects (${figures.thumbnails} thumbnail objects); big slide ${figures.drawn} objects`);
   console.log(`${'first load and render (normalise + renderAll)'.padEnd(52)} ${ms(figures.first).padStart(17)}`);
-  row('renderAll (page list with thumbnails + canvas)', figures.full);
-  row('renderSlides (page list with thumbnails)', figures.list);
+  row('renderAll (page list, thumbnails kept + canvas)', figures.full);
+  row('renderSlides (page list, thumbnails kept)', figures.list);
   row(`renderCanvas (one slide of ${PER_SLIDE})`, figures.canvasOnly);
   row(`renderCanvas (one slide of ${BIG})`, figures.big);
   row(`renderCanvas after moving one of ${BIG} objects`, figures.change);

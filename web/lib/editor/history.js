@@ -5,7 +5,7 @@ import { setDirty } from './dirty.js';
 import { hideHistoryPopover, refreshHistoryControls } from './history-controls.js';
 import { inferHistoryLabel, objectsById } from './history-labels.js';
 import { t, tf } from './i18n.js';
-import { renderAll } from './render.js';
+import { noteDocumentChanged, renderAll } from './render.js';
 import { createSnapshotCodec } from './snapshots.js';
 import { state } from './state.js';
 
@@ -46,7 +46,37 @@ function label(previousSnapshot, doc) {
   return inferHistoryLabel(previous, doc, { text: t, textf: tf, json: codec.encode });
 }
 
+// The entry's record. Without a given text its label is inferred from the two snapshots when it is
+// first read (the history list), never on the path of the edit itself.
+function entryMeta(text, previousSnapshot, snapshot, fields) {
+  const meta = { ...fields };
+  if (text) {
+    meta.label = text;
+    return meta;
+  }
+  let inferred = null;
+  Object.defineProperty(meta, 'label', {
+    enumerable: true,
+    configurable: true,
+    get() {
+      if (inferred === null) {
+        try {
+          inferred = label(previousSnapshot, codec.decode(snapshot));
+        } catch {
+          inferred = t('historyProjectEdit');
+        }
+      }
+      return inferred;
+    },
+    set(value) {
+      inferred = value;
+    },
+  });
+  return meta;
+}
+
 function afterChange() {
+  noteDocumentChanged();
   codec.sweep(state.history);
   setDirty(state.historyIndex !== state.savedHistoryIndex);
   refreshHistoryControls();
@@ -73,13 +103,13 @@ export function commitHistory(text, options = {}) {
   const key = options.coalesceKey ? String(options.coalesceKey) : '';
   const inlineText = options.inlineText ?? null;
   const now = clock();
-  const entryLabel = text || label(state.history[index], state.project);
+  const previousSnapshot = state.history[index];
   const meta = state.historyMeta[index];
 
   if (key && index >= 0 && index === state.history.length - 1 && index !== state.savedHistoryIndex
     && meta && meta.coalesceKey === key && now - meta.time < COALESCE_MS) {
     state.history[index] = snapshot;
-    state.historyMeta[index] = { label: entryLabel, time: now, coalesceKey: key, inlineText: inlineText || meta.inlineText || null };
+    state.historyMeta[index] = entryMeta(text, previousSnapshot, snapshot, { time: now, coalesceKey: key, inlineText: inlineText || meta.inlineText || null });
     afterChange();
     return true;
   }
@@ -88,7 +118,7 @@ export function commitHistory(text, options = {}) {
   state.history.splice(index + 1);
   state.historyMeta.splice(index + 1);
   state.history.push(snapshot);
-  state.historyMeta.push({ label: entryLabel, time: now, coalesceKey: key, inlineText });
+  state.historyMeta.push(entryMeta(text, previousSnapshot, snapshot, { time: now, coalesceKey: key, inlineText }));
   state.historyIndex = state.history.length - 1;
   const excess = state.history.length - HISTORY_LIMIT;
   if (excess > 0) {

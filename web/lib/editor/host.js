@@ -37,3 +37,9 @@ export function callIf(object, name, args = [], fallback = undefined) {
   if (object && typeof object[name] === 'function') return object[name](...args);
   return fallback;
 }
+
+// A named point on the page's performance timeline (phases of loading and drawing, read by the
+// benchmarks); nothing where the page has no timeline.
+export function markPerformance(name) {
+  try { current.performance?.mark?.(name); } catch { /* no timeline */ }
+}

@@ -5,11 +5,11 @@ import { setDirty, slidesDocumentState } from './dirty.js';
 import { slugify } from './file-names.js';
 import { resetHistory, replaceCurrentSnapshot, snapshotOf } from './history.js';
 import {
-  bridge, editorGlobal, errorText, journal, logError, logWarning, settingsModule, suite,
+  bridge, editorGlobal, errorText, journal, logError, logWarning, markPerformance, settingsModule, suite,
 } from './host.js';
 import { t } from './i18n.js';
 import { clearRecovery } from './recovery.js';
-import { fitCanvasToWindow, renderAll } from './render.js';
+import { fitCanvasToWindow, noteDocumentLoaded, renderAll } from './render.js';
 import { refreshHistoryControls } from './history-controls.js';
 import { showToast } from './toast.js';
 import { state } from './state.js';
@@ -57,6 +57,7 @@ export function createProjectFromTemplate(templateId, title, width, height) {
 }
 
 export function loadProjectData(data, { recovery = false } = {}) {
+  markPerformance('veska:load');
   const { authorshipDraftId, ...rest } = data && typeof data === 'object' ? data : {};
   const project = normalizeProject(rest);
   journal()?.reset?.({ restoreId: recovery ? authorshipDraftId : undefined, discardPrevious: true });
@@ -64,6 +65,7 @@ export function loadProjectData(data, { recovery = false } = {}) {
   for (const hook of loadHooks) hook({ recovery });
   selectFirstSlide();
   resetHistory();
+  noteDocumentLoaded();
   renderAll();
 }
 

@@ -16,3 +16,7 @@ export const renderCanvas = () => renderer.renderCanvas();
 export const renderSlides = () => renderer.renderSlides();
 export const renderCurrentPageName = () => renderer.renderCurrentPageName();
 export const fitCanvasToWindow = () => renderer.fitCanvasToWindow();
+// A document was loaded (the next canvas render marks its first slide drawn), or changed without a
+// render (typing: the page list checks its thumbnails once the editor is idle).
+export const noteDocumentLoaded = () => renderer.noteDocumentLoaded?.();
+export const noteDocumentChanged = () => renderer.noteDocumentChanged?.();

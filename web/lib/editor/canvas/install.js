@@ -4,7 +4,9 @@
 // resize listener are added by the first render.
 import { editorGlobal } from '../host.js';
 import { setRenderer } from '../render.js';
-import { renderAll, renderCanvas, renderCurrentPageName, renderSlides, scheduleSlideThumbnailScales } from './pipeline.js';
+import {
+  noteDocumentChanged, noteDocumentLoaded, renderAll, renderCanvas, renderCurrentPageName, renderSlides, scheduleSlideThumbnailScales,
+} from './pipeline.js';
 import { scheduleRulerRender } from './ruler-view.js';
 import { installCanvasStyles } from './styles.js';
 import { fitCanvasToWindow } from './viewport.js';
@@ -36,6 +38,8 @@ export const canvasRenderer = Object.freeze({
   renderSlides: prepared(renderSlides),
   renderCurrentPageName: prepared(renderCurrentPageName),
   fitCanvasToWindow: prepared(fitCanvasToWindow),
+  noteDocumentLoaded,
+  noteDocumentChanged,
 });
 
 export function installCanvasRenderer() {

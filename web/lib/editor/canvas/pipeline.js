@@ -1,30 +1,34 @@
-// The render pipeline of the editor: the whole editor is redrawn by rebuilding the page list and the
-// canvas from the document after every change. One object that fails to draw never blanks the
-// canvas or a thumbnail: it is logged, stands as an empty placeholder on the canvas, and the rest is
-// drawn.
+// The render pipeline of the editor. A render brings the editor in line with the document, but
+// draws only what changed: the canvas keeps the element of every object whose draw key is
+// unchanged and builds the others (canvas-nodes.js); the page list keeps its cards, patches their
+// numbers and states, and draws thumbnails later, when the editor is idle, for the cards on screen
+// whose page changed (slide-list.js). One object that fails to draw never blanks the canvas or a
+// thumbnail: it is logged, stands as an empty placeholder on the canvas, and the rest is drawn.
 import { rootObjects } from '../../core/objects.js';
 import { assignedMasterPage, slideObjectsForRender, visibleMasterObjectsForSlide } from '../../model/scene.js';
 import { finiteNumber, isPlainObject, roundTo } from '../../model/util.js';
 import { refreshHistoryControls } from '../history-controls.js';
 import { commitHistory } from '../history.js';
-import { editorGlobal, logWarning } from '../host.js';
+import { editorGlobal, markPerformance } from '../host.js';
 import { t, tf } from '../i18n.js';
 import { els, state } from '../state.js';
 import { renderConnectorVector, syncConnectorGeometry } from './connectors.js';
 import { htmlNode } from './dom.js';
 import { runCanvasHooks } from './hooks.js';
-import { createEditorObject, createFailedObjectPlaceholder, SCOPE_BASES } from './objects.js';
+import { CANVAS_FAILURE, notePlaced, objectNodesFor, placeChildren, sharedDrawKey } from './canvas-nodes.js';
+import { SCOPE_BASES } from './objects.js';
 import { facingPagesEnabled, hasDocumentBleed, pageSideForIndex, pageSizeOf } from './page-geometry.js';
 import { renderDocumentPageGuides, renderSpreadCompanion } from './page-guides.js';
 import { renderMotionPathEditOverlay, renderSelectedMotionPath } from './motion-path.js';
 import { renderRulers, rulersShown } from './ruler-view.js';
 import { canvasMasterPageFor, canvasObjectNode, currentCanvasSlide, editingMasterScope, scopeObjectList } from './scene.js';
 import { renderBlendSelectionOverlay, renderMultiSelectionBox } from './selection.js';
-import { appendThumbnailScope, pageBackgroundStyle, sortedByZ } from './thumbnails.js';
+import { drawSlideThumbnailsNow, markSlideListChanged, rescaleSlideThumbnails, syncSlideList } from './slide-list.js';
+import { appendThumbnailScope, pageBackgroundStyle } from './thumbnails.js';
 import { normalizeMeasurementUnit } from './units.js';
 import { applyCanvasZoomVisuals } from './viewport.js';
 
-export const CANVAS_FAILURE = '[Veska Orvane] Canvas object render failed; keeping the canvas available.';
+export { CANVAS_FAILURE };
 
 const record = (value) => (isPlainObject(value) ? value : {});
 const px = (value) => `${roundTo(value, 3)}px`;
@@ -62,20 +66,16 @@ export function canvasLayers(project = state.project, slide = currentCanvasSlide
   ];
 }
 
-function appendCanvasScope(canvas, scope, objects, list, base, context) {
-  const roots = new Set(rootObjects(list));
-  const fragment = canvas.ownerDocument.createDocumentFragment();
-  for (const object of sortedByZ(objects.filter((o) => isPlainObject(o) && roots.has(o)))) {
-    let node;
-    try {
-      node = createEditorObject(object, scope, base, list, context);
-    } catch (error) {
-      logWarning(CANVAS_FAILURE, object.id, object.type, error);
-      try { node = createFailedObjectPlaceholder(object, scope, base, list, canvas.ownerDocument); } catch { node = null; }
-    }
-    if (node) fragment.appendChild(node);
-  }
-  canvas.appendChild(fragment);
+// Set when a document was loaded: the next canvas render marks the first slide drawn.
+let loadPending = false;
+
+export function noteDocumentLoaded() {
+  loadPending = true;
+}
+
+// The document changed without a render: the page list checks its thumbnails once idle.
+export function noteDocumentChanged() {
+  if (els.slidesList && state.project) markSlideListChanged(els.slidesList);
 }
 
 export function renderCanvas() {
@@ -89,25 +89,36 @@ export function renderCanvas() {
   const index = slide ? project.slides.indexOf(slide) : 0;
   const editor = record(project.editor);
   const grid = editor.showGrid === true ? Math.max(2, finiteNumber(editor.gridSize) ?? 20) : 0;
-  Object.assign(canvas.style, pageBackgroundStyle(slide, project, { editingMaster: editingMasterScope(), grid }));
+  const editingMaster = editingMasterScope();
+  const background = pageBackgroundStyle(slide, project, { editingMaster, grid });
+  for (const [key, value] of Object.entries(background)) if (canvas.style[key] !== value) canvas.style[key] = value;
   canvas.classList.toggle('grid-on', grid > 0);
   canvas.classList.toggle('show-object-bounds', editor.showObjectBounds !== false);
   const bleed = hasDocumentBleed(project);
   for (const node of [canvas, els.canvasFrame, els.canvasStage]) if (node) node.classList.toggle('bleed-editable', bleed);
-  canvas.replaceChildren();
   const layers = canvasLayers(project, slide);
   const context = { project, slide, pageIndex: Math.max(0, index), doc: canvas.ownerDocument };
   runCanvasHooks('canvas:layout', layers, context);
+  const { nodes, entries } = objectNodesFor(canvas, layers, context, sharedDrawKey(project, `${editingMaster}`));
+  // Guides, underlays and overlays are drawn anew every time; object elements stay where they can.
+  const objectNodes = new Set(nodes);
+  for (const child of [...canvas.childNodes]) if (!objectNodes.has(child)) child.remove();
   renderDocumentPageGuides();
   renderSpreadCompanion();
   runCanvasHooks('canvas:underlay', canvas, context);
-  for (const [scope, objects, list, base] of layers) appendCanvasScope(canvas, scope, objects, list, base, context);
+  const under = [...canvas.childNodes].filter((child) => !objectNodes.has(child));
+  placeChildren(canvas, [...under, ...nodes]);
+  notePlaced(entries);
   renderMultiSelectionBox(canvas);
   renderBlendSelectionOverlay(canvas);
   runCanvasHooks('canvas:overlay', canvas, context);
   renderSelectedMotionPath(canvas);
   renderMotionPathEditOverlay(canvas);
   renderRulers();
+  if (loadPending) {
+    loadPending = false;
+    markPerformance('veska:first-slide');
+  }
   nextFrame(() => runCanvasHooks('canvas:afterFrame'));
 }
 
@@ -116,18 +127,7 @@ export function renderCanvas() {
 let thumbnailFrame = 0;
 
 export function updateSlideThumbnailScales(root = els.slidesList) {
-  if (!root) return;
-  // All sizes are read first and all scales written after, so the list is laid out once.
-  const scenes = [...root.querySelectorAll('.slide-thumb-scene')].map((scene) => {
-    const thumb = scene.parentElement;
-    return { scene, width: thumb ? thumb.clientWidth : 0, height: thumb ? thumb.clientHeight : 0 };
-  });
-  for (const { scene, width, height } of scenes) {
-    if (!width || !height) continue;
-    const pageWidth = finiteNumber(scene.dataset.projectWidth) ?? 1;
-    const pageHeight = finiteNumber(scene.dataset.projectHeight) ?? 1;
-    scene.style.transform = `scale(${roundTo(width / pageWidth, 6)}, ${roundTo(height / pageHeight, 6)})`;
-  }
+  if (root) rescaleSlideThumbnails(root);
 }
 
 export function scheduleSlideThumbnailScales() {
@@ -136,6 +136,11 @@ export function scheduleSlideThumbnailScales() {
     thumbnailFrame = 0;
     updateSlideThumbnailScales();
   });
+}
+
+// Draws every thumbnail of the page list that waits, now (before printing the list; tests).
+export function drawPendingSlideThumbnails() {
+  if (els.slidesList) drawSlideThumbnailsNow(els.slidesList);
 }
 
 // The thumbnail of a page: its background and the five object lists without editing chrome.
@@ -159,49 +164,36 @@ export function buildSlideThumbnail(doc, project, slide, index) {
   return thumb;
 }
 
+// The page list: one card per page that matches the page search. Cards and thumbnails are kept
+// between renders (slide-list.js); a thumbnail is drawn again only when what it shows changed.
 export function renderSlides() {
   const list = els.slidesList;
   const project = state.project;
   if (!list || !project) return;
-  const doc = list.ownerDocument;
-  const { scrollTop, scrollLeft } = list;
-  list.replaceChildren();
   const filter = String(state.pageFilter || '').trim().toLowerCase();
   const selected = state.selectedSlideIds instanceof Set ? state.selectedSlideIds : new Set();
   const facing = facingPagesEnabled(project);
   const draggable = !isPresentationProtected(project) && !filter && selected.size <= 1;
-  let shown = 0;
+  const title = filter ? t('clearPageSearchToReorder') : t('slideReorderHelp');
+  const currentId = (currentCanvasSlide(project) || {}).id;
+  const pages = [];
   project.slides.forEach((slide, index) => {
     if (!isPlainObject(slide)) return;
     const name = pageName(slide, index);
     if (filter && !`${index + 1} ${name}`.toLowerCase().includes(filter)) return;
-    shown += 1;
-    const card = htmlNode(doc, 'div', 'slide-card');
-    const current = slide.id === (currentCanvasSlide(project) || {}).id;
-    if (current) card.classList.add('active');
-    if (selected.has(slide.id)) card.classList.add('page-selected');
-    const side = pageSideForIndex(index, project);
-    if (facing) card.classList.add(`page-side-${side}`);
-    card.dataset.slideId = slide.id;
-    card.dataset.pageSide = side;
-    card.tabIndex = 0;
-    card.setAttribute('aria-selected', selected.has(slide.id) || current ? 'true' : 'false');
-    card.draggable = draggable;
-    card.title = filter ? t('clearPageSearchToReorder') : t('slideReorderHelp');
-    card.appendChild(htmlNode(doc, 'span', 'slide-number', String(index + 1)));
-    card.appendChild(buildSlideThumbnail(doc, project, slide, index));
-    card.appendChild(htmlNode(doc, 'span', 'slide-label', name));
     const master = assignedMasterPage(slide, project);
-    const masterName = master ? (master.name || t('master')) : 'None';
-    const masterLabel = htmlNode(doc, 'span', 'slide-master-label', masterName);
-    masterLabel.title = `Master: ${masterName}`;
-    card.appendChild(masterLabel);
-    list.appendChild(card);
+    pages.push({
+      slide, index, name,
+      masterName: master ? (master.name || t('master')) : 'None',
+      side: pageSideForIndex(index, project),
+      facing,
+      current: slide.id === currentId,
+      selected: selected.has(slide.id),
+      draggable,
+      title,
+    });
   });
-  if (!shown) list.appendChild(htmlNode(doc, 'div', 'pages-empty-filter', t('noPagesMatch')));
-  list.scrollTop = scrollTop;
-  list.scrollLeft = scrollLeft;
-  scheduleSlideThumbnailScales();
+  syncSlideList(list, project, pages, { buildThumbnail: buildSlideThumbnail, emptyText: t('noPagesMatch') });
 }
 
 export function renderCurrentPageName() {

@@ -306,9 +306,9 @@ export function beginInlineTextEdit(objectId, clickPoint = null, { bookmark = nu
   state.inlineTextEditId = object.id;
   setSelection([object.id], object.id);
   renderCanvas();
-  runCanvasHooks('renderAll:panels');
-  nextFrame(() => {
-    if (state.inlineTextEditId !== object.id) return;
+  // The surface takes the focus and the caret at once, so keys typed right after the press land in
+  // the text, however long the rest of this render takes the page.
+  const place = () => {
     if (bookmark) {
       state.inlineTextSelectionBookmark = { ...bookmark };
       restoreInlineTextSelection();
@@ -317,6 +317,15 @@ export function beginInlineTextEdit(objectId, clickPoint = null, { bookmark = nu
     } else {
       placeCaret(object, clickPoint);
     }
+  };
+  const surface = activeInlineTextElement();
+  if (surface) place();
+  runCanvasHooks('renderAll:panels');
+  nextFrame(() => {
+    if (state.inlineTextEditId !== object.id) return;
+    const now = activeInlineTextElement();
+    if (!surface || now !== surface) place();
+    else if (now.ownerDocument.activeElement !== now) focusSurface(now);
   });
   return true;
 }

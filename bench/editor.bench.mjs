@@ -1,0 +1,198 @@
+// Editor speed where users meet it: the real program (WebKitGTK under the current X display,
+// driven by WebKitWebDriver) and, beside it, the same editor page in headless Chromium. Decks are
+// made of the fixture deck's objects (every type, fill and effect it has); for each deck it prints
+// the time from a command's call to the second animation frame after it (the frame that shows the
+// change), and the script time of the call itself:
+//   a property change of one object, moving one object by the keyboard, page-add, undo,
+//   toggle-rulers, typing one character into a text frame, selecting another slide,
+// and the time from loading the deck until its current slide is drawn.
+//
+//   xvfb-run -a node bench/editor.bench.mjs [--decks 5x10,20x10,100x30,1x500] [--runs 9] [--engine webkit|chromium|both]
+//
+// VESKA_BIN names the program (default build/veska-orvane).
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { benchDeck } from './decks.mjs';
+import { stats } from './stats.mjs';
+
+const ROOT = path.join(path.dirname(fileURLToPath(import.meta.url)), '..');
+const option = (name, fallback) => {
+  const i = process.argv.indexOf(`--${name}`);
+  return i >= 0 && process.argv[i + 1] ? process.argv[i + 1] : fallback;
+};
+const DECKS = option('decks', '5x10,20x10,100x30,1x500').split(',').map((d) => d.split('x').map(Number));
+const RUNS = Math.max(3, Number(option('runs', 9)));
+const ENGINE = option('engine', 'both');
+
+// Decks of the fixture deck's objects; every slide's first object is a plain text frame (the
+// typing target).
+const TEXT_FRAME = { type: 'text', x: 60, y: 40, width: 420, height: 80, z: 0, content: { html: '<p>Bench text</p>' }, style: { fontSize: 28 } };
+const deckOf = (fixture, slides, perSlide) => benchDeck(fixture, slides, perSlide, { first: () => TEXT_FRAME });
+
+// Runs in the page: measures each command `runs` times. Answers { name: [{ script, frame }] }.
+const MEASURE = async (runs) => {
+  const editor = window.VeskaSlidesEditor;
+  const frames = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  const canvas = document.getElementById('canvas');
+  const node = (id) => canvas.querySelector(`.canvas-object[data-object-id="${id}"]`);
+  const slideIds = () => editor.getProjectSnapshot().slides.map((s) => s.id);
+  const current = () => document.querySelector('#slidesList .slide-card.active')?.dataset.slideId;
+  const time = async (fn) => {
+    const t0 = performance.now();
+    await fn();
+    const script = performance.now() - t0;
+    await frames();
+    return { script, frame: performance.now() - t0 };
+  };
+  const click = (el, opts = {}) => {
+    const r = el.getBoundingClientRect();
+    const at = { bubbles: true, cancelable: true, composed: true, clientX: r.left + Math.min(10, r.width / 2), clientY: r.top + Math.min(10, r.height / 2), button: 0, buttons: 1, pointerId: 1, pointerType: 'mouse', isPrimary: true, ...opts };
+    el.dispatchEvent(new PointerEvent('pointerdown', at));
+    el.dispatchEvent(new MouseEvent('mousedown', at));
+    el.dispatchEvent(new PointerEvent('pointerup', { ...at, buttons: 0 }));
+    el.dispatchEvent(new MouseEvent('mouseup', { ...at, buttons: 0 }));
+    el.dispatchEvent(new MouseEvent('click', { ...at, buttons: 0 }));
+  };
+  const key = (target, k, code = k) => {
+    target.dispatchEvent(new KeyboardEvent('keydown', { key: k, code, bubbles: true, cancelable: true }));
+    target.dispatchEvent(new KeyboardEvent('keyup', { key: k, code, bubbles: true, cancelable: true }));
+  };
+  const out = {};
+  const add = async (name, fn, before) => {
+    out[name] = [];
+    for (let i = 0; i < runs; i += 1) {
+      if (before) await before(i);
+      await frames();
+      out[name].push(await time(() => fn(i)));
+    }
+  };
+  const firstSlide = slideIds()[0];
+  const objectIdOf = (slideId, n) => editor.getProjectSnapshot().slides.find((s) => s.id === slideId).objects[n].id;
+  const selectObject = async (id) => {
+    const el = node(id);
+    if (!el) throw new Error(`object ${id} is not drawn`);
+    click(el.querySelector('.object-content') || el);
+    await frames();
+  };
+  // A shape to change: the second object of the current slide.
+  const target = objectIdOf(firstSlide, 1);
+  await selectObject(target);
+  await add('property change (fill)', (i) => editor.execute('object-fill', { value: i % 2 ? '#3366cc' : '#cc6633' }));
+  await add('move by keyboard', () => key(document.activeElement && document.activeElement !== document.body ? document.activeElement : document, 'ArrowRight'));
+  await add('toggle-rulers', () => editor.execute('toggle-rulers'));
+  await add('undo', () => editor.execute('undo'));
+  await add('page-add', () => editor.execute('page-add'));
+  // Back to the first slide for the typing test.
+  await add('select another slide', (i) => {
+    const ids = slideIds();
+    const card = document.querySelector(`#slidesList .slide-card[data-slide-id="${ids[(i + 1) % Math.min(ids.length, 3)]}"]`);
+    click(card);
+  });
+  document.querySelector(`#slidesList .slide-card[data-slide-id="${firstSlide}"]`).click();
+  await frames();
+  // Typing: the slide's text frame opened for editing, then one character at a time.
+  const textId = objectIdOf(firstSlide, 0);
+  await editor.execute('undo');
+  await frames();
+  await selectObject(textId);
+  await editor.execute('text-frame-edit');
+  await frames();
+  const editable = () => document.activeElement && document.activeElement.isContentEditable ? document.activeElement : null;
+  if (editable()) {
+    await add('type one character', (i) => {
+      const el = editable();
+      el.dispatchEvent(new KeyboardEvent('keydown', { key: 'x', bubbles: true, cancelable: true }));
+      document.execCommand('insertText', false, i % 2 ? 'x' : 'y');
+      el.dispatchEvent(new KeyboardEvent('keyup', { key: 'x', bubbles: true, cancelable: true }));
+    });
+  } else {
+    out['type one character'] = [];
+  }
+  key(document.activeElement || document, 'Escape');
+  out.current = current();
+  return out;
+};
+
+function summary(label, samples) {
+  const s = stats(samples.map((x) => x.frame));
+  const js = stats(samples.map((x) => x.script));
+  return `${label.padEnd(30)} to frame median ${s.median.toFixed(1).padStart(8)} ms  max ${s.max.toFixed(1).padStart(8)} ms   script median ${js.median.toFixed(1).padStart(7)} ms  max ${js.max.toFixed(1).padStart(7)} ms`;
+}
+
+// The time from the start of loading the deck until its current slide is drawn, as marked by the
+// editor (`veska:load` → `veska:first-slide`), and until the whole page list is drawn.
+const OPEN_MARKS = (done) => {
+  const read = () => {
+    const load = performance.getEntriesByName('veska:load').pop();
+    const first = performance.getEntriesByName('veska:first-slide').pop();
+    const list = performance.getEntriesByName('veska:slide-list-drawn').pop();
+    if (!load || !first) return setTimeout(read, 20);
+    return done({ first: first.startTime - load.startTime, list: list ? list.startTime - load.startTime : null });
+  };
+  read();
+};
+
+async function webkitRun(decks) {
+  const { startProgram } = await import('../tests/e2e/support/webdriver.mjs');
+  process.env.VESKA_BIN ||= path.join(ROOT, 'build', 'veska-orvane');
+  const results = [];
+  for (const deck of decks) {
+    const app = await startProgram();
+    try {
+      await app.setScriptTimeout(600000);
+      await app.restoreDeck(deck);
+      const open = await app.executeAsync(`(${OPEN_MARKS})(arguments[arguments.length - 1]);`);
+      const figures = await app.executeAsync(`const done = arguments[arguments.length - 1]; (${MEASURE})(arguments[0]).then(done, (e) => done({ error: String(e && e.stack || e) }));`, [RUNS]);
+      results.push({ open, figures });
+    } finally {
+      await app.stop();
+    }
+  }
+  return results;
+}
+
+// Chromium: the real editor page with its start-up, the deck loaded through the editor's own load.
+async function chromiumRun(decks) {
+  const { launchBrowser } = await import('../web/test/support/browser.mjs');
+  const { openInteractionEditor } = await import('../web/test/browser/interaction-harness.mjs');
+  const browser = await launchBrowser();
+  const results = [];
+  try {
+    for (const deck of decks) {
+      const editor = await openInteractionEditor(browser, deck, { zoom: 0.75, viewport: { width: 1600, height: 1000 } });
+      try {
+        const open = await editor.page.evaluate(`new Promise((resolve) => (${OPEN_MARKS})(resolve))`);
+        const figures = await editor.page.evaluate(`(${MEASURE})(${RUNS})`);
+        results.push({ open, figures });
+      } finally {
+        await editor.close();
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+  return results;
+}
+
+const fixture = JSON.parse(await readFile(path.join(ROOT, 'web', 'test', 'fixtures', 'canvas-deck.json'), 'utf8'));
+const decks = DECKS.map(([slides, per]) => deckOf(fixture, slides, per));
+const engines = ENGINE === 'both' ? ['webkit', 'chromium'] : [ENGINE];
+for (const engine of engines) {
+  const results = engine === 'webkit' ? await webkitRun(decks) : await chromiumRun(decks);
+  console.log(`\n== ${engine === 'webkit' ? 'real program (WebKitGTK)' : 'Chromium'}, ${RUNS} runs per command`);
+  results.forEach(({ open, figures }, i) => {
+    const [slides, per] = DECKS[i];
+    console.log(`-- deck ${slides} slides x ${per} objects`);
+    const list = open.list === null ? 'not marked' : `${open.list.toFixed(0)} ms`;
+    console.log(`${'open to current slide drawn'.padEnd(30)} ${open.first.toFixed(0)} ms   (whole page list drawn: ${list})`);
+    if (figures.error) {
+      console.log(`   failed: ${figures.error}`);
+      return;
+    }
+    for (const [name, samples] of Object.entries(figures)) {
+      if (Array.isArray(samples) && samples.length) console.log(summary(name, samples));
+      else if (Array.isArray(samples)) console.log(`${name.padEnd(30)} not measured`);
+    }
+  });
+}

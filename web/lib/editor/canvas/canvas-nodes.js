@@ -1,0 +1,202 @@
+// The object elements of the canvas, kept from one render to the next. Each element is stored with
+// the draw key it was built from: the object's own data and everything else its element shows (its
+// place in a group, the selection and editing state that concerns it, the text a linked story gives
+// it, the objects it follows or wraps around, and the document settings every element shares). A
+// render builds an element again only when its key changed, or when something outside the renderer
+// changed the element itself (a live drag writes its position straight into the element); elements
+// whose object left are removed, and the rest are moved only where the order changed.
+import { rootObjects } from '../../core/objects.js';
+import { absolutePosition } from '../../model/scene.js';
+import { isPlainObject } from '../../model/util.js';
+import { logWarning } from '../host.js';
+import { t } from '../i18n.js';
+import { state } from '../state.js';
+import { syncConnectorGeometry } from './connectors.js';
+import { canvasHookValue, hasCanvasHook } from './hooks.js';
+import { createEditorObject, createFailedObjectPlaceholder, effectiveTextStyle, selectedIdSet } from './objects.js';
+import { placeChildren } from './place-children.js';
+import { sortedByZ } from './thumbnails.js';
+
+export const CANVAS_FAILURE = '[Veska Orvane] Canvas object render failed; keeping the canvas available.';
+
+const record = (value) => (isPlainObject(value) ? value : {});
+const SEP = '\u0001';
+// Catalogue texts drawn by objects that leave their own text empty.
+const FALLBACK_TEXTS = ['flowProcess', 'comment', 'audio', 'formula', 'chart'];
+const PAGE_LIBRARIES = ['VeskaIcons', 'VeskaCharts', 'VeskaDtpTextFlow', 'VeskaDtpTextPath', 'VeskaTextWrapGeometry', 'katex', 'VeskaKaTeX'];
+
+// canvas element → Map(entry name → { node, key, cssText, innerCss, className })
+const keptByCanvas = new WeakMap();
+
+function json(value) {
+  try {
+    return JSON.stringify(value) ?? '';
+  } catch {
+    return `\u0002${Math.random()}`; // cannot be summed up: drawn every time
+  }
+}
+
+// What every element of one render shares: document settings, catalogue texts, libraries, the
+// scope being edited and an isolated group. A change here redraws every element.
+export function sharedDrawKey(project, extra = '') {
+  const isolation = record(state.isolationContext);
+  return [json(record(project).settings), FALLBACK_TEXTS.map((key) => t(key)).join(SEP),
+    PAGE_LIBRARIES.map((name) => (globalThis[name] ? 1 : 0)).join(''), state.activeScope || 'slide',
+    isolation.id || '', extra].join(SEP);
+}
+
+// Editing state by object id: the state fields that name the object (the frame being edited, the
+// path whose nodes are edited, the picture being cropped, the selected object, …) and the records
+// that point at it (a table's cell selection or cell edit).
+function editingStateById() {
+  const byId = new Map();
+  const add = (id, text) => {
+    if (typeof id !== 'string' || !id) return;
+    byId.set(id, byId.has(id) ? `${byId.get(id)}${SEP}${text}` : text);
+  };
+  for (const [key, value] of Object.entries(state)) {
+    if (key === 'currentSlideId' || key === 'activeMasterPageId' || key === 'pageSelectionAnchorId') continue;
+    if (typeof value === 'string') add(value, key);
+    else if (isPlainObject(value) && typeof value.objectId === 'string') add(value.objectId, `${key}=${json(value)}`);
+  }
+  return byId;
+}
+
+// The frame of every object of the lists (the shapes text wraps around).
+function geometryKey(lists) {
+  const parts = [];
+  for (const list of lists) {
+    for (const o of list) {
+      if (isPlainObject(o)) parts.push(`${o.id},${o.x},${o.y},${o.width},${o.height},${o.rotation},${o.z},${o.visible},${o.parentId}`);
+    }
+  }
+  return parts.join(';');
+}
+
+function createRenderKeys(context, layers) {
+  const ids = selectedIdSet();
+  const editing = editingStateById();
+  const linkedText = hasCanvasHook('text:html');
+  let geometry = null;
+  const allLists = [...new Set(layers.map((layer) => layer[2]).filter(Array.isArray))];
+  const imageFlags = `${state.imageAdjustmentsPreviewOriginal === true}${state.imageAdjustmentLivePreview ? 1 : 0}`;
+  return function drawKey(object, scope, base, list) {
+    const parts = [scope, base, json(object)];
+    if (object.parentId) {
+      const position = absolutePosition(object, list);
+      parts.push(`@${position.x},${position.y}`);
+    }
+    if (scope === (state.activeScope || 'slide') && ids.has(object.id)) {
+      parts.push(`selected:${ids.size}`);
+      if (object.type === 'image') parts.push(imageFlags);
+    }
+    const edit = editing.get(object.id);
+    if (edit) parts.push(edit);
+    if (object.type === 'text') {
+      const content = record(object.content);
+      if (linkedText) parts.push(json(canvasHookValue('text:html', object, context)));
+      if (content.prevFrameId || content.nextFrameId) parts.push(json(effectiveTextStyle(object, context.project)));
+      if (content.pageNumberField) parts.push(`page:${context.pageIndex}`);
+      if (content.textPathTargetId) parts.push(json(list.find((o) => isPlainObject(o) && o.id === content.textPathTargetId)));
+      if (record(object.style).wrapAroundObjects === true) {
+        if (geometry === null) geometry = geometryKey(allLists);
+        parts.push(geometry);
+      }
+    }
+    return parts.join(SEP);
+  };
+}
+
+function intact(entry) {
+  const { node } = entry;
+  if (!node.isConnected && entry.placed) return false;
+  if (node.style.cssText !== entry.cssText || node.className !== entry.className) return false;
+  const inner = node.firstElementChild;
+  return inner === entry.inner && (inner ? inner.style.cssText : '') === entry.innerCss;
+}
+
+function buildEntry(object, scope, base, list, context, key) {
+  let node;
+  let failed = false;
+  try {
+    node = createEditorObject(object, scope, base, list, context);
+  } catch (error) {
+    logWarning(CANVAS_FAILURE, object.id, object.type, error);
+    failed = true;
+    try { node = createFailedObjectPlaceholder(object, scope, base, list, context.doc); } catch { node = null; }
+  }
+  if (!node) return null;
+  const inner = node.firstElementChild;
+  // A failed object is tried again at the next render.
+  return { node, key: failed ? `\u0002failed${Math.random()}` : key, cssText: node.style.cssText, className: node.className, inner, innerCss: inner ? inner.style.cssText : '', placed: false };
+}
+
+// Bound connectors take their geometry from the objects they join, before anything is summed up.
+function settleConnectors(layers) {
+  const seen = new Set();
+  for (const [, , list] of layers) {
+    if (!Array.isArray(list) || seen.has(list)) continue;
+    seen.add(list);
+    for (const object of list) {
+      if (!isPlainObject(object) || object.type !== 'connector') continue;
+      const c = record(object.content);
+      if (c.fromId || c.toId) {
+        try { syncConnectorGeometry(object, list); } catch { /* drawn as stored */ }
+      }
+    }
+  }
+}
+
+// The object elements of the layers, in drawing order: kept where their key is unchanged, built
+// where it changed. Answers { nodes, built } (built: how many elements were made anew).
+export function objectNodesFor(canvas, layers, context, shared) {
+  let kept = keptByCanvas.get(canvas);
+  if (!kept || kept.shared !== shared) {
+    kept = { shared, entries: new Map() };
+    keptByCanvas.set(canvas, kept);
+  }
+  settleConnectors(layers);
+  const drawKey = createRenderKeys(context, layers);
+  const nodes = [];
+  const used = new Map();
+  let built = 0;
+  for (const [scope, objects, list, base] of layers) {
+    const roots = new Set(rootObjects(list));
+    for (const object of sortedByZ(objects.filter((o) => isPlainObject(o) && roots.has(o)))) {
+      let name = `${scope}${SEP}${object.id}`;
+      if (used.has(name)) name = `${name}${SEP}${base}${SEP}${used.size}`;
+      const key = drawKey(object, scope, base, list);
+      let entry = kept.entries.get(name);
+      if (!entry || entry.key !== key || !intact(entry)) {
+        entry = buildEntry(object, scope, base, list, context, key);
+        built += 1;
+      }
+      if (!entry) continue;
+      used.set(name, entry);
+      nodes.push(entry.node);
+    }
+  }
+  kept.entries = used;
+  return { nodes, built, entries: used };
+}
+
+// Marks the entries as placed on the canvas (an entry whose element is later taken out of the page
+// by someone else is built again).
+export function notePlaced(entries) {
+  for (const entry of entries.values()) entry.placed = true;
+}
+
+// The kept element of an object on the canvas, if it is drawn there.
+export function keptObjectNode(canvas, id, scope) {
+  const kept = keptByCanvas.get(canvas);
+  if (!kept) return null;
+  const entry = kept.entries.get(`${scope}${SEP}${id}`);
+  return entry && entry.node.parentNode === canvas ? entry.node : null;
+}
+
+// Forgets every kept element of the canvas (the next render builds all of them).
+export function forgetCanvasNodes(canvas) {
+  keptByCanvas.delete(canvas);
+}
+
+export { placeChildren };

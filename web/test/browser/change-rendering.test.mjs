@@ -1,0 +1,108 @@
+// The editor draws only what changed (Chromium, the real editor page): a command that changes one
+// object builds that object's element again and keeps every other element and every slide card; the
+// changed slide's thumbnail is drawn again once the editor is idle, the others stay; a view command
+// keeps every element; an element changed from outside the renderer (a live drag) is built again.
+// Needs the built tree: node web/build.mjs
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { launchBrowser } from '../support/browser.mjs';
+import { openInteractionEditor } from './interaction-harness.mjs';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser?.close(); });
+
+const shape = (id, x, fill) => ({
+  id, type: 'shape', name: id, x, y: 120, width: 140, height: 90, z: 1, rotation: 0,
+  content: { shapeType: 'rectangle' }, style: { fill },
+});
+
+function deck() {
+  return {
+    projectType: 'presentation',
+    metadata: { id: 'presentation-change', title: 'Change rendering' },
+    settings: { width: 1280, height: 720 },
+    slides: [0, 1, 2].map((s) => ({
+      id: `slide-change-${s}`, name: `Page ${s + 1}`,
+      objects: [0, 1, 2, 3].map((o) => shape(`object-change-${s}-${o}`, 40 + o * 200, '#93c5fd')),
+    })),
+  };
+}
+
+async function openDeck() {
+  const editor = await openInteractionEditor(browser, deck(), { zoom: 0.5, viewport: { width: 1500, height: 950 } });
+  await editor.page.waitForSelector('#slidesList[data-thumbnails="drawn"]');
+  return editor;
+}
+
+// Marks every object element, card and thumbnail now on the page; `seen` answers which are still
+// the marked ones.
+const mark = (page) => page.evaluate(() => {
+  for (const node of document.querySelectorAll('#canvas > .canvas-object, #slidesList .slide-card, #slidesList .slide-thumb')) node.__kept = true;
+});
+const seen = (page) => page.evaluate(() => {
+  const objects = {};
+  for (const node of document.querySelectorAll('#canvas > .canvas-object')) objects[node.dataset.objectId] = node.__kept === true;
+  const cards = [...document.querySelectorAll('#slidesList .slide-card')].map((card) => ({
+    id: card.dataset.slideId, card: card.__kept === true, thumb: card.querySelector('.slide-thumb').__kept === true,
+  }));
+  return { objects, cards };
+});
+const idle = (page) => page.waitForSelector('#slidesList[data-thumbnails="drawn"]');
+const frames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
+test('one changed object is drawn again; everything else is kept; its thumbnail follows when idle', async () => {
+  const editor = await openDeck();
+  const { page } = editor;
+  try {
+    await page.click('#canvas > .canvas-object[data-object-id="object-change-0-1"]');
+    await frames(page);
+    await mark(page);
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('object-fill', { value: '#dc2626' }));
+    await frames(page);
+    const right = await seen(page);
+    assert.deepEqual(right.objects, {
+      'object-change-0-0': true, 'object-change-0-1': false, 'object-change-0-2': true, 'object-change-0-3': true,
+    });
+    assert.ok(right.cards.every((c) => c.card), 'every card kept');
+    await idle(page);
+    const later = await seen(page);
+    assert.deepEqual(later.cards.map((c) => c.thumb), [false, true, true], 'only the changed page drew its thumbnail again');
+    const fills = await page.evaluate(() => [...document.querySelectorAll('[data-object-id="object-change-0-1"] [fill]')].map((n) => n.getAttribute('fill')));
+    assert.ok(fills.some((f) => /dc2626/i.test(f)), `the canvas shows the new fill (${fills})`);
+    const thumbFill = await page.evaluate(() => [...document.querySelectorAll('#slidesList .slide-card[data-slide-id="slide-change-0"] [fill]')].map((n) => n.getAttribute('fill')));
+    assert.ok(thumbFill.some((f) => /dc2626/i.test(f)), 'the thumbnail shows the new fill');
+
+    // Undo draws the object back, and only it.
+    await mark(page);
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('undo'));
+    await frames(page);
+    const undone = await seen(page);
+    assert.equal(Object.values(undone.objects).filter((kept) => !kept).length, 1);
+    assert.equal(undone.objects['object-change-0-1'], false);
+
+    // A view command keeps every element.
+    await mark(page);
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('toggle-rulers'));
+    await frames(page);
+    assert.ok(Object.values((await seen(page)).objects).every(Boolean), 'toggle-rulers kept every element');
+    assert.equal(await page.evaluate(() => document.getElementById('canvasViewport').classList.contains('rulers-hidden')), true);
+
+    // An element moved from outside the renderer is built again at the next render, at its place.
+    await page.evaluate(() => { document.querySelector('#canvas > .canvas-object[data-object-id="object-change-0-2"]').style.left = '999px'; });
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('toggle-rulers'));
+    await frames(page);
+    assert.equal(await page.evaluate(() => document.querySelector('#canvas > .canvas-object[data-object-id="object-change-0-2"]').style.left), '440px');
+
+    // Another slide: its objects are drawn, the cards stay.
+    await mark(page);
+    await page.click('#slidesList .slide-card[data-slide-id="slide-change-2"]');
+    await page.waitForFunction(() => document.querySelector('#slidesList .slide-card.active')?.dataset.slideId === 'slide-change-2');
+    const other = await seen(page);
+    assert.deepEqual(Object.keys(other.objects).sort(), ['object-change-2-0', 'object-change-2-1', 'object-change-2-2', 'object-change-2-3']);
+    assert.ok(other.cards.every((c) => c.card && c.thumb), 'a slide change keeps every card and thumbnail');
+    assert.deepEqual(editor.errors, []);
+  } finally {
+    await editor.close();
+  }
+});
