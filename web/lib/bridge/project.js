@@ -10,6 +10,7 @@
 //   granted file in the native recent list, only logging a failure.
 import { base64Bytes, bytesBase64, toBytes } from '../platform/bytes.js';
 import { baseName } from '../platform/names.js';
+import { documentLimitProblem } from '../model/limits.js';
 import { PACKAGE_OPTIONS, PROJECT_EXTENSION, SCHEMA_APP } from './config.js';
 
 function moduleOf(global, name, message) {
@@ -52,6 +53,8 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
     if (!target) return { canceled: true };
     const bytes = base64Bytes(target.packageBase64);
     const inspected = await packageBrowser(global).inspect(bytes, PACKAGE_OPTIONS);
+    const tooLarge = documentLimitProblem(inspected.content);
+    if (tooLarge) throw new Error(tooLarge);
     const data = schemaModule(global).migrate(SCHEMA_APP, inspected.content).content;
     const manifest = inspected.manifest ?? null;
     if (data && typeof data === 'object' && manifest && manifest.recording

@@ -3,6 +3,7 @@
 // the base that the desktop bridge overrides in the desktop program.
 import { base64Bytes, bytesBase64, toBytes } from '../platform/bytes.js';
 import { knownMime } from '../platform/names.js';
+import { documentLimitProblem } from '../model/limits.js';
 import {
   PACKAGE_OPTIONS, PROJECT_EXTENSION, PROJECT_FILTERS, PRODUCT_NAME, SCHEMA_APP, cleanProjectName,
 } from './config.js';
@@ -96,6 +97,8 @@ export function createWebApi({ global, web, config, packageBrowser, schema }) {
   async function openBytes(input, name, handle) {
     const bytes = toBytes(input);
     const inspected = await packageBrowser.inspect(bytes, PACKAGE_OPTIONS);
+    const tooLarge = documentLimitProblem(inspected.content);
+    if (tooLarge) throw new Error(tooLarge);
     const data = schema.migrate(SCHEMA_APP, inspected.content).content;
     const projectName = name || cleanProjectName(inspected.manifest?.title);
     Object.assign(state, {

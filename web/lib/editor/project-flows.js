@@ -1,6 +1,7 @@
 // The project flows of the editor: replacing the current document, loading, opening (dialog and
 // path), saving (save and save as), and saving before the window closes.
 import { createBlankProject, deepCopy, normalizeProject } from '../model/index.js';
+import { contentSizeProblem, documentLimitProblem, nearlyFullNotice } from '../model/limits.js';
 import { setDirty, slidesDocumentState } from './dirty.js';
 import { slugify } from './file-names.js';
 import { resetHistory, replaceCurrentSnapshot, snapshotOf } from './history.js';
@@ -15,6 +16,8 @@ import { showToast } from './toast.js';
 import { state } from './state.js';
 
 const APP_NAME = 'Veska Orvane';
+// A nearly full project is reported long enough to be read.
+const NEARLY_FULL_NOTICE_MS = 10000;
 
 // Hooks of other sections that a load resets (find and replace, inline edits, isolation).
 const loadHooks = [];
@@ -110,6 +113,8 @@ async function boundPath() {
 // Loads an opened answer: the document, the recovery record cleared, the suite's recent list.
 async function adoptOpened(answer, path = '') {
   loadProjectData(answer.data);
+  const notice = nearlyFullNotice(state.project);
+  if (notice) showToast(notice, 'warning', NEARLY_FULL_NOTICE_MS);
   try {
     await clearRecovery();
   } catch (error) {
@@ -197,12 +202,18 @@ function fillAuthorMetadata(project) {
 }
 
 export async function saveProject(asNew = false) {
+  // A second press while a save runs is dropped before it touches the document: stamping the
+  // save time here would make the running save find the document changed and leave it unsaved.
+  if (state.saveInFlight) return false;
   const documentState = slidesDocumentState();
   documentState?.setSaving?.(true);
   state.saveInFlight = true;
   try {
     if (!state.project) throw new Error('Save failed.');
     fillAuthorMetadata(state.project);
+    // Refused here with what to remove, before the package writer refuses it without saying.
+    const tooLarge = documentLimitProblem(state.project) || contentSizeProblem(state.project);
+    if (tooLarge) throw new Error(tooLarge);
     const host = bridge();
     const member = asNew ? 'saveProjectAs' : 'saveProject';
     if (!host || typeof host[member] !== 'function') throw new Error('Desktop save API unavailable.');

@@ -20,3 +20,5 @@ export const DEFAULT_LIMITS = Object.freeze({ maxEntries: MAX_ENTRIES, maxEntry:
 export const SIG_LOCAL = 0x04034b50;
 export const SIG_CENTRAL = 0x02014b50;
 export const SIG_END = 0x06054b50;
+export const SIG_ZIP64_END = 0x06064b50;
+export const SIG_ZIP64_LOCATOR = 0x07064b50;

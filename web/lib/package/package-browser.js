@@ -3,6 +3,8 @@
 // copied still compressed.
 
 import { toBytes } from './bytes.js';
+import { MAX_ENTRY } from './constants.js';
+import { MAX_JSON_DEPTH, jsonShape } from './json-shape.js';
 import { EVIDENCE_PATH, MANIFEST_PATH, buildManifest, jsonEntry, packageOptions } from './manifest.js';
 import { normalizeName } from './names.js';
 import { sha256Hex } from '../evidence/hash.js';
@@ -49,6 +51,12 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
 
     if (manifest.schema !== opts.schema || Number(manifest.version) !== Number(opts.version)) {
       throw new Error(`Unsupported ${app} project version.`);
+    }
+    // The hashes cover the entries written again; bound what that writing can cost first.
+    for (const value of [manifest, content, authorship]) {
+      const shape = jsonShape(value);
+      if (shape.tooDeep) throw new Error(`${app} project is nested more than ${MAX_JSON_DEPTH} levels deep and cannot be opened.`);
+      if (shape.indent > MAX_ENTRY) throw new Error(`${app} project content is too large to open.`);
     }
     const contentSha256 = await sha256(jsonEntry(content));
     if (manifest.contentSha256 !== contentSha256) throw new Error(`${app} content integrity check failed.`);

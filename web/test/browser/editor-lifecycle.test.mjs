@@ -10,6 +10,10 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { launchBrowser } from '../support/browser.mjs';
 import { openEditor, shellCalls } from './editor-harness.mjs';
+import zlib from 'node:zlib';
+import { createPackageCore } from '../../lib/package/core.js';
+import { createPackageBrowser } from '../../lib/package/package-browser.js';
+import { ORVANE, webIdentity } from '../package/helpers.mjs';
 
 const SPKI = '-----BEGIN PUBLIC KEY-----\nMCowBQYDK2VwAyEAdGVzdC1rZXktZm9yLXRoZS1mYWtlLXNoZWxsLTAwMDA=\n-----END PUBLIC KEY-----\n';
 const SIGNER = createHash('sha256').update(SPKI).digest('hex').slice(0, 24);
@@ -185,6 +189,30 @@ describe('desktop mode', () => {
     }
   });
 
+  test('a second Save press while a save runs is dropped and the running save leaves the document saved', async () => {
+    const editor = await openEditor(browser, { shell: SHELL });
+    const { page } = editor;
+    try {
+      await newPresentation(page);
+      const first = run(page, 'file-save');
+      await fillOwnerNames(page);
+      assert.equal(await first, true);
+      await run(page, 'page-add');
+      await page.evaluate(() => window.__fakeShell.answer('write_project', { hold: true }));
+      const saving = run(page, 'file-save');
+      await page.waitForFunction(() => window.__fakeShell.calls.filter((call) => call.name === 'write_project').length === 2);
+      const stamped = (await snapshot(page)).metadata.updatedAt;
+      assert.equal(await run(page, 'file-save'), false, 'the second press is dropped');
+      assert.equal((await snapshot(page)).metadata.updatedAt, stamped, 'and stamps nothing');
+      await page.evaluate(() => window.__fakeShell.release('write_project', { result: null }));
+      assert.equal(await saving, true);
+      assert.equal((await editorState(page)).dirty, false);
+      assert.equal((await shellCalls(page, 'write_project')).length, 2);
+    } finally {
+      await editor.close();
+    }
+  });
+
   test('closing with unsaved changes asks once: Cancel keeps, Save saves and closes, Don\u2019t Save closes', async () => {
     const editor = await openEditor(browser, { shell: SHELL });
     const { page } = editor;
@@ -264,6 +292,27 @@ describe('desktop mode', () => {
       await page.waitForFunction(async () => (await window.VeskaPlatform.recovery.get()) === null);
       assert.equal(asked.length, 1);
       assert.match(asked[0], /^A recovery copy from .+ is available\. Restore it\?$/);
+    } finally {
+      await editor.close();
+    }
+  });
+
+  test('a launch project past the bounds is refused with what is wrong, and the editor stays usable', async () => {
+    const packages = createPackageBrowser({ global: {}, core: createPackageCore({ zlib }), webIdentity: webIdentity() });
+    const slides = Array.from({ length: 20000 }, (_, i) => ({ id: `s${i}`, objects: [] }));
+    const built = await packages.build({ projectType: 'presentation', metadata: { title: 'Huge' }, slides }, ORVANE);
+    const editor = await openEditor(browser, {
+      shell: { ...EVIDENCE, launch_project: { result: { packageBase64: Buffer.from(built.buffer).toString('base64'), path: '/home/ana/huge.vorxe', token: 'token-launch' } } },
+    });
+    const { page } = editor;
+    try {
+      await page.waitForSelector('#toastRegion .toast.error');
+      const [text] = await toastTexts(page);
+      assert.equal(text, 'Project could not be opened. This presentation has 20,000 slides; a presentation can hold up to 1,000.');
+      assert.equal(await page.evaluate(() => window.veskaDesktop.getProjectPath()), '');
+      assert.equal((await editorState(page)).slideCount, 1);
+      await run(page, 'page-add');
+      assert.equal((await editorState(page)).slideCount, 2, 'the editor still edits');
     } finally {
       await editor.close();
     }

@@ -240,6 +240,31 @@ describe('refusals', () => {
     assert.equal(signerId, owned.authorship.studentOwner.signerId);
   });
 
+  test('entries nested past the bound, or whose indented form passes the entry limit, are refused before they are written again', async () => {
+    const pb = browser();
+    const plain = await pb.build(deck(), { ...ORVANE, timestamp: T1 });
+    const nested = (depth) => `${'['.repeat(depth)}0${']'.repeat(depth)}`;
+    // The deck with a `deep` member holding `depth` nested arrays (the deck itself is a level).
+    const deepDeck = (depth) => repack(plain.buffer, ({ put }) => put('presentation.json',
+      `{"projectType":"presentation","slides":[{"id":"s1"}],"deep":${nested(depth)}}`));
+    const saveDeep = (depth) => pb.build({ ...deck(), deep: JSON.parse(nested(depth)) }, { ...ORVANE, timestamp: T1 })
+      .then((built) => pb.inspect(built.buffer, ORVANE));
+    const deepRecord = repack(plain.buffer, ({ put }) => put('creation-evidence.json', `{"events":${nested(20000)}}`));
+    // 1,200,000 numbers 60 levels down: 2.4 MB of text whose indented form takes over 128 MiB.
+    const wide = repack(plain.buffer, ({ put }) => put('presentation.json',
+      `{"projectType":"presentation","slides":[],"wide":${'['.repeat(59)}${Array(1200000).fill(1).join(',')}${']'.repeat(59)}}`));
+    const deepMessage = 'Veska Orvane project is nested more than 64 levels deep and cannot be opened.';
+    const cases = [
+      ['saved 63 levels below the document', () => saveDeep(63), 'ok'],
+      ['saved 64 levels below the document', () => saveDeep(64), deepMessage],
+      ['20,000 levels', () => pb.inspect(deepDeck(20000), ORVANE), deepMessage],
+      ['40,000 levels', () => pb.inspect(deepDeck(40000), ORVANE), deepMessage],
+      ['a deep evidence record', () => pb.inspect(deepRecord, ORVANE), deepMessage],
+      ['indented form over 128 MiB', () => pb.inspect(wide, ORVANE), 'Veska Orvane project content is too large to open.'],
+    ];
+    for (const [label, work, message] of cases) assert.equal(await failure(work), message, label);
+  });
+
   test('each build refusal, and nothing changes when a build fails', async () => {
     const identity = webIdentity();
     const pb = browser({ identity });

@@ -1,6 +1,7 @@
 // The Assets panel: the Project scope (every media data URL of the document, with its uses) and the
 // Recent scope (the web view's recent library), a search field, add buttons, and inserting an
 // entry as a new media object by click, double-click or drag and drop onto the canvas.
+import { refuseWithoutRoom } from './room.js';
 import { dataUrlKind, normalizeEmbeddedMediaDataUrl, assetHash } from '../../media/data-url.js';
 import { applyImageIntrinsicGeometry } from '../canvas/image-geometry.js';
 import { documentBleedBounds, hasDocumentBleed } from '../canvas/page-geometry.js';
@@ -93,6 +94,7 @@ export async function insertAsset(id, scope = 'project', options = {}) {
   const object = defaultObject(entry.kind);
   if (!object) return null;
   const src = normalizeEmbeddedMediaDataUrl(entry.dataUrl);
+  if (refuseWithoutRoom(src)) return null;
   object.content.src = src;
   object.content.fileName = entry.name || '';
   if (entry.kind === 'image') {

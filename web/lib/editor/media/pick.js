@@ -6,6 +6,7 @@ import { MAX_MEDIA_BYTES } from '../state.js';
 import { showToast } from '../toast.js';
 import { mediaText } from './texts.js';
 import { rememberRecentAsset } from './recent.js';
+import { refuseWithoutRoom } from './room.js';
 
 export { MAX_MEDIA_BYTES };
 
@@ -71,6 +72,7 @@ export async function pickMedia(kind) {
     }
     if (!result.dataUrl && result.url) result = { ...result, dataUrl: result.url };
     if (!result.name && result.fileName) result = { ...result, name: result.fileName };
+    if (refuseWithoutRoom(result.dataUrl)) return null;
     await rememberRecentAsset(kind, result);
     return result;
   } catch {

@@ -6,6 +6,7 @@ import { isPresentationProtected } from '../canvas/pipeline.js';
 import { blobToDataUrl } from '../media/library.js';
 import { insertAsset } from '../media/panel.js';
 import { MAX_MEDIA_BYTES } from '../media/pick.js';
+import { refuseWithoutRoom } from '../media/room.js';
 import { rememberRecentAsset } from '../media/recent.js';
 import { mediaText } from '../media/texts.js';
 import { assetHash } from '../../media/data-url.js';
@@ -48,6 +49,7 @@ export async function insertDroppedFiles(files, point, global = globalThis) {
     }
     try {
       const dataUrl = await blobToDataUrl(file, '', global);
+      if (refuseWithoutRoom(dataUrl)) continue;
       await rememberRecentAsset(kind, { dataUrl, name: file.name || '', size: Number(file.size) || 0 });
       const at = { x: point.x + index * DROP_STEP, y: point.y + index * DROP_STEP };
       const object = await insertAsset(assetHash(dataUrl), 'recent', { point: at });
