@@ -24,6 +24,9 @@ function option(name, fallback) {
   return i >= 0 ? path.resolve(process.argv[i + 1]) : fallback;
 }
 const outDir = option('--out', path.join(root, 'build', 'web'));
+// Development pages (the default) warn in the console about controls that run nothing; `--release`
+// builds leave that out.
+const release = process.argv.includes('--release');
 const genDir = option('--gen', null);
 
 const VENDOR = {
@@ -76,6 +79,7 @@ export function inlineScripts(html) {
 async function bundle(entry) {
   const result = await esbuild.build({
     entryPoints: [entry], bundle: true, format: 'iife', platform: 'browser', target: ['es2022'],
+    define: { 'globalThis.VESKA_DEVELOPMENT_BUILD': release ? 'false' : 'true' },
     write: false, legalComments: 'none', charset: 'utf8', logLevel: 'silent',
   });
   return Buffer.from(result.outputFiles[0].contents);

@@ -25,8 +25,9 @@ export function syncGeometry(text, target) {
   text.height = Math.max(1, num(target.height, 100));
   text.rotation = num(target.rotation, 0);
   if (target.parentId) text.parentId = target.parentId; else delete text.parentId;
-  text.flipX = target.flipX === true;
-  text.flipY = target.flipY === true;
+  if (!text.style || typeof text.style !== 'object') text.style = {};
+  text.style.flipX = target.style?.flipX === true;
+  text.style.flipY = target.style?.flipY === true;
   return true;
 }
 

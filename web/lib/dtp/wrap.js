@@ -172,8 +172,8 @@ export function worldContours(object, objects) {
   const h = Math.max(1, num(o.height, 1));
   const pos = absolute(o, objects);
   const s = rec(o.style);
-  const flipX = o.flipX === true || s.flipX === true;
-  const flipY = o.flipY === true || s.flipY === true;
+  const flipX = s.flipX === true;
+  const flipY = s.flipY === true;
   const a = (num(o.rotation, 0) * Math.PI) / 180;
   const cos = Math.cos(a);
   const sin = Math.sin(a);

@@ -10,6 +10,7 @@ import { bridge, editorGlobal, logError, settingsModule } from './host.js';
 import { setEditorCatalog } from './i18n.js';
 import { bindNewProjectDialog } from './new-project-dialog.js';
 import { openProjectPath, saveBeforeClose } from './project-flows.js';
+import { zoomActualSize, zoomIn, zoomOut } from './canvas/viewport.js';
 import { startRecovery } from './recovery.js';
 import { renderAll } from './render.js';
 import { els, state } from './state.js';
@@ -25,6 +26,8 @@ const MENU_COMMANDS = Object.freeze({
   undo: 'history-undo',
   redo: 'history-redo',
 });
+// Menu entries that are view operations rather than commands.
+const MENU_VIEW = Object.freeze({ 'zoom-in': zoomIn, 'zoom-out': zoomOut, 'actual-size': zoomActualSize });
 
 function run(command, payload) {
   Promise.resolve(execute(command, payload)).catch((error) => logError('[Veska Orvane] command failed:', error));
@@ -82,6 +85,7 @@ function bindHost() {
   subscribe(host, 'onOpenProjectPath', (path) => openProjectPath(typeof path === 'string' ? path : ''));
   subscribe(host, 'onMenu', (name) => {
     if (MENU_COMMANDS[name]) run(MENU_COMMANDS[name]);
+    else if (Object.hasOwn(MENU_VIEW, name)) MENU_VIEW[name]();
   });
   subscribe(host, 'onMenuCommand', (command, payload) => run(command, payload));
 }

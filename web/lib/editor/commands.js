@@ -3,6 +3,8 @@
 // their commands with `registerCommand`; a later registration of the same name replaces the
 // earlier one.
 
+import { warnUnhandled } from './host.js';
+
 const commands = new Map();
 
 export function registerCommand(name, handler) {
@@ -19,7 +21,10 @@ export const commandNames = () => [...commands.keys()];
 // answers nothing.
 export async function execute(command, payload = {}) {
   const handler = typeof command === 'string' ? commands.get(command) : undefined;
-  if (!handler) return undefined;
+  if (!handler) {
+    warnUnhandled('command', String(command));
+    return undefined;
+  }
   const given = payload && typeof payload === 'object' && !Array.isArray(payload) ? payload : {};
   return handler(given);
 }

@@ -20,6 +20,20 @@ export function logWarning(...args) {
   current.console?.warn?.(...args);
 }
 
+// Development builds of the pages (the page build's default) set this at bundle time; page modules
+// run directly (Node tests) and release builds do not.
+export const DEVELOPMENT = globalThis.VESKA_DEVELOPMENT_BUILD === true;
+
+const warnedOnce = new Set();
+
+// In development builds, a warning that a control or section ran something nobody carries out
+// (once per name): such a control does nothing for its user.
+export function warnUnhandled(kind, name) {
+  if (!DEVELOPMENT || warnedOnce.has(`${kind}:${name}`)) return;
+  warnedOnce.add(`${kind}:${name}`);
+  logWarning(`[Veska Orvane] ${kind} "${name}" ran with nothing registered: it does nothing.`);
+}
+
 export function logError(...args) {
   current.console?.error?.(...args);
 }

@@ -163,6 +163,28 @@ export async function openProjectPath(path) {
   }
 }
 
+// A project handed over by the suite as a stored payload (kept when `persistent`), opened like a
+// project from a path.
+export async function openProjectWebPayload(key, persistent = false) {
+  const host = bridge();
+  if (!key || typeof host?.openWebPayload !== 'function') return false;
+  if (!(await confirmReplaceCurrent())) return false;
+  try {
+    const answer = await host.openWebPayload(key, persistent === true);
+    if (!answer || answer.canceled || !answer.data) {
+      if (answer?.missing) showToast(t('invalidProject'), 'error');
+      return false;
+    }
+    await adoptOpened(answer);
+    showToast(t('projectOpened'));
+    fitCanvasToWindow();
+    return true;
+  } catch (error) {
+    showToast(errorText(error) || t('invalidProject'), 'error');
+    return false;
+  }
+}
+
 // The launch project at start-up: loaded without questions; a failure unbinds the file again so
 // that a later save never writes the blank document over it, and is reported by the caller.
 export async function openLaunchProject() {

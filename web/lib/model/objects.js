@@ -222,8 +222,14 @@ function normalizeCommonStyle(obj) {
   }
   if (style.fontFamily !== undefined) style.fontFamily = normalizeFontFamilyName(style.fontFamily);
   style.blendMode = normalizeBlendMode(style.blendMode);
-  style.flipX = flagFalse(style.flipX);
-  style.flipY = flagFalse(style.flipY);
+  // Older files carried the flips on the object itself; they belong to the style.
+  for (const key of ['flipX', 'flipY']) {
+    if (key in obj) {
+      if (obj[key] === true) style[key] = true;
+      delete obj[key];
+    }
+    style[key] = flagFalse(style[key]);
+  }
   style.effectShadow = oneOf(style.effectShadow, SHADOW_MODES, 'none');
   style.shadowColor = normalizeHexColor(style.shadowColor, '#101828');
   const angle = finiteNumber(style.shadowAngle) ?? 90;

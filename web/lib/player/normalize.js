@@ -233,6 +233,11 @@ function normalizeObjectInPlace(o, position, ctx) {
   o.visible = o.visible !== false;
   o.locked = o.locked === true;
   o.parentId = '';
+  // Older files carried the flips on the object itself.
+  for (const key of ['flipX', 'flipY']) {
+    if (o[key] === true) o.style[key] = true;
+    delete o[key];
+  }
   normalizeStyleEffects(o.style);
   o.accessibility = normalizeAccessibility(o.accessibility, ctx.language);
   const animation = record(o.animation);

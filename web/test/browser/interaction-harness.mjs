@@ -18,6 +18,7 @@ async function entryBundle() {
     const result = await esbuild.build({
       entryPoints: [path.join(here, 'interaction-entry.js')], bundle: true, format: 'iife', platform: 'browser',
       target: ['es2022'], write: false, legalComments: 'none', charset: 'utf8', logLevel: 'silent',
+      define: { 'globalThis.VESKA_DEVELOPMENT_BUILD': 'true' },
     });
     bundled = Buffer.from(result.outputFiles[0].contents);
   }

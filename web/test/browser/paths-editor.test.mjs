@@ -273,16 +273,30 @@ describe('image adjustments', () => {
       assert.equal((await objects(page))[0].style.imageGrayscale, 100);
       assert.equal(await historyIndex(page), index + 1);
 
-      // The picture frame commands: a known mask or none; the radius of a rounded mask, clamped.
+      // The panel's frame radius is stored in every corner and drawn on every corner.
+      const corners = (style) => [style.radius, style.radiusTL, style.radiusTR, style.radiusBR, style.radiusBL, style.maskRadius];
+      const drawn = () => page.evaluate(() => [...document.querySelectorAll('#canvas .canvas-object *')].map((n) => getComputedStyle(n))
+          .filter((cs) => cs.borderTopLeftRadius !== '0px').map((cs) => [cs.borderTopLeftRadius, cs.borderTopRightRadius, cs.borderBottomRightRadius, cs.borderBottomLeftRadius].join(' '))[0]);
+      await page.fill('#imageAdjustmentBorderRadius', '37.6');
+      await page.locator('#imageAdjustmentBorderRadius').dispatchEvent('change');
+      assert.deepEqual(corners((await objects(page))[0].style), [37, 37, 37, 37, 37, 37]);
+      assert.equal(await drawn(), '37px 37px 37px 37px');
+      await page.fill('#imageAdjustmentBorderRadius', '5000');
+      await page.locator('#imageAdjustmentBorderRadius').dispatchEvent('change');
+      assert.deepEqual(corners((await objects(page))[0].style), [100, 100, 100, 100, 100, 100]);
+
+      // The picture frame commands: a known mask or none; the radius at most half the shorter side.
       const run = (name, value) => page.evaluate(([command, v]) => window.VeskaSlidesEditor.execute(command, { value: v }), [name, value]);
       assert.equal(await run('image-frame-mask', 'hexagon'), true);
       assert.equal((await objects(page))[0].style.imageMask, 'hexagon');
       await run('image-frame-mask', 'bogus');
       assert.equal((await objects(page))[0].style.imageMask, 'none');
       await run('image-frame-mask', 'rounded');
+      assert.equal(await run('image-frame-radius', 12), true);
+      assert.deepEqual(corners((await objects(page))[0].style), [12, 12, 12, 12, 12, 12]);
+      assert.equal(await drawn(), '12px 12px 12px 12px');
       assert.equal(await run('image-frame-radius', 4000), true);
-      const frame = (await objects(page))[0].style;
-      assert.deepEqual([frame.maskRadius, frame.radius, frame.radiusTL], [1000, 1000, 1000]);
+      assert.deepEqual(corners((await objects(page))[0].style), [100, 100, 100, 100, 100, 100]);
       assert.equal(await run('image-frame-radius', 'wide'), false);
       assert.deepEqual(editor.errors, []);
     } finally {

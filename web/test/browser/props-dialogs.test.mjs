@@ -114,7 +114,12 @@ test('Presentation Properties: a password protects the presentation, cut and pas
   assert.equal(await count(), 1);
   assert.equal(await run(page, 'edit', { action: 'paste' }), false);
   assert.ok((await toasts(page)).includes('Presentation is protected.'));
-  assert.equal(await run(page, 'project-settings'), true, 'the command offers the protection dialog');
+  // File › Properties opens the setup dialog, read-only while protected; its "More Settings…" offers
+  // the protection dialog.
+  await run(page, 'project-settings');
+  await page.waitForSelector('#newProjectDialog:not([hidden])');
+  assert.equal(await page.locator('#newProjectWidthInput').evaluate((n) => n.readOnly), true);
+  await page.click('#newProjectAdvancedButton');
   await page.waitForSelector('.presentation-properties-dialog');
   await pageShot(page, 'props-presentation-protected');
   await page.click('.presentation-properties-dialog [data-veska-dialog-action="cancel"]');
@@ -137,8 +142,13 @@ test('Properties dialog: a palette colour change is one undo entry and the proje
   const editor = await openInteractionEditor(browser, deck([]));
   t.after(() => editor.close());
   const { page } = editor;
-  assert.equal(await run(page, 'project-settings'), true);
+  // File › Properties opens the setup dialog; its "More Settings…" opens the Properties dialog.
+  await run(page, 'project-settings');
+  await page.waitForSelector('#newProjectDialog:not([hidden])');
+  assert.equal(await page.locator('#newProjectAdvancedButton').isVisible(), true);
+  await page.click('#newProjectAdvancedButton');
   await page.waitForSelector('#projectSettingsDialog:not([hidden])');
+  assert.equal(await page.locator('#newProjectDialog').isHidden(), true);
   await page.click('[data-settings-tab="appearance"]');
   const before = await settings(page);
   const primary = before.palette.findIndex((entry) => entry.id === 'palette-primary');

@@ -202,6 +202,7 @@ describe('tables on the canvas', () => {
     await press(page, cell(page, table.id, 0, 0));
     await toolbar(page).waitFor({ state: 'visible' });
     await run(page, 'project-settings');
+    await page.click('#newProjectAdvancedButton');
     await page.waitForSelector('#projectSettingsDialog:not([hidden])');
     await toolbar(page).waitFor({ state: 'hidden' });
     await page.keyboard.press('Escape');

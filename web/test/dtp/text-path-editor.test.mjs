@@ -21,7 +21,7 @@ const text = (id, html, extra = {}) => ({
   style: { fontSize: 20, columns: 3, wrapAroundObjects: true }, ...extra,
 });
 const shape = (id, extra = {}) => ({
-  id, type: 'shape', name: id, x: 300, y: 120, width: 240, height: 160, rotation: 12, flipX: true, z: 1, content: { shapeType: 'oval' }, style: {}, ...extra,
+  id, type: 'shape', name: id, x: 300, y: 120, width: 240, height: 160, rotation: 12, z: 1, content: { shapeType: 'oval' }, style: { flipX: true }, ...extra,
 });
 
 let removers = [];
@@ -63,7 +63,7 @@ describe('putting a frame on a path through the panel', () => {
     // On the path: no wrapping, one column, the target's box, rotation and flips.
     assert.equal(b.content.textPathTargetId, 'ring');
     assert.deepEqual([b.style.wrapAroundObjects, b.style.columns], [false, 1]);
-    assert.deepEqual([b.x, b.y, b.width, b.height, b.rotation, b.flipX, b.flipY], [300, 120, 240, 160, 12, true, false]);
+    assert.deepEqual([b.x, b.y, b.width, b.height, b.rotation, b.style.flipX, b.style.flipY], [300, 120, 240, 160, 12, true, false]);
     // The target's group wins, and the target moves directly below the frame.
     assert.deepEqual([b.groupId, ring.groupId], ['group-ring', 'group-ring']);
     assert.deepEqual([a.z, ring.z, b.z, c.z], [1, 2, 3, 4]);

@@ -176,6 +176,20 @@ test('object types: unknown dropped in a slide, a shape when normalised alone', 
   assert.equal(alone.content.shapeType, 'rectangle');
 });
 
+test('flips written on the object by older files move into the style', () => {
+  const cases = [
+    [{ flipX: true, style: {} }, [true, false]],
+    [{ flipY: true, style: { flipX: true } }, [true, true]],
+    [{ flipX: false, style: { flipX: true } }, [true, false]],
+    [{ flipX: 'yes', flipY: true }, [false, true]],
+  ];
+  for (const [raw, flips] of cases) {
+    const [o] = slideObjects([{ type: 'shape', ...raw }]);
+    assert.deepEqual([o.style.flipX, o.style.flipY], flips, JSON.stringify(raw));
+    assert.equal('flipX' in o || 'flipY' in o, false);
+  }
+});
+
 test('common fields are clamped, retired nesting and handlers removed', () => {
   const [o] = slideObjects([{
     type: 'shape', width: 2, height: 'x', opacity: 7, cursor: 'wait', tabOrder: 1e9, parentId: 'p', events: {}, states: [],

@@ -4,11 +4,12 @@ import { addCanvasHook } from '../canvas/hooks.js';
 import { registerCommand } from '../commands.js';
 import { editorGlobal } from '../host.js';
 import { setEditorApiMember } from '../public-api.js';
-import { notifyRibbonState } from '../ribbon-state.js';
+import { addRibbonStateFields, notifyRibbonState } from '../ribbon-state.js';
 import { installColorPicker } from './color-picker.js';
 import { findTextInProject, replaceTextOnCurrentSlide, searchTestApi } from './find-panel.js';
 import {
-  copySelectedStyle, flipSelected, goToSlideDialog, pasteSelectedStyle, replaceSelectedMedia, rotateSelected, runRibbonFormatPainter,
+  copySelectedStyle, editorAidStateFields, flipSelected, goToSlideDialog, pasteSelectedStyle, replaceSelectedMedia, resetSelectedTransform, rotateSelected,
+  runRibbonFormatPainter,
   toggleEditorAid, toggleLinkedTextFrames, toggleObjectBounds, toggleSelectedMediaFlag, toggleSlidesLayersPane,
   toggleSnapFromToolbar, toggleSnappingMaster,
 } from './ops.js';
@@ -34,8 +35,8 @@ export function registerAidCommands() {
   registerCommand('replace', () => replaceTextOnCurrentSlide());
   registerCommand('go-to', () => goToSlideDialog());
   registerCommand('toggle-rulers', refreshed(() => { toggleEditorAid('rulers'); return true; }));
-  registerCommand('object-bounds', () => { toggleObjectBounds(); return true; });
-  registerCommand('linked-text-frames', () => { toggleLinkedTextFrames(); return true; });
+  registerCommand('object-bounds', refreshed(() => { toggleObjectBounds(); return true; }));
+  registerCommand('linked-text-frames', refreshed(() => { toggleLinkedTextFrames(); return true; }));
   registerCommand('layers-panel', () => { toggleSlidesLayersPane(); return true; });
   registerCommand('media-replace-selected', refreshed(async () => { await replaceSelectedMedia(); return true; }));
   registerCommand('media-toggle-controls', () => toggleSelectedMediaFlag('controls'));
@@ -48,7 +49,10 @@ export function registerAidCommands() {
   registerCommand('flip', ({ axis }) => { flipSelected(axis === 'y' ? 'y' : 'x'); });
   registerCommand('editor-aid', refreshed(({ kind }) => { toggleEditorAid(kind); return true; }));
   registerCommand('toggle-snapping', refreshed(() => { toggleSnappingMaster(); return true; }));
-  registerCommand('snap-option', ({ option }) => { toggleSnapFromToolbar(option); });
+  registerCommand('snap-option', ({ option }) => {
+    toggleSnapFromToolbar(option);
+    notifyRibbonState();
+  });
   registerCommand('project-status', () => openProjectStatusDialog());
   registerCommand('project-validate', (options) => openValidationDialog(projectValidationReport(options)));
   registerCommand('accessibility-check', () => { runAccessibilityPreflight(); return true; });
@@ -57,6 +61,8 @@ export function registerAidCommands() {
 export function installEditorAids() {
   registerAidCommands();
   addCanvasHook('renderAll:panels', renderProjectStatusBadge);
+  addRibbonStateFields(editorAidStateFields);
+  addCanvasHook('objectMenu:resetTransform', () => { resetSelectedTransform(); });
   installColorPicker();
   bindProjectStatus();
   const global = editorGlobal();

@@ -87,15 +87,24 @@ export const rotateSelected = (delta = 90) => transformSelection((object) => {
   return true;
 });
 
+// The flips live in the object's style, where the canvas, the player and the text flow read them.
+const styleOf = (object) => {
+  if (!object.style || typeof object.style !== 'object') object.style = {};
+  return object.style;
+};
+
 export const flipSelected = (axis = 'x') => transformSelection((object) => {
   const key = axis === 'y' ? 'flipY' : 'flipX';
-  object[key] = object[key] !== true;
+  const style = styleOf(object);
+  style[key] = style[key] !== true;
   return true;
 });
 
 export const resetSelectedTransform = () => transformSelection((object) => {
-  const changed = (Number(object.rotation) || 0) !== 0 || object.opacity !== 1 || object.flipX === true || object.flipY === true;
-  Object.assign(object, { rotation: 0, opacity: 1, flipX: false, flipY: false });
+  const style = styleOf(object);
+  const changed = (Number(object.rotation) || 0) !== 0 || (object.opacity ?? 1) !== 1 || style.flipX === true || style.flipY === true;
+  Object.assign(object, { rotation: 0, opacity: 1 });
+  Object.assign(style, { flipX: false, flipY: false });
   return changed;
 });
 
@@ -159,7 +168,8 @@ export function toggleEditorAid(kind) {
 export function toggleSnapFromToolbar(kind) {
   if (!state.project) return false;
   const editor = editorBlock();
-  if (kind === 'grid') editor.snapToGrid = editor.snapToGrid === false;
+  // Grid snapping is off until switched on, as the snapping itself and the settings dialog read it.
+  if (kind === 'grid') editor.snapToGrid = editor.snapToGrid !== true;
   else if (kind === 'objects') editor.snapToObjects = editor.snapToObjects === false;
   else if (kind === 'guides') {
     editor.guides = editor.guides && typeof editor.guides === 'object' ? editor.guides : {};
@@ -187,6 +197,23 @@ export function renderSnapToolMenuState(root = editorGlobal().document) {
   for (const button of root?.querySelectorAll?.('[data-snap-option]') || []) {
     button.setAttribute('aria-pressed', on[button.dataset.snapOption] ? 'true' : 'false');
   }
+}
+
+// The view aids as the ribbon shows them pressed.
+export function editorAidStateFields() {
+  if (!state.project) return {};
+  const editor = state.project.editor || {};
+  const switches = snapSwitches(editor);
+  return {
+    rulers: editor.rulers?.show !== false,
+    grid: editor.showGrid === true,
+    snapping: switches.enabled && (switches.grid || switches.guides || switches.objects),
+    snapToObjects: editor.snapToObjects !== false,
+    snapToGuides: editor.guides?.snap !== false,
+    snapToGrid: editor.snapToGrid === true,
+    objectBounds: editor.showObjectBounds !== false,
+    linkedTextFrames: editor.showLinkedTextFrames !== false,
+  };
 }
 
 export function toggleObjectBounds() {

@@ -19,7 +19,7 @@
 //   animationPane:refresh      ()                          redraw the animation pane
 //   projectProperties:render   ()                          redraw the project properties (after a unit change)
 //   selection:clear            ()                          provider: clears the selection the interaction way
-import { logWarning } from '../host.js';
+import { logWarning, warnUnhandled } from '../host.js';
 
 const registry = new Map();
 
@@ -39,6 +39,7 @@ export function hasCanvasHook(name) {
 }
 
 export function runCanvasHooks(name, ...args) {
+  if (!hasCanvasHook(name)) warnUnhandled('canvas hook', name);
   for (const fn of [...(registry.get(name) || [])]) {
     try {
       fn(...args);
@@ -50,6 +51,7 @@ export function runCanvasHooks(name, ...args) {
 
 // The first defined answer of the hooks registered under the name, else undefined.
 export function canvasHookValue(name, ...args) {
+  if (!hasCanvasHook(name)) warnUnhandled('canvas hook', name);
   for (const fn of [...(registry.get(name) || [])]) {
     try {
       const value = fn(...args);

@@ -120,6 +120,14 @@ export function renderMotionPathEditOverlay(canvas = els.canvas) {
   return overlay;
 }
 
+// The Delete waypoint / Cancel / Done toolbar shows while a motion path is edited.
+function showToolbar(shown) {
+  const bar = els.motionPathCanvasToolbar;
+  if (!bar) return;
+  bar.hidden = !shown;
+  bar.classList.toggle('hidden', !shown);
+}
+
 export function startMotionPathCanvasEdit() {
   const object = onlySelected();
   if (!object || object.locked) return false;
@@ -130,7 +138,7 @@ export function startMotionPathCanvasEdit() {
     objectId: object.id, original: JSON.parse(JSON.stringify(motion)), points, curve: motion.curve === 'linear' ? 'linear' : 'smooth',
   };
   state.motionPathSelectedWaypoint = points.length - 1;
-  if (els.motionPathCanvasToolbar) els.motionPathCanvasToolbar.hidden = false;
+  showToolbar(true);
   runCanvasHooks('animationPane:open');
   showToast(t('motionPathCanvasActive'));
   renderCanvas();
@@ -230,7 +238,7 @@ export function finishMotionPathCanvasEdit(save = true) {
   }
   state.motionPathCanvasEdit = null;
   state.motionPathSelectedWaypoint = -1;
-  if (els.motionPathCanvasToolbar) els.motionPathCanvasToolbar.hidden = true;
+  showToolbar(false);
   renderAll();
   if (saved) runCanvasHooks('animationPane:open');
   return true;

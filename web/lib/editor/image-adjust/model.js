@@ -291,3 +291,23 @@ export function imageFlattenOutputScale(image, source) {
   const scale = Math.max(0.01, Math.min(density, sideCap, pixelCap));
   return { scale, width: Math.max(1, Math.round(w * scale)), height: Math.max(1, Math.round(h * scale)) };
 }
+
+// The largest frame radius of a picture: half its shorter side, at most 1000, rounded down.
+export function imageFrameRadiusLimit(object) {
+  const side = Math.min(Number(object?.width) || 0, Number(object?.height) || 0);
+  return Math.max(0, Math.min(1000, Math.floor(side / 2)));
+}
+
+// Sets a picture's frame radius (clamped to the limit, rounded down) as its radius, its four
+// corner radii and its mask radius, so that every drawing of the frame shows the stored value.
+// Answers false for a value that is not a number.
+export function setImageFrameRadius(object, value) {
+  const n = Number(value);
+  if (!isRecord(object) || value === '' || value === null || !Number.isFinite(n)) return false;
+  if (!isRecord(object.style)) object.style = {};
+  const radius = Math.floor(Math.min(imageFrameRadiusLimit(object), Math.max(0, n)));
+  Object.assign(object.style, {
+    radius, radiusTL: radius, radiusTR: radius, radiusBR: radius, radiusBL: radius, radiusLinked: true, maskRadius: radius,
+  });
+  return true;
+}

@@ -15,7 +15,7 @@ import { showToast } from '../toast.js';
 import {
   addCurvePoint, adjustmentRange, applyAdjustmentValue, applyColorToolValue, BALANCE_AXES, curvePoints, formatAdjustmentValue,
   hexToHslRange, HSL_RANGES, imageAdjustmentNeutralPatch, moveCurvePoint, sectionOn, setCurvePoints, toggleBypass,
-  toggledEffectValue, toggleSection,
+  toggledEffectValue, toggleSection, imageFrameRadiusLimit, setImageFrameRadius,
 } from './model.js';
 import { imageAdjustmentsActive } from '../canvas/images.js';
 
@@ -280,8 +280,7 @@ export function syncImageAdjustmentsPopover() {
   const mask = ['rounded', 'ellipse'].includes(style.imageMask) ? style.imageMask : 'none';
   if (els.imageAdjustmentMask) els.imageAdjustmentMask.value = mask;
   if (els.imageAdjustmentBorderRadius) {
-    const max = Math.min(1000, Math.floor(Math.min(Number(object.width) || 0, Number(object.height) || 0) / 2));
-    els.imageAdjustmentBorderRadius.max = String(Math.max(0, max));
+    els.imageAdjustmentBorderRadius.max = String(imageFrameRadiusLimit(object));
     els.imageAdjustmentBorderRadius.value = String(Number.isFinite(Number(style.radius)) ? Number(style.radius) : (mask === 'rounded' ? Number(style.maskRadius ?? 24) : 0));
     els.imageAdjustmentBorderRadius.disabled = mask === 'ellipse';
   }
@@ -504,12 +503,7 @@ function applyFrame(field, value) {
   if (!object) return;
   const style = styleOf(object);
   if (field === 'mask') style.imageMask = ['rounded', 'ellipse'].includes(value) ? value : 'none';
-  else {
-    const max = Math.min(1000, Math.floor(Math.min(Number(object.width) || 0, Number(object.height) || 0) / 2));
-    const radius = Math.min(Math.max(0, max), Math.max(0, Math.round(Number(value) || 0)));
-    style.radius = radius;
-    if (style.imageMask === 'rounded') style.maskRadius = radius;
-  }
+  else if (!setImageFrameRadius(object, value)) return;
   afterChange(true);
 }
 

@@ -196,8 +196,8 @@ export function renderDtpFlowPorts(canvas) {
     button.textContent = kind === 'out' ? '+' : '×';
     const w = num(object.width, 0);
     const h = num(object.height, 0);
-    const flipX = object.flipX === true ? -1 : 1;
-    const flipY = object.flipY === true ? -1 : 1;
+    const flipX = object.style?.flipX === true ? -1 : 1;
+    const flipY = object.style?.flipY === true ? -1 : 1;
     let lx = kind === 'out' ? w / 2 + 18 : -w / 2 - 18;
     let ly = kind === 'out' ? h / 2 - 28 : -h / 2 + 28;
     lx *= flipX; ly *= flipY;

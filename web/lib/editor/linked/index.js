@@ -145,6 +145,10 @@ export function installLinkedText() {
     const flow = flowLib();
     return flow && state.project ? (flow.setSharedStyle(state.project, object, key, value) || undefined) : undefined;
   });
+  addCanvasHook('text:storyRoot', (object) => {
+    const flow = flowLib();
+    return flow && state.project ? flow.rootEntry(state.project, object)?.object || undefined : undefined;
+  });
   addCanvasHook('text:overset', (object) => (isOverset(object) ? true : undefined));
   addCanvasHook('linkedStory:bookmark', () => {
     const layer = linkedStoryEditLayer();

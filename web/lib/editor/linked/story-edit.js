@@ -772,7 +772,7 @@ export function renderLinkedStoryEditOverlay(canvas) {
     Object.assign(box.style, {
       position: 'absolute', left: `${num(pos.x, 0)}px`, top: `${num(pos.y, 0)}px`, width: `${Math.max(1, num(o.width, 1))}px`,
       height: `${Math.max(1, num(o.height, 1))}px`, pointerEvents: 'auto', cursor: 'text',
-      transform: `rotate(${num(o.rotation, 0)}deg) scaleX(${o.flipX === true ? -1 : 1}) scaleY(${o.flipY === true ? -1 : 1})`,
+      transform: `rotate(${num(o.rotation, 0)}deg) scaleX(${o.style?.flipX === true ? -1 : 1}) scaleY(${o.style?.flipY === true ? -1 : 1})`,
     });
     const content = d.createElement('div');
     content.className = 'dtp-story-edit-frame-content object-content';

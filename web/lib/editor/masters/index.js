@@ -112,5 +112,8 @@ export function installMasters() {
   installLayersPanel();
   installLayoutCanvas();
   installMasterOverrideMenu();
+  addCanvasHook('objectMenu:releaseMasterOverride', (object) => {
+    if (releaseMasterOverride(object?.id || state.selectedObjectId)) notifyRibbonState();
+  });
   loadPageTemplateLibrary().catch((error) => logWarning('page template library unavailable.', error));
 }

@@ -71,6 +71,8 @@ export async function handleObjectContextAction(action, object, extra = {}) {
     case 'editPathNodes': case 'editPath': if (object) runCanvasHooks('path:beginEdit', object.id); return true;
     case 'editChart': if (object) runCanvasHooks('chart:openEditor', object); return true;
     case 'deleteTable': case 'delete': deleteSelectedObject(); return true;
+    case 'flipHorizontal': return execute('flip', { axis: 'x' });
+    case 'flipVertical': return execute('flip', { axis: 'y' });
     case 'group': return execute('group');
     case 'ungroup': return execute('ungroup');
     case 'lock': return toggleSelectionFlag('locked');

@@ -5,6 +5,7 @@ import { absolutePosition } from '../../model/scene.js';
 import { addCanvasHook, runCanvasHooks } from '../canvas/hooks.js';
 import { pageSizeOf } from '../canvas/page-geometry.js';
 import { objectClipboard } from '../clipboard/objects.js';
+import { canBooleanPathSelection } from '../paths/geometry.js';
 import { registerCommand } from '../commands.js';
 import { installChartEditing, openChartEditor } from '../chart-format/editor.js';
 import { editorGlobal } from '../host.js';
@@ -81,11 +82,6 @@ export function cleanupContextMenuSeparators(menu) {
   });
 }
 
-function booleanAllowed(selected) {
-  const lib = editorGlobal().VeskaGraphics;
-  if (typeof lib?.canBooleanPaths === 'function') return Boolean(lib.canBooleanPaths(selected));
-  return selected.length >= 2 && selected.every((o) => ['shape', 'path'].includes(o.type) && !o.locked);
-}
 
 export function canvasObjectsAtClientPoint(x, y) {
   const d = doc();
@@ -146,7 +142,7 @@ export function showObjectContextMenu(event, object) {
     underPointer: canvasObjectsAtClientPoint(state.contextMenuPoint.x, state.contextMenuPoint.y).length,
     canIsolate: canIsolateObject(object) && !(state.isolationContext && state.isolationContext.id === object.groupId),
     commandState: objectCommandState(selected),
-    booleanAllowed: booleanAllowed(selected),
+    booleanAllowed: canBooleanPathSelection(selected),
     styleCopied: Boolean(state.objectStyleClipboard),
     clipboardEmpty: objectClipboard().length === 0,
   });
@@ -387,7 +383,9 @@ export function installObjectMenus() {
     const menu = stackedElement();
     const objectMenu = els.objectContextMenu;
     if (objectMenu && isShown(objectMenu) && !objectMenu.contains(event.target) && !event.target.closest?.('.selection-quick-toolbar')) hideObjectContextMenu();
-    if (menu && isShown(menu) && !menu.contains(event.target)) hideStackedObjectMenu();
+    // The press on "Select behind…" that opened the stacked menu does not close it again.
+    const opener = event.target.closest?.('[data-context-action="selectBehind"]');
+    if (menu && isShown(menu) && !menu.contains(event.target) && !opener) hideStackedObjectMenu();
   });
   d.addEventListener('keydown', (event) => {
     if (event.key !== 'Escape') return;

@@ -4,7 +4,6 @@
 // width, height, flipX, flipY } } with subpaths in the path model's percent coordinates.
 import { normalizePathSubpath } from '../../core/path.js';
 import { deepCopy, makeId } from '../../model/util.js';
-import { canvasHookValue } from '../canvas/hooks.js';
 import { bridge, errorText, logError } from '../host.js';
 import { state } from '../state.js';
 import { showToast } from '../toast.js';
@@ -19,11 +18,8 @@ const FAILURE_LOG = '[Veska Orvane] Convert text to curves failed:';
 
 const isLinked = (object) => Boolean(record(object.content).prevFrameId || record(object.content).nextFrameId);
 
-// The document as the host converts it (linked text laid out), else a plain copy.
-function exportClone() {
-  const prepared = canvasHookValue('export:projectClone');
-  return prepared !== undefined ? prepared : deepCopy(state.project);
-}
+// The document as the host converts it (a plain copy).
+const exportClone = () => deepCopy(state.project);
 
 // The path objects of the host's answer, one per layer, in place of the text.
 export function curvesFromAnswer(text, answer) {

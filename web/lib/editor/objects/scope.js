@@ -11,7 +11,6 @@
 //   shapeText:toolbar        (id)      show the inline text toolbar of a shape label being edited
 //   chart:openEditor         (object)  open the chart editor for a new chart
 //   dialog:textInput         (options) provider: the one-line text dialog (a promise of text or null)
-//   export:projectClone      ()        provider: the document prepared for a desktop text conversion
 //   projectProperties:render ()        redraw the project properties
 // and provide: object:defaults (type) and, for labels being edited, object:element and edit:finish.
 import { absolutePosition } from '../../model/scene.js';

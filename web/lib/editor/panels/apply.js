@@ -111,6 +111,14 @@ export function writeObjectProperty(object, path, raw, { commit = false, objects
     return v;
   }
   const value = normalizePropertyValue(object, path, raw);
+  const styleKey = object.type === 'text' && /^style\.[A-Za-z]+$/.test(path) ? path.slice(6) : '';
+  if (styleKey) {
+    // A frame of a linked story shares its text style with the whole chain; a new base size, line
+    // height or family also replaces those of the story's inline formatting.
+    if (canvasHookValue('text:setSharedStyle', object, styleKey, value) !== true) style[styleKey] = value;
+    runCanvasHooks('text:baseStyleChanged', object, styleKey);
+    return value;
+  }
   if (!setPath(object, path, value)) return undefined;
   if (path === 'style.gradientRadiusX' || path === 'style.gradientRadiusY') style.gradientCustomSize = true;
   return value;

@@ -1,9 +1,9 @@
 // Text to curves: the glyph outlines come from the host's `convertTextToCurves`; each answered
 // layer becomes a closed compound path in place of the text frame.
 import { absolutePosition } from '../../model/scene.js';
-import { runCanvasHooks, canvasHookValue } from '../canvas/hooks.js';
+import { runCanvasHooks } from '../canvas/hooks.js';
 import { defaultObject } from '../objects/defaults.js';
-import { makeId } from '../../model/util.js';
+import { deepCopy, makeId } from '../../model/util.js';
 import { activeObjects, setSelection } from '../interaction/selection.js';
 import { commitHistory } from '../history.js';
 import { bridge, logWarning } from '../host.js';
@@ -37,7 +37,7 @@ export async function convertSelectedTextToCurves(object) {
   if (!host || typeof host.convertTextToCurves !== 'function') return fail(new Error('Text to curves is not available.'));
   let answer;
   try {
-    const clone = canvasHookValue('export:projectClone', state.project) || JSON.parse(JSON.stringify(state.project));
+    const clone = deepCopy(state.project);
     answer = await host.convertTextToCurves(clone, state.currentSlideId, state.activeScope, object.id);
   } catch (error) {
     return fail(error);

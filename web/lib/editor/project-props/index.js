@@ -32,10 +32,6 @@ export function installProjectProperties() {
     else openProjectSettings();
   });
   addCanvasHook('renderAll:panels', () => applyPresentationProtectionState());
-  registerCommand('project-settings', () => {
-    if (presentationProtected()) return openPresentationProperties();
-    return openProjectSettings();
-  });
   registerCommand('presentation-properties', () => openPresentationProperties());
   if (state.project) applyPresentationProtectionState();
 }

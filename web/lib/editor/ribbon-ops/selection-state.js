@@ -7,6 +7,8 @@ import { currentSlide, masterPages } from '../../model/scene.js';
 import { isPlainObject } from '../../model/util.js';
 import { activeObjects, selectedObjects } from '../interaction/selection.js';
 import { state } from '../state.js';
+import { editedTextObject } from '../text/edit.js';
+import { inlineTextFormatSnapshot } from '../text/snapshot.js';
 import { sharedTextValue, textTargets } from './text.js';
 
 const LINE_TYPES = new Set(['line', 'connector']);
@@ -51,11 +53,18 @@ export function selectionStateFields() {
     const result = shared(property, fallback);
     return result.mixed ? fallback : result.value;
   };
-  const weight = shared('fontWeight', String(typo.fontWeight || '400'));
-  const italic = shared('fontStyle', 'normal');
-  const decoration = shared('textDecoration', 'none');
-  const align = shared('textAlign', 'left');
-  const vertical = shared('verticalAlign', 'flex-start');
+  // During an in-place edit the toggles follow the format at the caret (or of the selected
+  // characters); a value that differs there counts as mixed.
+  const edited = inline ? editedTextObject() : null;
+  const caret = edited ? inlineTextFormatSnapshot(edited) : null;
+  const fromCaret = (key) => (caret[key] === null || caret[key] === undefined || caret[key] === ''
+    ? { value: '', mixed: true } : { value: String(caret[key]), mixed: false });
+  const formatValue = (key, fallback) => (caret ? fromCaret(key) : shared(key, fallback));
+  const weight = formatValue('fontWeight', String(typo.fontWeight || '400'));
+  const italic = formatValue('fontStyle', 'normal');
+  const decoration = formatValue('textDecoration', 'none');
+  const align = formatValue('textAlign', 'left');
+  const vertical = formatValue('verticalAlign', 'flex-start');
   const style = isPlainObject(single?.style) ? single.style : {};
   const content = isPlainObject(single?.content) ? single.content : {};
   const line = single && LINE_TYPES.has(single.type);
@@ -107,7 +116,9 @@ export function selectionStateFields() {
     ...normalizeAdvancedEffects(style),
     canCornerRadius: unlocked && selected.every((object) => ['image', 'table', 'chart'].includes(object.type)
       || (object.type === 'shape' && ['rectangle', 'rect'].includes(object.content?.shapeType || 'rectangle'))),
-    cornerRadius: Number(style.radiusTopLeft ?? style.radius ?? 0) || 0,
+    cornerRadius: Number(style.radiusTL ?? style.radius ?? 0) || 0,
+    imageMask: single?.type === 'image' && ['rounded', 'ellipse'].includes(style.imageMask) ? style.imageMask : 'none',
+    imageMaskRadius: single?.type === 'image' ? Math.min(1000, Math.max(0, Number(style.maskRadius ?? 24) || 0)) : 24,
     canChart: Boolean(single && single.type === 'chart' && !single.locked),
     canMedia: Boolean(media),
     mediaControls: Boolean(media) && content.controls !== false && style.controls !== false,

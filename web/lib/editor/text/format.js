@@ -4,7 +4,7 @@
 //
 // Linked stories hand over through provider hooks of their own section (answer true when done):
 //   text:styleLinkedRange (property, value), text:lineHeightLinkedRange (value),
-//   text:clearLinkedRange (), text:setSharedStyle (object, key, value)
+//   text:clearLinkedRange (), text:setSharedStyle (object, key, value), text:storyRoot (object)
 // and text:reflow () schedules their live reflow.
 import { cssFontFamilyValue, normalizeFontFamilyName } from '../../fonts/names.js';
 import { isPlainObject } from '../../model/util.js';
@@ -176,11 +176,23 @@ export function setInlineBaseTextStyle(object, key, value) {
       for (const font of surface.querySelectorAll('font[face]')) font.removeAttribute('face');
     }
     syncInlineRichTextObject({ allowTextChange: false });
-  } else if (STRIPPERS[key]) {
-    object.content = record(object.content);
-    if (typeof object.content.html === 'string') object.content.html = STRIPPERS[key](object.content.html);
+  } else {
+    stripStoryInlineStyle(object, key);
   }
   setDirty(true);
+  return true;
+}
+
+// A new base size, line height or family shows on the whole story: the story's HTML (held by the
+// first frame of a linked chain) loses that property from its inline formatting.
+export function stripStoryInlineStyle(object, key) {
+  if (!STRIPPERS[key] || !isPlainObject(object)) return false;
+  const root = canvasHookValue('text:storyRoot', object) || object;
+  root.content = record(root.content);
+  if (typeof root.content.html !== 'string') return false;
+  const html = STRIPPERS[key](root.content.html);
+  if (html === root.content.html) return false;
+  root.content.html = html;
   return true;
 }
 

@@ -10,7 +10,7 @@ import {
   attachInlineTextSurface, beginInlineTextEdit, finishInlineTextEdit, inlineHistoryRecord, insertSymbolAtInlineSelection,
   installInlineHistoryHooks, stampEditBase,
 } from './edit.js';
-import { clearInlineTextFormatting, runRichTextCommand, runRichTextListCommand } from './format.js';
+import { clearInlineTextFormatting, runRichTextCommand, runRichTextListCommand, stripStoryInlineStyle } from './format.js';
 import { activeInlineTextElement, restoreInlineTextSelection, saveInlineTextSelection } from './selection.js';
 import { applyNamedTextStyle } from './styles.js';
 import { scheduleInlineTextFormatUi, updateInlineTextFormatUi } from './ui.js';
@@ -64,6 +64,7 @@ export function installTextEditing(doc = globalThis.document) {
   addCanvasHook('object:element', attachInlineTextSurface);
   addCanvasHook('text:beginEdit', (id) => { beginInlineTextEdit(id); });
   addCanvasHook('edit:finish', () => { finishInlineTextEdit(true, false); });
+  addCanvasHook('text:baseStyleChanged', (object, key) => { stripStoryInlineStyle(object, key); });
   addCanvasHook('text:insertSymbol', (symbol) => insertSymbolAtInlineSelection(symbol) || undefined);
   // A canvas redraw during an edit replaces the surface; its selection comes back from the bookmark.
   addCanvasHook('canvas:afterFrame', () => {

@@ -3,10 +3,13 @@
 // frame when scheduled.
 import { runCanvasHooks } from '../canvas/hooks.js';
 import { editorGlobal } from '../host.js';
+import { notifyRibbonState } from '../ribbon-state.js';
 import { state } from '../state.js';
 
+// The ribbon's toggles show the format at the caret too.
 export function updateInlineTextFormatUi() {
   runCanvasHooks('text:formatUi');
+  notifyRibbonState();
 }
 
 export function scheduleInlineTextFormatUi() {

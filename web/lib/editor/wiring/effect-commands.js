@@ -7,6 +7,7 @@ import {
   advancedEffectDetailPatch, glowPresetPatch, reflectionPresetPatch, shadowDetailPatch, shadowPresetPatch,
 } from '../../graphics/effects.js';
 import { hasCommand, registerCommand } from '../commands.js';
+import { setImageFrameRadius } from '../image-adjust/model.js';
 import { activeObjects, selectedObjects } from '../interaction/selection.js';
 import { pickMedia } from '../media/pick.js';
 import { finish } from '../ribbon-ops/finish.js';
@@ -57,25 +58,14 @@ export function applyCornerRadius(value) {
   return finish(targets.length);
 }
 
-// The frame of the selected pictures: its mask shape (one of the known masks, else none) or the
-// corner radius of a rounded mask (0 to 1000).
+// The frame of the selected pictures: its mask shape (one of the known masks, else none) or its
+// radius (clamped to half the picture's shorter side).
 export function applyImageFrame(kind, value) {
   const targets = editable((object) => object.type === 'image');
   if (kind === 'mask') {
     const mask = IMAGE_MASKS.includes(value) ? value : 'none';
     for (const object of targets) styleOf(object).imageMask = mask;
-  } else {
-    const n = Number(value);
-    if (!Number.isFinite(n)) return false;
-    const radius = Math.min(1000, Math.max(0, n));
-    for (const object of targets) {
-      const style = styleOf(object);
-      style.maskRadius = radius;
-      if (style.imageMask === 'rounded') {
-        Object.assign(style, { radius, radiusTL: radius, radiusTR: radius, radiusBR: radius, radiusBL: radius, radiusLinked: true });
-      }
-    }
-  }
+  } else if (!targets.every((object) => setImageFrameRadius(object, value))) return false;
   return finish(targets.length);
 }
 

@@ -3,7 +3,6 @@
 // edit, direct edits and armed tools, open dialogs (they keep their keys), the protected
 // presentation, the table cell keys, then the shortcut table. Escape outside fields, the arrow keys
 // and Mod+A are left to the canvas key handler, which runs after this one.
-import { canvasHookValue } from '../canvas/hooks.js';
 import {
   deleteSelectedMotionPathWaypoint, finishMotionPathCanvasEdit,
 } from '../canvas/motion-path.js';
@@ -120,8 +119,6 @@ export function handleEditorKeydown(event) {
     notifyRibbonState();
     return take(event);
   }
-  // A path being drawn or edited takes its own keys.
-  if ((state.pathDraft || state.pathEditId) && canvasHookValue('keys:path', event, context) === true) return undefined;
   // An open dialog keeps every key (its own handlers close it or confirm it).
   if (modal) return undefined;
   if (isPresentationProtected() && refusedWhenProtected(event, context)) {
@@ -129,7 +126,6 @@ export function handleEditorKeydown(event) {
     showToast(itx('presentationProtected'), 'error');
     return undefined;
   }
-  if (!context.inField && canvasHookValue('keys:table', event) === true) return undefined;
   if (key === 'Escape' && isInkTool()) {
     runCommand('ink-tool', { value: 'select' });
     return take(event);

@@ -3,7 +3,7 @@
 // search, keys and drag reordering, the zoom controls of the status bar, the motion-path toolbar,
 // the duplicate button of the layers tab and the inspector tabs. A control the page does not have
 // is skipped.
-import { finishMotionPathCanvasEdit } from '../canvas/motion-path.js';
+import { deleteSelectedMotionPathWaypoint, finishMotionPathCanvasEdit } from '../canvas/motion-path.js';
 import { scheduleRulerRender } from '../canvas/ruler-view.js';
 import {
   fitCanvasToWindow, handleCanvasWheelZoom, setZoom, zoomActualSize, zoomIn, zoomOut,
@@ -209,6 +209,7 @@ function bindZoomControls() {
 }
 
 function bindCanvasToolbars() {
+  on(els.motionPathDeleteWaypointButton, 'click', () => deleteSelectedMotionPathWaypoint());
   on(els.motionPathCancelButton, 'click', () => finishMotionPathCanvasEdit(false));
   on(els.motionPathDoneButton, 'click', () => finishMotionPathCanvasEdit(true));
   on(els.duplicateObjectButton, 'click', () => runCommand('duplicate'));
