@@ -402,14 +402,37 @@ export function fitEnd(html, start, entry, project, text) {
 
 // ----- layout -----
 
+function rootStoryHtml(root) {
+  const source = rec(root.content).html;
+  return normalizeStoryHtml(typeof source === 'string' && source ? source : escapeText(rec(root.content).text || ''));
+}
+
+// Whether a frame of its own (a chain of one) cannot show all of its text: the whole story is
+// measured once in the frame. Without a page to measure in, the estimate decides.
+export function frameOverflows(project, entry) {
+  if (!entry || !entry.object) return false;
+  const html = rootStoryHtml(entry.object);
+  const text = storyText(html);
+  if (!text.length) return false;
+  let m = null;
+  try {
+    m = measurer(project, entry);
+    if (!m) return estimatedFitEnd(html, 0, entry, project, text) < text.length;
+    return !m.fits(html);
+  } catch {
+    return false;
+  } finally {
+    if (m) m.remove();
+  }
+}
+
 export function layoutChain(project, frames, options = {}) {
   const out = new Map();
   const list = Array.isArray(frames) ? frames : chain(project, frames);
   if (!list.length) return out;
   syncStoryStyles(project, list[0].object);
   const root = list[0].object;
-  const source = rec(root.content).html;
-  const html = normalizeStoryHtml(typeof source === 'string' && source ? source : escapeText(rec(root.content).text || ''));
+  const html = rootStoryHtml(root);
   const text = storyText(html);
   const total = text.length;
   const fit = typeof options.fitEnd === 'function' ? options.fitEnd : fitEnd;

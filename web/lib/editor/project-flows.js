@@ -26,6 +26,14 @@ export function onProjectLoaded(fn) {
   if (typeof fn === 'function') loadHooks.push(fn);
 }
 
+// Hooks of sections whose pending trial edits a save settles first (the gradient panel), so the
+// file holds what the page shows and the history agrees with it.
+const beforeSaveHooks = [];
+
+export function onBeforeSave(fn) {
+  if (typeof fn === 'function') beforeSaveHooks.push(fn);
+}
+
 function logCleanupFailure(message, error) {
   logWarning(message, error);
 }
@@ -232,6 +240,7 @@ export async function saveProject(asNew = false) {
   state.saveInFlight = true;
   try {
     if (!state.project) throw new Error('Save failed.');
+    for (const hook of beforeSaveHooks) hook();
     fillAuthorMetadata(state.project);
     // Refused here with what to remove, before the package writer refuses it without saying.
     const tooLarge = documentLimitProblem(state.project) || contentSizeProblem(state.project);

@@ -31,7 +31,7 @@ import { installPaths } from './paths/index.js';
 import { installImageAdjustments } from './image-adjust/index.js';
 import { installAnimationPane } from './animations/index.js';
 import { installLinkedText } from './linked/index.js';
-import { loadProjectData, openLaunchProject, selectFirstSlide } from './project-flows.js';
+import { confirmReplaceCurrent, loadProjectData, openLaunchProject, selectFirstSlide } from './project-flows.js';
 import { publishEditorApi, editorState } from './public-api.js';
 import { restoreRecoveryIfAvailable, startRecovery } from './recovery.js';
 import { fitCanvasToWindow, renderAll } from './render.js';
@@ -93,20 +93,22 @@ async function watchFullscreen() {
   }
 }
 
-// The launch project, else the recovery copy of an earlier session. Answers whether a project was
-// launched. A launch file that cannot be opened is reported as a notice, and the recovery copy is
-// still offered, so that it is never overwritten before the user was asked about it.
+// The recovery copy of an earlier session is offered first, as at every start, so that opening a
+// launch file never throws it away unasked; then the launch project opens. A restored copy is
+// unsaved, so the launch file replaces it only after the unsaved-changes question (Cancel keeps the
+// restored copy). Answers whether a project was launched. A launch file that cannot be opened is
+// reported as a notice.
 async function launchOrRecover(global) {
   let launched = false;
   try {
     await startRecovery();
+    const recovered = await restoreRecoveryIfAvailable({ loadProjectData });
     try {
-      launched = await openLaunchProject();
+      if (!recovered || await confirmReplaceCurrent()) launched = await openLaunchProject();
     } catch (error) {
       global.console?.warn?.(LAUNCH_WARNING, error);
       showToast(`${t('projectCouldNotOpen')} ${errorText(error)}`.trim(), 'error');
     }
-    if (!launched) await restoreRecoveryIfAvailable({ loadProjectData });
   } catch (error) {
     global.console?.warn?.(LAUNCH_WARNING, error);
   } finally {

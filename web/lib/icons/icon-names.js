@@ -24,7 +24,7 @@ export const ICON_NAMES = Object.freeze([
   'rotate-ccw', 'rotate-cw', 'flip-horizontal-2', 'flip-vertical-2', 'baseline', 'pilcrow', 'spell-check',
   // objects, layers and quick actions
   'message-square', 'video', 'audio-lines', 'lock', 'lock-open', 'maximize', 'minimize', 'eye', 'eye-off',
-  'pencil-ruler', 'git-branch', 'route', 'presentation', 'qr-code', 'scan-barcode', 'sliders-horizontal', 'globe',
+  'pencil-ruler', 'copy-plus', 'git-branch', 'route', 'presentation', 'qr-code', 'scan-barcode', 'sliders-horizontal', 'globe',
   'palette', 'spline', 'pen-tool', 'eraser', 'pen-line', 'circle', 'triangle', 'diamond', 'hexagon', 'workflow',
   'square-mouse-pointer', 'frame', 'ruler', 'magnet', 'grid-3x3', 'layout-template', 'layout-grid', 'radius',
   'square-round-corner', 'blend', 'droplet', 'contrast', 'sparkles', 'wand-sparkles', 'pipette', 'images',

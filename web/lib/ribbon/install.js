@@ -363,6 +363,29 @@ export function installRibbon(win = globalThis) {
     }));
   }
 
+  // The saved slide templates, each inserting a slide made from it, above the menu's own items.
+  function syncPageTemplates() {
+    const popup = root.querySelector('[data-hestral-popup="page-templates"]');
+    if (!popup) return;
+    const templates = Array.isArray(kept.pageTemplates) ? kept.pageTemplates : [];
+    const signature = JSON.stringify(templates);
+    if (popup.dataset.signature === signature) return;
+    popup.dataset.signature = signature;
+    for (const old of popup.querySelectorAll('[data-page-template-entry]')) old.remove();
+    const entries = templates.length ? templates.map((template) => {
+      const item = doc.createElement('button');
+      item.type = 'button';
+      item.className = 'hestral-menu-item';
+      item.setAttribute('role', 'menuitem');
+      item.dataset.slidesCommand = 'slide-template-insert';
+      item.dataset.commandPayload = JSON.stringify({ id: template.id });
+      item.textContent = template.name;
+      return item;
+    }) : [Object.assign(doc.createElement('div'), { className: 'hestral-menu-note', textContent: text('noPageTemplates', 'No slide templates yet.') })];
+    for (const entry of entries) entry.dataset.pageTemplateEntry = '';
+    popup.prepend(...entries);
+  }
+
   function syncState(update) {
     if (update && typeof update === 'object') kept = { ...kept, ...update };
     if (!root) return;
@@ -442,6 +465,7 @@ export function installRibbon(win = globalThis) {
     syncStyles();
     syncMasters();
     syncLayouts();
+    syncPageTemplates();
     // Contextual tabs.
     if (contextual && ready) {
       const visible = contextualVisibility(kept);

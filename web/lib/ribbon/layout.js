@@ -264,6 +264,8 @@ export function ribbonPanels() {
         menu('layouts', 'layout', 'Layout', 'layout-template', [], { size: 'large', layouts: true }),
         btn('newLayout', 'New Layout', 'plus', 'slide-layout-new'),
         btn('editLayout', 'Edit Layout', 'pencil-ruler', 'slide-layout-edit-canvas'),
+        menu('page-templates', 'pageTemplates', 'Slide templates', 'copy-plus',
+          [btn('savePageAsTemplate', 'Save as template', 'save', 'slide-save-template')], { pageTemplates: true }),
         field('slide-layout', 'layout', 'Layout', { type: 'hidden' }),
       ]),
       group('masterSlide', 'masterSlide', 'Master slide', [big('masterSlide', 'Master slide', 'layout-grid', 'slide-master-open')]),

@@ -27,7 +27,12 @@ export function createSettingsModule() {
   let disabledSet = new Set();
   let search = '';
 
-  const lang = () => resolveLanguage(cache.ui && cache.ui.language);
+  // The language the page shows now: a switch from the ribbon loads the page's catalogue without
+  // going through this module, so the loaded catalogue's language wins over the cached setting.
+  const lang = () => {
+    const shown = globalThis.VeskaI18n && globalThis.VeskaI18n.locale;
+    return ['en', 'sl', 'hr'].includes(shown) ? shown : resolveLanguage(cache.ui && cache.ui.language);
+  };
   const T = (key) => settingsText(key, lang());
 
   async function load() {

@@ -167,14 +167,15 @@ describe('tables on the canvas', () => {
     assert.deepEqual(editor.errors, []);
   });
 
-  test('Tab on the selection wraps, Delete clears, and pasted lines fill cells in one undo step', async () => {
+  test('Tab in the last cell adds a row, Shift+Tab goes back, Delete clears, and pasted lines fill cells in one undo step', async () => {
     const { page } = editor;
     const [table] = await tables(page);
     await press(page, cell(page, table.id, 2, 2));
     const indicator = toolbar(page).locator('.table-cell-indicator');
     assert.equal(await indicator.textContent(), 'C3');
     await page.keyboard.press('Tab');
-    assert.equal(await indicator.textContent(), 'A1');
+    assert.equal(await indicator.textContent(), 'A4');
+    assert.equal((await tables(page))[0].content.rows, table.content.rows + 1, 'Tab in the last cell adds a row');
     await page.keyboard.press('Shift+Tab');
     assert.equal(await indicator.textContent(), 'C3');
     await page.keyboard.press('ArrowLeft');
@@ -186,7 +187,7 @@ describe('tables on the canvas', () => {
       document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
     });
     const [pasted] = await tables(page);
-    assert.deepEqual(pasted.content.cells.slice(1).map((row) => row.slice(1)), [['1', '2'], ['3', '4']]);
+    assert.deepEqual(pasted.content.cells.slice(1, 3).map((row) => row.slice(1)), [['1', '2'], ['3', '4']]);
     await page.keyboard.press('Shift+ArrowRight');
     await page.keyboard.press('Delete');
     assert.deepEqual((await tables(page))[0].content.cells[1].slice(1), ['', '']);

@@ -5,7 +5,7 @@ import { describe, test } from 'node:test';
 import {
   addCurvePoint, applyAdjustmentSnapshot, applyAdjustmentValue, applyColorToolValue, compressionPlan, dataUrlMime,
   formatAdjustmentValue, hexToHslRange, imageAdjustmentNeutralPatch, imageAdjustmentSnapshot, imageFlattenOutputScale,
-  moveCurvePoint, sectionOn, toggleBypass, toggleSection,
+  keepCompressedPicture, moveCurvePoint, sectionOn, toggleBypass, toggleSection,
 } from '../../lib/editor/image-adjust/model.js';
 
 describe('adjustment values', () => {
@@ -126,6 +126,22 @@ describe('sizes', () => {
     assert.deepEqual(compressionPlan('image/jpeg', 500, 400, 800, 600), { width: 500, height: 400, type: 'image/jpeg', quality: 0.84 });
     assert.equal(dataUrlMime('data:image/JPG;base64,AAAA'), 'image/jpeg');
     assert.equal(dataUrlMime('https://example.com/a.png'), '');
+  });
+
+  test('a compressed picture replaces its source only when it is smaller, at its own size only by a tenth', () => {
+    const src = (n) => `data:image/jpeg;base64,${'A'.repeat(n)}`;
+    const same = { width: 500, height: 400, naturalWidth: 500, naturalHeight: 400 };
+    const smaller = { width: 250, height: 200, naturalWidth: 500, naturalHeight: 400 };
+    const cases = [
+      ['grown at its own size', src(3431), src(4499), same, false],
+      ['grown while resized', src(3431), src(4499), smaller, false],
+      ['the same length', src(1000), src(1000), smaller, false],
+      ['a little smaller at its own size', src(1000), src(950), same, false],
+      ['a tenth smaller at its own size', src(1000), src(876), same, true],
+      ['a little smaller while resized', src(1000), src(990), smaller, true],
+      ['not a picture', src(1000), 'data:,', smaller, false],
+    ];
+    for (const [name, before, after, plan, kept] of cases) assert.equal(keepCompressedPicture(before, after, plan), kept, name);
   });
 
   test('baked output keeps the source density within 4096 px a side and 16 million pixels', () => {

@@ -47,8 +47,10 @@ function entries() {
   }));
 }
 
+// The hit remembers the document it was found in: after a load or an undo the document is another
+// object, and a Replace then searches again instead of editing an object no longer shown.
 function selectHit(hit) {
-  lastHit = hit;
+  lastHit = { ...hit, project: state.project };
   const { entry } = hit;
   state.currentSlideId = entry.slideId;
   state.selectedSlideIds = new Set([entry.slideId]);
@@ -92,6 +94,7 @@ export function presentationFindStep(direction = 1) {
 }
 
 export function replaceCurrentPresentationSearch() {
+  if (lastHit && lastHit.project !== state.project) resetPresentationSearch();
   const hit = lastHit || presentationFindStep(1);
   if (!hit) return false;
   if (!replacePresentationSearchHit(hit, replacement())) return false;

@@ -3,10 +3,11 @@
 import { addCanvasHook } from '../canvas/hooks.js';
 import { registerCommand } from '../commands.js';
 import { editorGlobal } from '../host.js';
+import { onProjectLoaded } from '../project-flows.js';
 import { setEditorApiMember } from '../public-api.js';
 import { addRibbonStateFields, notifyRibbonState } from '../ribbon-state.js';
 import { installColorPicker } from './color-picker.js';
-import { findTextInProject, replaceTextOnCurrentSlide, searchTestApi } from './find-panel.js';
+import { findTextInProject, replaceTextOnCurrentSlide, resetPresentationSearch, searchTestApi } from './find-panel.js';
 import {
   copySelectedStyle, editorAidStateFields, flipSelected, goToSlideDialog, pasteSelectedStyle, replaceSelectedMedia, resetSelectedTransform, rotateSelected,
   runRibbonFormatPainter,
@@ -63,6 +64,8 @@ export function installEditorAids() {
   addCanvasHook('renderAll:panels', renderProjectStatusBadge);
   addRibbonStateFields(editorAidStateFields);
   addCanvasHook('objectMenu:resetTransform', () => { resetSelectedTransform(); });
+  // Find and replace starts afresh with every document.
+  onProjectLoaded(() => resetPresentationSearch());
   installColorPicker();
   bindProjectStatus();
   const global = editorGlobal();

@@ -164,6 +164,21 @@ function saveDialog() {
   return true;
 }
 
+// The data sheet's fields as they were when it opened: typing never touches this copy, so Cancel
+// in the sheet gives back exactly that.
+let sheetBackup = null;
+
+function openDataSheet(root) {
+  const lib = charts();
+  const sheet = root.querySelector('[data-chart-data-editor]');
+  if (!sheet) return;
+  sheet.hidden = false;
+  sheetBackup = {
+    categories: String(lib.chartEditorField(root, 'categories')?.value ?? ''),
+    series: String(lib.chartEditorField(root, 'series')?.value ?? ''),
+  };
+}
+
 function bindDialog(root) {
   const lib = charts();
   root.addEventListener('click', (event) => {
@@ -188,23 +203,24 @@ function bindDialog(root) {
     }
     const sheet = root.querySelector('[data-chart-data-editor]');
     if (target.closest('[data-chart-data-button]')) {
-      sheet.hidden = false;
+      openDataSheet(root);
       lib.chartEditorField(root, 'categories')?.focus();
       return;
     }
     if (target.closest('[data-chart-data-close]')) {
-      // Cancel puts the data fields back as they were.
-      const draft = root.__veskaChartEditorDraft;
-      if (draft) {
-        lib.chartEditorField(root, 'categories').value = draft.categories.join('\n');
-        lib.chartEditorField(root, 'series').value = lib.formatEmbeddedSeriesText(draft.series);
+      // Cancel puts the data fields back as they were when the sheet opened.
+      if (sheetBackup) {
+        lib.chartEditorField(root, 'categories').value = sheetBackup.categories;
+        lib.chartEditorField(root, 'series').value = sheetBackup.series;
       }
+      sheetBackup = null;
       sheet.hidden = true;
       refreshSeries(root);
       preview(root);
       return;
     }
     if (target.closest('[data-chart-data-apply]')) {
+      sheetBackup = null;
       refreshSeries(root);
       preview(root);
       sheet.hidden = true;
@@ -259,7 +275,7 @@ export function openChartDataEditor(object) {
   lib.writeEmbeddedChartEditor(root, normalizeChartContent(object.content), { setupColors });
   root.classList.remove('hidden');
   root.hidden = false;
-  root.querySelector('[data-chart-data-editor]').hidden = false;
+  openDataSheet(root);
   preview(root);
   lib.chartEditorField(root, 'title')?.focus({ preventScroll: true });
   return true;

@@ -1,13 +1,16 @@
 // The gradient side panel of the ribbon: edits the gradient fill of the selected objects or of the
-// selected slides' backgrounds. Changes show at once without undo steps; Apply records one undo
-// step, Cancel (or closing, or opening another panel) puts every target's style back exactly as it
-// was when the panel opened.
+// selected slides' backgrounds. Changes show at once without undo steps and mark the document
+// unsaved; Apply records one undo step, Cancel (or closing, or opening another panel, or loading
+// another document) puts every target's style back exactly as it was when the panel opened, and the
+// unsaved flag back to what the history says. A save while the panel is open applies it first, so
+// the file holds what the page shows.
 import { deepCopy, isPlainObject } from '../../model/util.js';
 import { gradientFillCss } from '../../model/gradient.js';
 import { normalizeHexColor } from '../../model/colors.js';
 import { normalizeSlideBackground } from '../../model/project.js';
 import { runCanvasHooks } from '../canvas/hooks.js';
 import { currentCanvasSlide } from '../canvas/scene.js';
+import { setDirty } from '../dirty.js';
 import { commitHistory } from '../history.js';
 import { editorGlobal } from '../host.js';
 import { activeObjects, selectedObjects } from '../interaction/selection.js';
@@ -88,6 +91,7 @@ export function closeRibbonGradientEditor(apply = false) {
   try { controller?.destroy?.(); } catch { /* already gone */ }
   try { shell?.destroy?.('close'); } catch { /* already gone */ }
   if (apply) commitHistory('');
+  else setDirty(state.historyIndex !== state.savedHistoryIndex);
   renderAll();
   notifyRibbonState();
   return true;
@@ -148,6 +152,7 @@ export function openRibbonGradientEditor(kind = 'object') {
     applyStyle: (next) => {
       if (state.ribbonGradientContext !== context) return;
       applyGradientToTargets(live(), next, fallback);
+      if (!state.dirty) setDirty(true);
       redrawLive();
     },
     fallback,

@@ -5,7 +5,7 @@ import {
   createImageRasterEffectTask, imageFrameEffectValues, imageRasterEffectCache, imageRasterEffectConfig, renderStyleOf,
 } from '../canvas/images.js';
 import { applyImageAdjustmentBypassToStyle } from '../../core/image-adjustments.js';
-import { compressionPlan, dataUrlMime, imageFlattenOutputScale } from './model.js';
+import { compressionPlan, dataUrlMime, imageFlattenOutputScale, keepCompressedPicture } from './model.js';
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
 const num = (value, fallback = 0) => (Number.isFinite(Number(value)) ? Number(value) : fallback);
@@ -42,7 +42,7 @@ export async function compressPictureSource(src, maxWidth = 1920, maxHeight = 10
     context.imageSmoothingQuality = 'high';
     context.drawImage(image, 0, 0, plan.width, plan.height);
     const out = plan.type === 'image/png' ? canvas.toDataURL('image/png') : canvas.toDataURL(plan.type, plan.quality);
-    return typeof out === 'string' && out.startsWith('data:image/') ? out : src;
+    return keepCompressedPicture(src, out, { ...plan, naturalWidth: image.naturalWidth, naturalHeight: image.naturalHeight }) ? out : src;
   } catch {
     return src;
   }

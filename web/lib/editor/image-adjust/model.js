@@ -274,6 +274,19 @@ export function compressionPlan(mime, naturalWidth, naturalHeight, maxWidth = 19
   };
 }
 
+// Whether a compressed picture replaces its source: only when it is smaller, and a picture encoded
+// again at its own size only when that saves a tenth at least (each pass of a lossy format costs
+// quality, so a repeated run leaves an already compressed picture alone).
+export const RECOMPRESS_MIN_SAVING = 0.1;
+export function keepCompressedPicture(source, result, plan) {
+  const before = String(source || '').length;
+  const after = typeof result === 'string' && result.startsWith('data:image/') ? result.length : Infinity;
+  if (!(after < before)) return false;
+  const w = Number(plan?.naturalWidth);
+  const resized = Boolean(plan) && Number.isFinite(w) && (plan.width !== w || plan.height !== Number(plan.naturalHeight));
+  return resized || after <= before * (1 - RECOMPRESS_MIN_SAVING);
+}
+
 export function dataUrlMime(src) {
   const match = /^data:(image\/(png|jpe?g|webp));base64,/i.exec(String(src || ''));
   return match ? match[1].toLowerCase().replace('image/jpg', 'image/jpeg') : '';

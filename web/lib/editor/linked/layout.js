@@ -81,8 +81,20 @@ export function syncDtpTextPathGeometry(objects) {
   }
 }
 
-// A story frame's text is overset when its chain's last frame cannot hold the rest.
-export function isOverset(object) {
+// A story frame's text is overset when its chain's last frame cannot hold the rest; a frame of its
+// own (not on a path) when it cannot hold all of its text.
+export function isOverset(object, project = state.project) {
   const info = dtpTextInfo(object);
-  return Boolean(info && info.overset);
+  if (info) return Boolean(info.overset);
+  const flow = flowLib();
+  const id = record(object).id;
+  if (!flow || !project || !id || typeof flow.frameOverflows !== 'function') return false;
+  try {
+    const entry = flow.textEntry(project, id);
+    if (!entry || record(entry.object.content).textPathTargetId) return false;
+    if (flow.chain(project, entry.object).length > 1) return false;
+    return flow.frameOverflows(project, entry);
+  } catch {
+    return false;
+  }
 }

@@ -535,13 +535,23 @@ export function syncLinkedStoryFromBoxes() {
   const boxes = new Map([...layer.querySelectorAll('.dtp-story-edit-frame')].map((b) => [b.dataset.storyFrameId, b]));
   const story = flow.normalizeStoryHtml(String(record(root.content).html || ''));
   const fragments = [];
+  // Where the shown text ends in the stored story. The layout cache may be older than the boxes
+  // (typing shows in a box at once and the chain relays after a pause), so a box's own end counts,
+  // and a frame after it is moved by what the boxes grew.
   let lastEnd = 0;
+  let shift = 0;
   for (const entry of frames) {
     const box = boxes.get(entry.object.id);
     const info = dtpTextInfo(entry.object);
+    const boxEnd = box ? Number(box.dataset.storyEnd) : NaN;
     if (box) fragments.push(linkedStoryCanonicalEditableHtml(contentOf(box), box));
     else if (info) fragments.push(info.html);
-    if (info) lastEnd = info.end;
+    if (Number.isFinite(boxEnd)) {
+      if (info) shift = boxEnd - info.end;
+      lastEnd = boxEnd;
+    } else if (info) {
+      lastEnd = info.end + shift;
+    }
   }
   const total = storyLength(story);
   if (lastEnd < total) fragments.push(flow.sliceHtml(story, lastEnd, total));

@@ -19,7 +19,7 @@ import {
 } from './masters.js';
 import { installSpeakerNotes } from '../notes/index.js';
 import { installMasterOverrideMenu } from './override-menu.js';
-import { loadPageTemplateLibrary, saveCurrentPageAsTemplate } from './templates.js';
+import { insertPageTemplate, loadPageTemplateLibrary, pageTemplateList, saveCurrentPageAsTemplate } from './templates.js';
 import { logWarning } from '../host.js';
 
 export * from './masters.js';
@@ -68,6 +68,7 @@ export function registerMasterCommands() {
     await saveCurrentPageAsTemplate();
     return true;
   });
+  registerCommand('slide-template-insert', ({ id } = {}) => refreshed(insertPageTemplate(String(id ?? ''))));
   registerCommand('slide-layout-select', ({ value, slideIds }) => refreshed(assignRibbonPresentationLayout(String(value ?? ''), slideIds)));
   registerCommand('slide-layout-new', async () => refreshed(await createNewSlideLayout()));
   registerCommand('slide-layout-edit-canvas', () => refreshed(setLayoutCanvasEditMode()));
@@ -94,6 +95,7 @@ function ribbonFields() {
     layoutCanvasEditMode: Boolean(state.layoutCanvasEditMode),
     canEditLayout: Boolean(slide),
     layersPaneOpen: layersPaneOpen(),
+    pageTemplates: pageTemplateList(),
   };
 }
 

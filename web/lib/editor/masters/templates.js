@@ -1,6 +1,7 @@
 // The page-template library: slides saved outside the document, shared by every document opened
 // in this web view. It lives behind the bridge's library members when the bridge has them, else in
-// local storage; unreadable data starts an empty library and a failed save is ignored.
+// local storage; unreadable data starts an empty library. A failed save keeps the library for this
+// session and is reported, never announced as saved.
 import { currentCanvasSlide } from '../canvas/scene.js';
 import { bridge, editorGlobal } from '../host.js';
 import { cloneObjectsWithNewIds } from '../objects/clone.js';
@@ -35,18 +36,41 @@ export async function loadPageTemplateLibrary() {
   } catch {
     state.pageTemplates = [];
   }
+  refreshRibbon();
   return state.pageTemplates;
 }
 
+// Answers whether the library reached its storage.
 export async function persistPageTemplateLibrary() {
   try {
     const host = bridge();
-    if (typeof host?.savePageTemplateLibrary === 'function') await host.savePageTemplateLibrary(state.pageTemplates);
-    else editorGlobal().localStorage?.setItem(PAGE_TEMPLATE_STORAGE_KEY, JSON.stringify(state.pageTemplates));
+    if (typeof host?.savePageTemplateLibrary === 'function') {
+      await host.savePageTemplateLibrary(state.pageTemplates);
+      return true;
+    }
+    const storage = editorGlobal().localStorage;
+    if (!storage) return false;
+    storage.setItem(PAGE_TEMPLATE_STORAGE_KEY, JSON.stringify(state.pageTemplates));
+    return true;
   } catch {
-    // A library that cannot be saved keeps working for this session.
+    return false;
   }
 }
+
+// Saves the library and shows the success notice, or the failure notice when it was not stored.
+async function persistAndReport(successKey) {
+  const saved = await persistPageTemplateLibrary();
+  showToast(mt(saved ? successKey : 'pageTemplateSaveFailed'), saved ? '' : 'error');
+  refreshRibbon();
+  return saved;
+}
+
+function refreshRibbon() {
+  try { editorGlobal().VeskaSlidesEditor?.refresh?.(); } catch { /* the ribbon refreshes on its next state */ }
+}
+
+// The library as the ribbon lists it.
+export const pageTemplateList = () => (state.pageTemplates || []).map((template) => ({ id: template.id, name: template.name }));
 
 const templateById = (id) => (state.pageTemplates || []).find((template) => template.id === id) || null;
 const pageSize = () => ({ width: Number(state.project?.settings?.width) || 1280, height: Number(state.project?.settings?.height) || 720 });
@@ -64,9 +88,7 @@ export async function saveCurrentPageAsTemplate() {
   const { width, height } = pageSize();
   const template = normalizePageTemplate({ name, width, height, savedAt: nowIso(), slide: deepCopy(slide) }, { project: state.project });
   state.pageTemplates = addTemplateToLibrary(state.pageTemplates, template);
-  await persistPageTemplateLibrary();
-  showToast(mt('pageTemplateSaved'));
-  return true;
+  return persistAndReport('pageTemplateSaved');
 }
 
 export function insertPageTemplate(id) {
@@ -98,9 +120,7 @@ export async function renamePageTemplate(id) {
   const name = typeof answer === 'string' ? answer.trim() : '';
   if (!name || name === template.name) return false;
   template.name = name;
-  await persistPageTemplateLibrary();
-  showToast(mt('pageTemplateRenamed'));
-  return true;
+  return persistAndReport('pageTemplateRenamed');
 }
 
 export async function updatePageTemplateFromCurrentPage(id) {
@@ -109,9 +129,7 @@ export async function updatePageTemplateFromCurrentPage(id) {
   if (!template || !slide) return false;
   const { width, height } = pageSize();
   Object.assign(template, { width, height, savedAt: nowIso(), slide: deepCopy(slide) });
-  await persistPageTemplateLibrary();
-  showToast(mt('pageTemplateUpdated'));
-  return true;
+  return persistAndReport('pageTemplateUpdated');
 }
 
 export async function deletePageTemplate(id) {
@@ -119,6 +137,8 @@ export async function deletePageTemplate(id) {
   if (!template) return false;
   if (!editorGlobal().confirm?.(mtf('deletePageTemplateConfirm', { name: template.name }))) return false;
   state.pageTemplates = state.pageTemplates.filter((entry) => entry.id !== id);
-  await persistPageTemplateLibrary();
-  return true;
+  const saved = await persistPageTemplateLibrary();
+  if (!saved) showToast(mt('pageTemplateSaveFailed'), 'error');
+  refreshRibbon();
+  return saved;
 }

@@ -38,6 +38,8 @@ const ENGLISH = Object.freeze({
   savePageAsTemplate: 'Save as template',
   pageTemplateNamePrompt: 'Slide template name:',
   pageTemplateSaved: 'Slide template saved.',
+  pageTemplateSaveFailed: 'The slide template library could not be saved.',
+  noPageTemplates: 'No slide templates yet.',
   pageTemplateInserted: 'Slide created from template.',
   pageTemplateRenamed: 'Slide template renamed.',
   pageTemplateUpdated: 'Slide template updated from the current slide.',

@@ -14,7 +14,9 @@ import { activeObjects, currentCanvasSlide, primaryObject, selectedObjects } fro
 import { renderAll, renderCanvas, renderCurrentPageName, renderSlides } from '../render.js';
 import { notifyRibbonState } from '../ribbon-state.js';
 import { els, state } from '../state.js';
+import { ANIMATION_TYPES } from '../../model/animation.js';
 import { normalizeSlideBackground } from '../../model/project.js';
+import { ANIMATION_EFFECTS } from '../../ribbon/layout.js';
 import { handleDynamicPropertyChange, handleDynamicPropertyInput, setPanelRebuilder, toggleCornerRadiusLock } from './apply.js';
 import { dynamicPropertiesHtml } from './dynamic.js';
 import { bindGradientStopEditor, gradientStopIndexFor } from './gradient-ui.js';
@@ -28,7 +30,6 @@ export const SLIDE_TRANSITIONS = Object.freeze([
   'none', 'fade', 'slide-left', 'slide-right', 'slide-up', 'slide-down', 'zoom', 'zoom-out', 'blur', 'flip-x', 'flip-y',
   'wipe-left', 'wipe-right',
 ]);
-export const ANIMATION_TYPES = Object.freeze(['none', 'fade', 'slide-up', 'slide-down', 'slide-left', 'slide-right', 'zoom', 'rotate']);
 const MIN_SIDE = 10;
 
 const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
@@ -50,7 +51,7 @@ const numberOf = (input) => {
 };
 
 function fillOptions(select, values, labelOf) {
-  if (!select || select.options.length === values.length) return;
+  if (!select || [...select.options].map((option) => option.value).join('\n') === values.join('\n')) return;
   select.replaceChildren(...values.map((value) => {
     const option = select.ownerDocument.createElement('option');
     option.value = value;
@@ -61,8 +62,16 @@ function fillOptions(select, values, labelOf) {
 
 const transitionLabel = (value) => text(`transition_${value}`, value === 'none' ? text('none', 'None')
   : value.replace(/-/g, ' ').replace(/^./, (c) => c.toUpperCase()));
-const animationLabel = (value) => text(`animation_${value}`, value === 'none' ? text('none', 'None')
-  : value.replace(/-/g, ' ').replace(/^./, (c) => c.toUpperCase()));
+const EFFECT_LABELS = new Map(ANIMATION_EFFECTS.map(([value, key, english]) => [value, [key, english]]));
+const animationLabel = (value) => {
+  if (value === 'none') return text('none', 'None');
+  const known = EFFECT_LABELS.get(value);
+  return known ? text(known[0], known[1]) : value.replace(/-/g, ' ').replace(/^./, (c) => c.toUpperCase());
+};
+// The effect types a phase's select offers: every type the document knows (as the ribbon and the
+// animation pane offer them), and a stored type it does not know,
+// so that showing an object never changes its effect.
+const animationChoices = (type) => (typeof type === 'string' && type && !ANIMATION_TYPES.includes(type) ? [...ANIMATION_TYPES, type] : ANIMATION_TYPES);
 
 // Opens the side bar on the Properties tab (when it is closed).
 export function showPropertiesPanel({ force = false } = {}) {
@@ -225,15 +234,15 @@ function renderFixedFields(object, objects) {
   setValue(els.objectRotationInput, round(Number(object.rotation) || 0, 2));
   if (els.objectVisibleInput) els.objectVisibleInput.checked = object.visible !== false;
   if (els.objectLockedInput) els.objectLockedInput.checked = object.locked === true;
-  fillOptions(els.enterAnimationSelect, ANIMATION_TYPES, animationLabel);
-  fillOptions(els.exitAnimationSelect, ANIMATION_TYPES, animationLabel);
   const animation = isRecord(object.animation) ? object.animation : {};
   const enter = isRecord(animation.enter) ? animation.enter : {};
   const exit = isRecord(animation.exit) ? animation.exit : {};
-  setValue(els.enterAnimationSelect, ANIMATION_TYPES.includes(enter.type) ? enter.type : 'none');
+  fillOptions(els.enterAnimationSelect, animationChoices(enter.type), animationLabel);
+  fillOptions(els.exitAnimationSelect, animationChoices(exit.type), animationLabel);
+  setValue(els.enterAnimationSelect, enter.type || 'none');
   setValue(els.enterDurationInput, Number.isFinite(Number(enter.duration)) ? Number(enter.duration) : 0.5);
   setValue(els.enterDelayInput, Number(enter.delay) || 0);
-  setValue(els.exitAnimationSelect, ANIMATION_TYPES.includes(exit.type) ? exit.type : 'none');
+  setValue(els.exitAnimationSelect, exit.type || 'none');
   setValue(els.exitDurationInput, Number.isFinite(Number(exit.duration)) ? Number(exit.duration) : 0.35);
   setValue(els.exitDelayInput, Number(exit.delay) || 0);
 }
@@ -390,16 +399,18 @@ function bindObjectFields() {
     object.locked = on;
   });
   const animation = (phase, select, duration, delay, defaults) => {
-    const apply = () => {
+    // Only the type select writes the type; a duration or delay keeps the stored one.
+    const apply = (event) => {
       const object = selectedSingle();
       if (!object || object.locked) return;
       if (!isRecord(object.animation)) object.animation = {};
       const current = isRecord(object.animation[phase]) ? object.animation[phase] : {};
       const d = numberOf(duration);
       const w = numberOf(delay);
+      const type = event?.target === select ? (select.value || 'none') : (current.type || 'none');
       object.animation[phase] = {
         ...current,
-        type: ANIMATION_TYPES.includes(select.value) ? select.value : 'none',
+        type,
         duration: Math.max(0, d ?? defaults),
         delay: Math.max(0, w ?? 0),
       };

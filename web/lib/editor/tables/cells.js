@@ -202,6 +202,26 @@ export function finishTableCellEdit(commit = true, rerender = true, { select = t
   return true;
 }
 
+// The cell that Tab (Shift+Tab) goes to from a cell, the same whether the cell is selected or being
+// edited: the next (previous) visible cell in reading order; Tab in the last cell adds a row below
+// and goes to its first cell (one undo step); Shift+Tab in the first cell stays there.
+export function tableTabCell(object, row, column, backward = false) {
+  const content = tableContentOf(object);
+  const from = tableCellAnchorPosition(content, row, column);
+  const next = tableNextVisibleCell(content, from.row, from.column, backward ? -1 : 1);
+  const before = next.row < from.row || (next.row === from.row && next.column < from.column);
+  const wrapped = backward ? !before : !(next.row > from.row || (next.row === from.row && next.column > from.column));
+  if (!wrapped) return next;
+  if (backward || object.locked) return { row: from.row, column: from.column };
+  const added = insertRowInto(content, content.rows - 1, 'below');
+  if (added.error) {
+    showToast(ttx(added.error), 'error');
+    return { row: from.row, column: from.column };
+  }
+  commitHistory('');
+  return { row: added.row, column: 0 };
+}
+
 // A printable key on the selected table: the active cell's text becomes the key, and editing
 // begins with the caret after it.
 export function beginTableCellTyping(object, key) {
@@ -250,7 +270,7 @@ export function attachTableCellEditing(node, object) {
     if (event.key === 'Tab' || event.code === 'Tab' || event.keyCode === 9) {
       event.preventDefault();
       finishTableCellEdit(true, false);
-      const next = tableNextVisibleCell(tableContentOf(object), edit.row, edit.column, event.shiftKey ? -1 : 1);
+      const next = tableTabCell(object, edit.row, edit.column, event.shiftKey);
       beginTableCellEdit(object.id, next.row, next.column);
     }
   });

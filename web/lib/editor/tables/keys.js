@@ -1,7 +1,7 @@
 // Keys on the selected table (Enter or F2 edit the active cell, arrows move and extend, Tab moves,
 // Delete clears, a printable key starts typing) and the document's copy and paste of cells as
 // tab-separated text.
-import { tableArrowVisibleCell, tableNextVisibleCell } from '../../model/tables.js';
+import { tableArrowVisibleCell } from '../../model/tables.js';
 import { isPlainObject } from '../../model/util.js';
 import { isPresentationProtected } from '../canvas/pipeline.js';
 import { commitHistory } from '../history.js';
@@ -13,13 +13,14 @@ import { showToast } from '../toast.js';
 import { refusedWhenProtected } from '../wiring/shortcuts.js';
 import {
   beginTableCellEdit, beginTableCellTyping, clearSelectedTableCells, currentBounds, pasteTableText, selectTableCell,
-  selectedEditableTable, tableById, tableContentOf, tableSelectedCellFor,
+  selectedEditableTable, tableById, tableContentOf, tableSelectedCellFor, tableTabCell,
 } from './cells.js';
 import { tableCopyText } from './logic.js';
 import { ttx } from './texts.js';
 import { isFieldElement, modalOpen } from '../interaction/keys.js';
 
 const ARROWS = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']);
+const isTab = (event) => event.key === 'Tab' || event.code === 'Tab' || event.keyCode === 9;
 
 
 // The table whose cells take the keys: the only selected, unlocked table with a cell selection,
@@ -29,11 +30,21 @@ export function keyTable(event) {
   if (!state.project || state.tableCellEdit || !doc) return null;
   if (isFieldElement(doc.activeElement) || isFieldElement(event.target) || modalOpen(doc)) return null;
   const object = selectedEditableTable();
+  if (!object) return null;
   const selection = state.tableCellSelection;
-  return object && isPlainObject(selection) && selection.objectId === object.id ? object : null;
+  if (isPlainObject(selection) && selection.objectId === object.id) return object;
+  // A table selected as a whole (just inserted) takes typing, Tab and Enter at its first cell; other
+  // keys (Delete among them) stay the table object's.
+  if (!startsInFirstCell(event)) return null;
+  selectTableCell(object.id, 0, 0, { render: false });
+  return object;
 }
 
-const isTab = (event) => event.key === 'Tab' || event.code === 'Tab' || event.keyCode === 9;
+function startsInFirstCell(event) {
+  if (event.ctrlKey || event.metaKey || event.altKey) return false;
+  const key = event.key;
+  return isTab(event) || key === 'Enter' || key === 'F2' || (typeof key === 'string' && [...key].length === 1);
+}
 
 // Answers true when the key was taken.
 export function handleTableKeydown(event) {
@@ -83,8 +94,9 @@ export function handleTableKeydown(event) {
     return take();
   }
   if (isTab(event) && !mod && !event.altKey) {
-    const next = tableNextVisibleCell(content, selection.row, selection.column, event.shiftKey ? -1 : 1);
-    selectTableCell(object.id, next.row, next.column);
+    const next = tableTabCell(object, selection.row, selection.column, event.shiftKey);
+    selectTableCell(object.id, next.row, next.column, { render: false });
+    renderAll();
     return take();
   }
   if ((key === 'Delete' || key === 'Backspace') && !mod) {

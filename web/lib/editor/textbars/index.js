@@ -4,10 +4,11 @@
 import { addCanvasHook } from '../canvas/hooks.js';
 import { execute, registerCommand } from '../commands.js';
 import { editorGlobal, logError } from '../host.js';
-import { els } from '../state.js';
+import { els, state } from '../state.js';
 import { scheduleInlineTextFormatUi } from '../text/ui.js';
 import { bindCriticalUiEvents } from '../gradient/early-bindings.js';
 import { closeRibbonGradientEditor, openRibbonGradientEditor } from '../gradient/panel.js';
+import { onBeforeSave, onProjectLoaded } from '../project-flows.js';
 import { applyRibbonTextCase, applyRibbonTextHighlight, openRibbonLineHeightMore } from './commands.js';
 import { updateTextFormatControls } from './format-ui.js';
 import { applyInlineTextAppearanceProperty, textAppearancePropertiesHtml } from './panel-section.js';
@@ -60,6 +61,8 @@ export function installTextBars(global = editorGlobal()) {
   installed = true;
   bindCriticalUiEvents(global);
   registerTextBarCommands();
+  onBeforeSave(() => { if (state.ribbonGradientContext) closeRibbonGradientEditor(true); });
+  onProjectLoaded(() => { if (state.ribbonGradientContext) closeRibbonGradientEditor(false); });
   addCanvasHook('text:formatUi', () => { updateTextFormatControls(); });
   addCanvasHook('shapeText:toolbar', (id) => { renderShapeTextToolbar(id); });
   addCanvasHook('canvas:afterFrame', () => { renderInlineTextToolbar(); });

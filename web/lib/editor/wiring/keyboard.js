@@ -29,7 +29,13 @@ const MODAL_SELECTOR = [
   '.veska-owner-backdrop',
   '.veska-ui-dialog-layer',
   '.command-palette-backdrop:not([hidden]):not(.hidden)',
+  '.veska-shared-chart-editor:not([hidden]):not(.hidden)',
 ].join(', ');
+
+// Delete and Backspace on a control of a side panel (a chart style tile, a gradient stop) belong to
+// the panel, never to the selected object behind it.
+const ownedBySidePanel = (event, key) => (key === 'Delete' || key === 'Backspace')
+  && Boolean(event.target?.closest?.('.veska-ui-side-panel'));
 
 export const modalOpen = (doc) => Boolean(doc?.querySelector?.(MODAL_SELECTOR));
 
@@ -120,7 +126,7 @@ export function handleEditorKeydown(event) {
     return take(event);
   }
   // An open dialog keeps every key (its own handlers close it or confirm it).
-  if (modal) return undefined;
+  if (modal || ownedBySidePanel(event, key)) return undefined;
   if (isPresentationProtected() && refusedWhenProtected(event, context)) {
     take(event);
     showToast(itx('presentationProtected'), 'error');

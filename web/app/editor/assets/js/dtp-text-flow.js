@@ -29,6 +29,7 @@ globalThis.VeskaDtpTextFlow = Object.freeze({
   sharedTextStyleKeys: flow.SHARED_TEXT_STYLE_KEYS,
   layoutChain: flow.layoutChain,
   layoutAll: flow.layoutAll,
+  frameOverflows: flow.frameOverflows,
   nodeFits: flow.nodeFits,
   estimatedFitEnd: flow.estimatedFitEnd,
 });
