@@ -1,5 +1,5 @@
 // The page's listeners of the project life cycle: the new-project dialog, the undo-history
-// popover, the slide list's plain selection, the host's hooks (save before close, open requests,
+// popover, the host's hooks (save before close, open requests,
 // menu commands) and the re-application of settings; then the keyboard, the page-level listeners
 // and the plain controls of the page (wiring/).
 import { execute } from './commands.js';
@@ -52,21 +52,6 @@ function bindHistoryPopover(doc) {
     if (!popover || popover.hidden) return;
     if (popover.contains(event.target) || event.target.closest?.('[data-slides-command="history-show"]')) return;
     hideHistoryPopover();
-  });
-}
-
-function bindSlideList() {
-  els.slidesList?.addEventListener('click', (event) => {
-    const card = event.target.closest?.('[data-slide-id]');
-    if (!card || !state.project) return;
-    state.currentSlideId = card.dataset.slideId;
-    state.selectedSlideIds = new Set([card.dataset.slideId]);
-    state.pageSelectionAnchorId = card.dataset.slideId;
-    state.activeScope = 'slide';
-    state.isolationContext = null;
-    state.selectedObjectIds = new Set();
-    state.selectedObjectId = '';
-    renderAll();
   });
 }
 
@@ -125,7 +110,6 @@ export function bindLifecycleEvents() {
   const doc = global.document;
   bindNewProjectDialog();
   bindHistoryPopover(doc);
-  bindSlideList();
   installEditorWiring(global);
   bindHost();
   bindSettingsApplied(global);

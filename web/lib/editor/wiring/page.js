@@ -1,14 +1,16 @@
 // The page-level listeners and the plain controls of the editor page: the wheel zoom, the leave
 // question of web mode, window resizing, files dropped on the canvas, the slides panel's buttons,
-// search, keys and drag reordering, the zoom controls of the status bar, the motion-path toolbar,
+// search, card clicks, keys and drag reordering, the zoom controls of the status bar, the motion-path toolbar,
 // the duplicate button of the layers tab and the inspector tabs. A control the page does not have
 // is skipped.
 import { deleteSelectedMotionPathWaypoint, finishMotionPathCanvasEdit } from '../canvas/motion-path.js';
+import { selectPageCard } from '../canvas/pipeline.js';
 import { scheduleRulerRender } from '../canvas/ruler-view.js';
 import {
   fitCanvasToWindow, handleCanvasWheelZoom, setZoom, zoomActualSize, zoomIn, zoomOut,
 } from '../canvas/viewport.js';
 import { bridge, editorGlobal } from '../host.js';
+import { finishDirectObjectEditBeforeSelection } from '../interaction/edits.js';
 import { pointerToCanvas } from '../interaction/pointer.js';
 import { activateRightTab } from '../media/panel.js';
 import { renderSlides } from '../render.js';
@@ -106,6 +108,44 @@ function slideCard(target) {
   return target?.closest?.('[data-slide-id]') || null;
 }
 
+// A card chosen with a click (Shift: the range from the anchor; Ctrl or Cmd: toggled). The edits in
+// place on the canvas end first, so none stays open on a page that is no longer shown.
+function chooseCard(card, event) {
+  if (!card || !state.project) return;
+  finishDirectObjectEditBeforeSelection('');
+  if (state.motionPathCanvasEdit) finishMotionPathCanvasEdit(true);
+  selectPageCard(card.dataset.slideId, event);
+}
+
+// A field that commits when it loses the focus (a panel field, the speaker notes) may redraw the
+// list between the press on a card and the release; the browser then sends the click to no card,
+// and the release on the new card of the same page stands for it.
+function bindCardClicks(list) {
+  let pressed = null;
+  let released = false;
+  on(list, 'pointerdown', (event) => {
+    pressed = event.button === 0 ? slideCard(event.target) : null;
+    released = false;
+  });
+  on(list, 'pointerup', (event) => {
+    const before = pressed;
+    pressed = null;
+    if (!before || before.isConnected || event.button !== 0) return;
+    const card = slideCard(event.target);
+    if (!card || card.dataset.slideId !== before.dataset.slideId) return;
+    released = true;
+    chooseCard(card, event);
+  });
+  on(list, 'pointercancel', () => { pressed = null; });
+  on(list, 'click', (event) => {
+    // A pointer's click that may still follow such a release is the same choice.
+    const repeated = released && event.detail > 0;
+    released = false;
+    if (repeated) return;
+    chooseCard(slideCard(event.target), event);
+  });
+}
+
 function bindSlidesPanel() {
   on(els.addSlideButton, 'click', () => { addSlide(); notifyRibbonState(); });
   on(els.duplicateSlideButton, 'click', () => { duplicateSlide(); notifyRibbonState(); });
@@ -115,6 +155,7 @@ function bindSlidesPanel() {
     renderSlides();
   });
   const list = els.slidesList;
+  bindCardClicks(list);
   on(list, 'keydown', (event) => {
     const card = slideCard(event.target);
     if (!card || event.defaultPrevented || event.altKey) return;

@@ -1,0 +1,202 @@
+// The slide list and the speaker notes on the real editor page with real clicks and keys: Shift and
+// Ctrl clicks selecting several slides for duplicate and delete, cards that keep their size in a
+// long list, a card click ending a text edit on the canvas, and notes that mark the document unsaved
+// while typing, go to the slide they show and report pastes to the authorship journal.
+// Needs the built tree: node web/build.mjs
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { launchBrowser } from '../support/browser.mjs';
+import { openEditor } from './editor-harness.mjs';
+
+let browser;
+before(async () => { browser = await launchBrowser({ permissions: ['clipboard-read', 'clipboard-write'] }); });
+after(async () => { await browser?.close(); });
+
+const run = (page, command, payload = {}) => page.evaluate(([name, data]) => window.VeskaSlidesEditor.execute(name, data), [command, payload]);
+const slides = (page) => page.evaluate(() => window.VeskaSlidesEditor.getProjectSnapshot().slides
+  .map((slide) => ({ id: slide.id, name: slide.name || '', notes: slide.notesText || '', objects: slide.objects.length })));
+const currentSlide = (page) => page.evaluate(() => document.querySelector('#slidesList .slide-card.active')?.dataset.slideId || '');
+const selectedCards = (page) => page.evaluate(() => [...document.querySelectorAll('#slidesList .slide-card.page-selected')]
+  .map((card) => card.dataset.slideId));
+const card = (page, n) => page.locator('#slidesList .slide-card').nth(n);
+
+// A deck of `count` slides made with the Add Slide button, the first one shown.
+async function deckOf(page, count) {
+  for (let n = (await slides(page)).length; n < count; n += 1) {
+    await page.click('#addSlideButton');
+    await page.waitForFunction((k) => window.VeskaSlidesEditor.getProjectSnapshot().slides.length === k, n + 1);
+  }
+  await card(page, 0).click();
+  return slides(page);
+}
+
+async function openNotes(page) {
+  if (!(await page.evaluate(() => window.VeskaSlidesEditor.getState().speakerNotesOpen))) await run(page, 'slide-notes-toggle');
+  await page.waitForSelector('#speakerNotesEditor', { state: 'visible' });
+}
+
+describe('slide list', () => {
+  test('Shift and Ctrl clicks select several slides; duplicate and delete act on all of them', async () => {
+    const editor = await openEditor(browser);
+    const { page } = editor;
+    try {
+      const deck = await deckOf(page, 6);
+      const ids = deck.map((slide) => slide.id);
+      await card(page, 1).click();
+      await card(page, 3).click({ modifiers: ['Shift'] });
+      assert.deepEqual(await selectedCards(page), ids.slice(1, 4), 'Shift selects the range from the anchor');
+      assert.equal(await currentSlide(page), ids[3]);
+      await card(page, 5).click({ modifiers: ['Control'] });
+      assert.deepEqual(await selectedCards(page), [...ids.slice(1, 4), ids[5]], 'Ctrl adds a card');
+      await card(page, 2).click({ modifiers: ['Control'] });
+      assert.deepEqual(await selectedCards(page), [ids[1], ids[3], ids[5]], 'Ctrl on a selected card removes it');
+      assert.equal(await page.evaluate(() => document.querySelector('#slidesList .slide-card').draggable), false,
+        'several selected slides are not dragged');
+
+      await page.click('#duplicateSlideButton');
+      await page.waitForFunction(() => window.VeskaSlidesEditor.getProjectSnapshot().slides.length === 9);
+      const copied = await slides(page);
+      assert.deepEqual(copied.slice(0, 6).map((slide) => slide.id), ids, 'the copies come after the last selected slide');
+      assert.ok(copied.slice(6).every((slide) => !ids.includes(slide.id)));
+      assert.equal((await selectedCards(page)).length, 3, 'the three copies are selected');
+
+      await card(page, 6).click();
+      await card(page, 8).click({ modifiers: ['Shift'] });
+      await page.click('#deleteSlideButton');
+      await page.waitForFunction(() => window.VeskaSlidesEditor.getProjectSnapshot().slides.length === 6);
+      assert.deepEqual((await slides(page)).map((slide) => slide.id), ids);
+      assert.deepEqual(editor.errors, []);
+    } finally {
+      await editor.close();
+    }
+  });
+
+  test('a long list keeps every card at its full size, number, picture and names apart', async () => {
+    const editor = await openEditor(browser, { viewport: { width: 1400, height: 700 } });
+    const { page } = editor;
+    try {
+      await deckOf(page, 7);
+      const layout = await page.evaluate(() => [...document.querySelectorAll('#slidesList .slide-card')].map((node) => {
+        const box = (selector) => {
+          const r = node.querySelector(selector).getBoundingClientRect();
+          return { top: r.top, bottom: r.bottom, left: r.left, right: r.right, width: r.width, height: r.height };
+        };
+        const r = node.getBoundingClientRect();
+        return {
+          card: { top: r.top, bottom: r.bottom },
+          clipped: node.scrollHeight > node.clientHeight + 1,
+          thumb: box('.slide-thumb'),
+          label: box('.slide-label'),
+          master: box('.slide-master-label'),
+        };
+      }));
+      assert.equal(layout.length, 7);
+      for (const [i, entry] of layout.entries()) {
+        assert.equal(entry.clipped, false, `card ${i + 1} holds all of its content`);
+        assert.ok(Math.abs(entry.thumb.height - (entry.thumb.width * 9) / 16) < 1.5, `card ${i + 1}: the picture keeps the page's shape`);
+        assert.ok(entry.label.top >= entry.thumb.bottom - 0.5, `card ${i + 1}: the name is below the picture`);
+        assert.ok(entry.master.top >= entry.label.bottom - 0.5, `card ${i + 1}: the master's name is below the name`);
+        assert.ok(entry.label.width > 40, `card ${i + 1}: the name has the card's width`);
+        if (i) assert.ok(entry.card.top >= layout[i - 1].card.bottom, `card ${i + 1} starts below card ${i}`);
+      }
+      assert.deepEqual(editor.errors, []);
+    } finally {
+      await editor.close();
+    }
+  });
+
+  test('a card click ends the text edit on the canvas: the text stays, and text commands no longer act', async () => {
+    const editor = await openEditor(browser);
+    const { page } = editor;
+    try {
+      const [first, second] = await deckOf(page, 2);
+      await run(page, 'insert', { type: 'text', options: {} });
+      const box = await page.locator('#canvas').boundingBox();
+      await page.mouse.move(box.x + 120, box.y + 90);
+      await page.mouse.down();
+      await page.mouse.move(box.x + 320, box.y + 180, { steps: 4 });
+      await page.mouse.up();
+      await page.waitForFunction(() => window.VeskaSlidesEditor.getState().inlineTextEditing);
+      await page.keyboard.type('Kept words');
+      await card(page, 1).click();
+      assert.equal(await currentSlide(page), second.id);
+      assert.equal(await page.evaluate(() => window.VeskaSlidesEditor.getState().inlineTextEditing), false);
+      assert.equal(await page.locator('.inline-text-editing').count(), 0);
+      assert.equal(await run(page, 'text-list', { kind: 'unordered' }), false, 'no edit is left for the list command');
+      const text = await page.evaluate((id) => window.VeskaSlidesEditor.getProjectSnapshot().slides
+        .find((slide) => slide.id === id).objects[0].content.html, first.id);
+      assert.match(text, /Kept words/);
+      assert.doesNotMatch(text, /<ul|<li/);
+      assert.deepEqual(editor.errors, []);
+    } finally {
+      await editor.close();
+    }
+  });
+});
+
+describe('speaker notes', () => {
+  test('typing marks the document unsaved at once; one undo step per burst; a paste is its own step and reaches the journal', async () => {
+    const editor = await openEditor(browser);
+    const { page } = editor;
+    try {
+      const [slide] = await deckOf(page, 1);
+      await openNotes(page);
+      await page.click('#speakerNotesEditor');
+      assert.equal(await page.evaluate(() => window.VeskaSlidesEditor.getState().dirty), false);
+      await page.keyboard.type('Say hello');
+      // Still typing: the field has the focus and no change event has come.
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'speakerNotesEditor');
+      assert.equal(await page.evaluate(() => window.VeskaSlidesEditor.getState().dirty), true);
+      assert.equal((await slides(page))[0].notes, 'Say hello');
+      assert.match(await page.title(), /\*/, 'the title shows the unsaved mark');
+
+      await page.evaluate(() => navigator.clipboard.writeText(' and welcome'));
+      await page.keyboard.press('Control+V');
+      await page.waitForFunction(() => window.VeskaSlidesEditor.getProjectSnapshot().slides[0].notesText === 'Say hello and welcome');
+      const pastes = await page.evaluate(() => window.VeskaAuthorshipJournal.pending().filter((event) => event.type === 'text-paste'));
+      assert.equal(pastes.length, 1);
+      assert.equal(pastes[0].slideId, slide.id);
+      assert.equal(pastes[0].characters, 12);
+
+      // Undo from the history button: the paste, then the whole typed burst; the field follows.
+      await run(page, 'history-undo');
+      assert.equal((await slides(page))[0].notes, 'Say hello');
+      assert.equal(await page.inputValue('#speakerNotesEditor'), 'Say hello');
+      await run(page, 'history-undo');
+      assert.equal((await slides(page))[0].notes, '');
+      assert.equal(await page.inputValue('#speakerNotesEditor'), '');
+      assert.equal(await page.evaluate(() => window.VeskaSlidesEditor.getState().dirty), false);
+      assert.deepEqual(editor.errors, []);
+    } finally {
+      await editor.close();
+    }
+  });
+
+  test('notes go to the slide they show: a card click while typing switches at once, and so does any slide change', async () => {
+    const editor = await openEditor(browser);
+    const { page } = editor;
+    try {
+      const [one, two] = await deckOf(page, 3);
+      await openNotes(page);
+      await page.click('#speakerNotesEditor');
+      await page.keyboard.type('First slide');
+      await card(page, 1).click();
+      assert.equal(await currentSlide(page), two.id, 'the first click switches');
+      assert.equal(await page.inputValue('#speakerNotesEditor'), '');
+      await page.click('#speakerNotesEditor');
+      await page.keyboard.type('Second slide');
+
+      // A slide added while the field keeps the focus: the field shows the new slide at once.
+      await page.evaluate(() => window.VeskaSlidesEditor.execute('page-add'));
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'speakerNotesEditor');
+      assert.equal(await page.inputValue('#speakerNotesEditor'), '');
+      await page.keyboard.type('Fourth');
+      const notes = await slides(page);
+      assert.deepEqual(notes.map((slide) => slide.notes), ['First slide', 'Second slide', '', 'Fourth']);
+      assert.deepEqual([notes[0].id, notes[1].id], [one.id, two.id]);
+      assert.deepEqual(editor.errors, []);
+    } finally {
+      await editor.close();
+    }
+  });
+});
