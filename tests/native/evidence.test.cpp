@@ -114,7 +114,7 @@ TEST(Ed25519, PemLayoutsAndForeignEncodings) {
 
 TEST(Ed25519, WycheproofVectorsWithStrictVerification) {
   std::ifstream in(fs::path(VESKA_TESTDATA_DIR) / "wycheproof" / "ed25519_test.json");
-  if (!in) GTEST_SKIP() << "Wycheproof vectors are missing";
+  ASSERT_TRUE(in.is_open()) << "Wycheproof vectors are missing from tests/fixtures/wycheproof";
   Json suite = Json::parse(in);
   int checked = 0;
   for (const auto& group : suite["testGroups"]) {

@@ -1,17 +1,69 @@
 #!/usr/bin/env bash
-# Runs the program tests: a private session bus with an unlocked GNOME Keyring (the signing key's
-# credential store), an X server (Xvfb) and Node's test runner over the given test files.
+# Runs the program tests. Every test file gets a session of its own: a private session bus with an
+# unlocked GNOME Keyring (the signing key's credential store), its own X server (Xvfb, on a display
+# number the server picks itself) and fresh HOME/XDG folders, so several files run at once without
+# sharing a display, a clipboard or a keyring. The tests inside one file run one after another.
+#
 # Usage: VESKA_BIN=<program> run-e2e.sh <test files...>
+#   VESKA_E2E_JOBS   how many files run at once (default: half the cores, at least 1, at most 4)
+# Each file's output is printed whole when it ends; the exit status is non-zero if any file failed.
 set -euo pipefail
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export HOME=$scratch/home XDG_DATA_HOME=$scratch/data XDG_RUNTIME_DIR=$scratch/run
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-exec dbus-run-session -- bash -c '
-  set -euo pipefail
-  eval "$(printf "veska-test" | gnome-keyring-daemon --unlock --components=secrets)"
-  export GNOME_KEYRING_CONTROL
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" \
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ "${1:-}" = "--session" ]; then
+  # One file (or several, one after another) in one private session; called by the part below.
+  shift
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  export HOME=$scratch/home XDG_DATA_HOME=$scratch/data XDG_RUNTIME_DIR=$scratch/run
+  mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  export VESKA_E2E_SCRATCH=$scratch
+  exec dbus-run-session -- bash -c '
+    set -euo pipefail
+    eval "$(printf "veska-test" | gnome-keyring-daemon --unlock --components=secrets)"
+    export GNOME_KEYRING_CONTROL
+    # Xvfb writes the display number it took once it listens: no race between parallel sessions.
+    exec 3> "$VESKA_E2E_SCRATCH/display"
+    Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp \
+      > "$VESKA_E2E_SCRATCH/xvfb.log" 2>&1 &
+    xvfb=$!
+    exec 3>&-
+    trap "kill $xvfb 2>/dev/null || true" EXIT
+    while ! [ -s "$VESKA_E2E_SCRATCH/display" ]; do
+      if ! kill -0 "$xvfb" 2>/dev/null; then cat "$VESKA_E2E_SCRATCH/xvfb.log" >&2; exit 1; fi
+      sleep 0.05
+    done
+    export DISPLAY=":$(head -n1 "$VESKA_E2E_SCRATCH/display")"
+    unset XAUTHORITY
     node --test --test-timeout=300000 --test-concurrency=1 "$@"
-' run-e2e "$@"
+  ' run-e2e "$@"
+fi
+
+(($#)) || { echo "usage: VESKA_BIN=<program> $0 <test files...>" >&2; exit 2; }
+jobs_max=${VESKA_E2E_JOBS:-$(( $(nproc) / 2 ))}
+((jobs_max > 4 && ${VESKA_E2E_JOBS:-0} == 0)) && jobs_max=4
+((jobs_max < 1)) && jobs_max=1
+if ((jobs_max == 1 || $# == 1)); then
+  exec "$here/run-e2e.sh" --session "$@"
+fi
+
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+declare -A log_of=()
+status=0
+finish_one() {
+  local pid
+  wait -n -p pid || status=1
+  cat "${log_of[$pid]}"
+  unset "log_of[$pid]"
+}
+n=0
+for file in "$@"; do
+  while ((${#log_of[@]} >= jobs_max)); do finish_one; done
+  n=$((n + 1))
+  "$here/run-e2e.sh" --session "$file" > "$logs/$n.log" 2>&1 &
+  log_of[$!]=$logs/$n.log
+done
+while ((${#log_of[@]})); do finish_one; done
+exit $status

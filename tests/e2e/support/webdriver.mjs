@@ -6,6 +6,10 @@
 //   await app.stop();
 //
 // The program is process.env.VESKA_BIN, started by the driver with `--automation`.
+//
+// `waitFor` ends as soon as its condition holds; its time limit (and every limit a test passes) is
+// stretched by TIME_SCALE (VESKA_E2E_TIME_SCALE, default 4), because a machine with every core busy
+// may need that long, and giving up early would only report a slow machine as a fault.
 import { spawn } from 'node:child_process';
 import { readFileSync, readlinkSync } from 'node:fs';
 import { mkdtemp, rm, mkdir } from 'node:fs/promises';
@@ -16,6 +20,8 @@ import path from 'node:path';
 export const EDITOR_URL = 'app://localhost/editor/index-pembrix.html';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+export const TIME_SCALE = Math.max(1, Number(process.env.VESKA_E2E_TIME_SCALE) || 4);
 
 export function programPath() {
   const bin = process.env.VESKA_BIN;
@@ -107,7 +113,7 @@ export class Program {
   }
 
   async waitFor(check, { timeout = 15000, interval = 100, what = 'condition' } = {}) {
-    const until = Date.now() + timeout;
+    const until = Date.now() + timeout * TIME_SCALE;
     let last;
     while (Date.now() < until) {
       try {

@@ -4,7 +4,12 @@
 //
 //   const editor = await openEditor(browser, { query: '?x=1', shell: { …fake shell table… } });
 //   editor.page, editor.errors (page errors and console errors), editor.server
+//   await editor.toasts()                 every notice shown since the page opened (texts, in order)
+//   await editor.waitForToast(/saved/)    the first notice matching, however briefly it showed
 //   await editor.close();
+//
+// Notices leave the page after a few seconds of wall-clock time, which a busy machine can spend
+// between two test steps: tests read them from the record kept here, never from the live region.
 import { cspHash, inlineScripts } from '../../build.mjs';
 import { installFakeShell } from '../support/fake-shell.mjs';
 import { CSP, startServer } from '../support/server.mjs';
@@ -44,6 +49,7 @@ export async function openEditor(browser, {
     await route.fulfill({ response, body, headers });
   });
   if (shell) await installFakeShell(page, { ...DESKTOP_BASE, ...shell });
+  await page.addInitScript(recordToasts);
   if (init) await page.addInitScript(init);
   await page.goto(server.url(EDITOR_PATH + query));
   if (wait) {
@@ -54,11 +60,44 @@ export async function openEditor(browser, {
     page,
     server,
     errors,
+    toasts: () => toastLog(page),
+    waitForToast: (pattern, options) => waitForToast(page, pattern, options),
     async close() {
       await page.close().catch(() => {});
       await server.close();
     },
   };
+}
+
+// Runs in the page before its scripts: keeps `window.__veskaToasts`, one { text, type } for every
+// notice added to the live region, in order.
+function recordToasts() {
+  const seen = [];
+  Object.defineProperty(window, '__veskaToasts', { value: seen });
+  new MutationObserver((records) => {
+    for (const record of records) {
+      if (record.target.id !== 'toastRegion') continue;
+      for (const node of record.addedNodes) {
+        if (node.nodeType !== 1 || !node.classList.contains('toast')) continue;
+        seen.push({ text: node.textContent, type: [...node.classList].filter((c) => c !== 'toast').join(' ') });
+      }
+    }
+  }).observe(document, { childList: true, subtree: true });
+}
+
+// The texts of every notice shown on `page` so far (`type` keeps only notices of that class, e.g. 'error').
+export const toastLog = (page, { type = null } = {}) => page.evaluate((only) => (window.__veskaToasts || [])
+  .filter((toast) => only === null || toast.type.split(' ').includes(only)).map((toast) => toast.text), type);
+
+// Waits until a notice whose text matches `pattern` (a RegExp or an exact text) was shown; its text.
+export async function waitForToast(page, pattern, { type = null, timeout } = {}) {
+  const source = pattern instanceof RegExp ? { regex: pattern.source, flags: pattern.flags } : { text: String(pattern) };
+  const handle = await page.waitForFunction(([match, only]) => {
+    const test = match.text !== undefined ? (text) => text === match.text : (text) => new RegExp(match.regex, match.flags).test(text);
+    const found = (window.__veskaToasts || []).find((toast) => (only === null || toast.type.split(' ').includes(only)) && test(toast.text));
+    return found ? found.text : null;
+  }, [source, type], timeout === undefined ? {} : { timeout });
+  return handle.jsonValue();
 }
 
 // Calls made to the fake shell, by command name.

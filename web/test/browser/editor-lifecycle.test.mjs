@@ -39,7 +39,6 @@ after(async () => {
 const run = (page, command, payload) => page.evaluate(([name, data]) => window.VeskaSlidesEditor.execute(name, data), [command, payload]);
 const editorState = (page) => page.evaluate(() => window.VeskaSlidesEditor.getState());
 const snapshot = (page) => page.evaluate(() => window.VeskaSlidesEditor.getProjectSnapshot());
-const toastTexts = (page) => page.locator('#toastRegion .toast').allTextContents();
 
 async function newPresentation(page, { preset = '4-3', title = 'Ribe in žabe' } = {}) {
   await run(page, 'file-new');
@@ -324,8 +323,8 @@ describe('desktop mode', () => {
     });
     const { page } = editor;
     try {
-      await page.waitForSelector('#toastRegion .toast.error');
-      const [text] = await toastTexts(page);
+      await editor.waitForToast(/./, { type: 'error' });
+      const [text] = await editor.toasts();
       assert.match(text, /^Project could not be opened\. \S/);
       assert.equal(await page.evaluate(() => window.veskaDesktop.getProjectPath()), '');
       assert.equal((await editorState(page)).slideCount, 1);

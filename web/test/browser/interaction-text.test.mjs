@@ -185,6 +185,8 @@ test('undo of typing restores the text and reopens the edit at the old caret', a
   const editor = await openFrame('<p>Hello</p>');
   const { page } = editor;
   try {
+    // Keys typed in one quick run (the clock stands still) make one undo step.
+    await page.evaluate(() => window.__interactionTest.setHistoryClock(() => 1000));
     await page.keyboard.press('End');
     await page.keyboard.type('abc');
     assert.equal(await html(editor), '<p>Helloabc</p>');

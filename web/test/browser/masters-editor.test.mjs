@@ -111,18 +111,21 @@ describe('Masters', () => {
     await page.waitForSelector('#masterOverrideContextMenu:not([hidden]) [data-master-override-action="override"]');
     await pageShot(page, 'masters-override-menu');
     await page.click('[data-master-override-action="override"]');
+    await page.waitForFunction((id) => window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects
+      .some((o) => o.masterOverrideOf === id), source.id);
     doc = await snapshot(page);
     const copies = doc.slides[0].objects.filter((o) => o.masterOverrideOf === source.id);
     assert.equal(copies.length, 1);
     assert.equal(copies[0].masterOverrideMasterPageId, masterId);
     assert.equal(await page.locator(`#canvas .canvas-object[data-scope="master"][data-object-id="${source.id}"]`).count(), 0,
       'the master object is hidden on this slide');
-    assert.ok((await page.locator('#toastRegion .toast').allTextContents()).includes('Master object overridden on this slide.'));
+    assert.ok((await editor.toasts()).includes('Master object overridden on this slide.'));
 
     // The copy is selected: releasing it removes it and the master object shows again.
     assert.equal(await run(page, 'master-override-release'), true);
     doc = await snapshot(page);
     assert.equal(doc.slides[0].objects.length, 0);
+    await page.waitForSelector(`#canvas .canvas-object[data-scope="master"][data-object-id="${source.id}"]`);
     assert.equal(await page.locator(`#canvas .canvas-object[data-scope="master"][data-object-id="${source.id}"]`).count(), 1);
 
     // Ctrl+Shift+click makes the copy and selects it.
@@ -131,6 +134,7 @@ describe('Masters', () => {
     await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
     await page.keyboard.up('Shift');
     await page.keyboard.up('Control');
+    await page.waitForFunction(() => window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects.length > 0);
     doc = await snapshot(page);
     assert.equal(doc.slides[0].objects.length, 1, 'one override copy');
     assert.equal(doc.slides[0].objects[0].masterOverrideOf, source.id);

@@ -8,6 +8,12 @@
 //   await browser.close();
 //
 // `browser.context` is the Playwright BrowserContext for anything further.
+//
+// Waits (goto, waitForSelector, waitForFunction, click…) give up after WAIT_TIMEOUT_MS, not
+// Playwright's 30 s: they end as soon as their condition holds, and a machine with every core busy
+// may take minutes to get a page there (a first editor start took over 3 minutes at a load of 150
+// on 8 cores). The limit sits just under the test runner's own 10 minutes per test, so a wait that
+// never ends still names what it waited for. VESKA_TEST_WAIT_MS sets another limit.
 import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
@@ -24,6 +30,8 @@ export const CHROMIUM_FLAGS = Object.freeze([
   '--disable-sync',
 ]);
 
+export const WAIT_TIMEOUT_MS = Number(process.env.VESKA_TEST_WAIT_MS) || 540000;
+
 export async function launchBrowser({ args = [], ...options } = {}) {
   const profile = await mkdtemp(path.join(os.tmpdir(), 'veska-chromium-'));
   let context;
@@ -38,6 +46,7 @@ export async function launchBrowser({ args = [], ...options } = {}) {
     await rm(profile, { recursive: true, force: true });
     throw error;
   }
+  context.setDefaultTimeout(WAIT_TIMEOUT_MS);
   return {
     context,
     newPage: () => context.newPage(),
