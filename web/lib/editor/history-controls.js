@@ -32,6 +32,9 @@ export function renderHistoryList() {
     els.historyCountLabel.textContent = `${state.historyIndex + 1}/${state.history.length}`;
   }
   if (!list || !doc) return;
+  // The entries are drawn while the list is shown (showing it draws them), not with every edit.
+  const popover = els.historyPopover;
+  if (popover && (popover.hidden || popover.classList.contains('hidden'))) return;
   list.replaceChildren();
   state.historyMeta.forEach((meta, index) => {
     const button = doc.createElement('button');
@@ -98,9 +101,9 @@ export function toggleHistoryPopover(anchor) {
     hideHistoryPopover();
     return true;
   }
-  renderHistoryList();
   popover.hidden = false;
   popover.classList.remove('hidden');
+  renderHistoryList();
   popover.setAttribute('aria-label', t('undoHistory'));
   const global = editorGlobal();
   const target = anchor || global.document?.querySelector?.(HISTORY_SELECTOR);

@@ -75,8 +75,22 @@ function entryMeta(text, previousSnapshot, snapshot, fields) {
   return meta;
 }
 
+// The newest entry's label is inferred once the editor is quiet, so that showing the history list
+// seldom has to.
+let labelTimer = 0;
+function inferLabelLater() {
+  const meta = state.historyMeta[state.historyIndex];
+  if (labelTimer) globalThis.clearTimeout(labelTimer);
+  labelTimer = globalThis.setTimeout(() => {
+    labelTimer = 0;
+    try { void meta?.label; } catch { /* read again when shown */ }
+  }, 600);
+  labelTimer?.unref?.();
+}
+
 function afterChange() {
   noteDocumentChanged();
+  inferLabelLater();
   codec.sweep(state.history);
   setDirty(state.historyIndex !== state.savedHistoryIndex);
   refreshHistoryControls();

@@ -48,8 +48,56 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
     return found;
   }
 
-  // The snapshot text of a value (undefined stays undefined, as with JSON.stringify).
-  const encode = (value) => JSON.stringify(value, replacer);
+  // Encoded texts of the document's objects, reused while an object's plain JSON is unchanged:
+  // the plain text is the engine's own fast serialisation, the pooled one calls the replacer for
+  // every value, so an edit re-encodes only the objects it changed. A sweep that dropped pooled
+  // strings starts the cache afresh.
+  let cache = new WeakMap();
+  const encodePlain = (value) => JSON.stringify(value, replacer);
+
+  function encodeCached(object) {
+    let plain;
+    try {
+      plain = JSON.stringify(object);
+    } catch {
+      return encodePlain(object);
+    }
+    const hit = cache.get(object);
+    if (hit && hit.plain === plain) return hit.text;
+    const text = encodePlain(object);
+    cache.set(object, { plain, text });
+    return text;
+  }
+
+  const isRecord = (value) => Boolean(value) && typeof value === 'object' && !Array.isArray(value)
+    && Object.getPrototypeOf(value) === Object.prototype && typeof value.toJSON !== 'function';
+
+  const listText = (items, each) => `[${items.map((item) => (item === undefined || typeof item === 'function' || typeof item === 'symbol' ? 'null' : each(item))).join(',')}]`;
+
+  // A record's text, each member written by `member(key, value)` where it answers one; the same text
+  // as JSON.stringify with the replacer gives.
+  function encodeRecord(record, member) {
+    const parts = [];
+    for (const key of Object.keys(record)) {
+      const value = record[key];
+      const text = member(key, value) ?? encodePlain(value);
+      if (text !== undefined) parts.push(`${JSON.stringify(key)}:${text}`);
+    }
+    return `{${parts.join(',')}}`;
+  }
+
+  const encodeObject = (object) => (isRecord(object) ? encodeCached(object) : encodePlain(object));
+  const pageMember = (key, value) => ((key === 'objects' || key === 'topObjects') && Array.isArray(value) ? listText(value, encodeObject) : undefined);
+  const encodePage = (page) => (isRecord(page) ? encodeRecord(page, pageMember) : encodePlain(page));
+  const documentMember = (key, value) => {
+    if ((key === 'slides' || key === 'masterPages') && Array.isArray(value)) return listText(value, encodePage);
+    if (key === 'master' && isRecord(value)) return encodePage(value);
+    return undefined;
+  };
+
+  // The snapshot text of a value (undefined stays undefined, as with JSON.stringify). A document
+  // is written page by page and object by object so that unchanged objects reuse their text.
+  const encode = (value) => (isRecord(value) && Array.isArray(value.slides) ? encodeRecord(value, documentMember) : encodePlain(value));
   const decode = (text) => JSON.parse(text, reviver);
   // The plain JSON text of a snapshot, as JSON.stringify of the document would give it.
   const expand = (text) => JSON.stringify(decode(text));
@@ -67,6 +115,7 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
       if (used.has(id)) continue;
       stringById.delete(id);
       idByString.delete(value);
+      cache = new WeakMap();
     }
     addedChars = 0;
     return true;
@@ -81,6 +130,7 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
   function clear() {
     idByString.clear();
     stringById.clear();
+    cache = new WeakMap();
     addedChars = 0;
   }
 

@@ -167,3 +167,36 @@ test('snapshot texts: equal documents give equal texts; document strings that lo
   codec.sweep([], { force: true });
   assert.throws(() => codec.decode(text), /no longer holds/);
 });
+
+test('a document snapshot reuses unchanged objects and is the same text as a whole encoding, edit after edit', () => {
+  const codec = createSnapshotCodec({ minLength: 8 });
+  const plain = createSnapshotCodec({ minLength: 8 });
+  const whole = (doc) => plain.decode(plain.encode(doc)) && JSON.stringify(doc, (k, v) => (typeof v === 'string' && v.length >= 8 ? `\u0000ref:${v}` : v));
+  const ours = (doc) => JSON.stringify(codec.decode(codec.encode(doc)), (k, v) => (typeof v === 'string' && v.length >= 8 ? `\u0000ref:${v}` : v));
+  const doc = {
+    title: 'Deck', n: NaN, skip: undefined, when: new Date(0),
+    master: { id: 'm', objects: [{ id: 'mo', text: 'a long master text' }], topObjects: [] },
+    masterPages: [{ id: 'mp', objects: [{ id: 'x', list: [1, undefined, 'longer string here'] }] }],
+    slides: [
+      { id: 's1', objects: [{ id: 'a', x: 1, style: { fill: '#fff' } }, { id: 'b', html: 'a rich text long enough', f: () => 1 }] },
+      { id: 's2', name: 'Second', objects: [null, 3, 'short', { id: 'c', nested: { deep: [{ v: 'pooled string value' }] } }] },
+    ],
+  };
+  const texts = [];
+  const steps = [
+    () => {},
+    (d) => { d.slides[0].objects[0].x = 2; },
+    (d) => { d.slides[1].objects[3].nested.deep[0].v = 'another pooled value'; },
+    (d) => { d.slides[0].objects.push({ id: 'd', y: 4 }); },
+    (d) => { d.slides.reverse(); },
+    (d) => { d.master.objects[0].text = 'short'; },
+  ];
+  for (const step of steps) {
+    step(doc);
+    assert.equal(ours(doc), whole(doc));
+    texts.push(codec.encode(doc));
+    assert.deepEqual(codec.decode(texts.at(-1)), JSON.parse(JSON.stringify(doc)));
+  }
+  assert.equal(new Set(texts).size, texts.length, 'every edit gives another text');
+  assert.equal(codec.encode(doc), texts.at(-1), 'an unchanged document gives the same text');
+});
