@@ -305,8 +305,8 @@ describe('desktop mode', () => {
     });
     const { page } = editor;
     try {
-      await page.waitForSelector('#toastRegion .toast.error');
-      const [text] = await toastTexts(page);
+      await editor.waitForToast(/./, { type: 'error' });
+      const [text] = await editor.toasts();
       assert.equal(text, 'Project could not be opened. This presentation has 20,000 slides; a presentation can hold up to 1,000.');
       assert.equal(await page.evaluate(() => window.veskaDesktop.getProjectPath()), '');
       assert.equal((await editorState(page)).slideCount, 1);
