@@ -273,7 +273,9 @@ describe('Layouts and speaker notes', () => {
     assert.equal(await page.evaluate(() => document.body.classList.contains('speaker-notes-open')), true);
     assert.equal(await canUndo(page), false, 'a fresh document has nothing to undo');
     await page.click('#speakerNotesEditor');
-    await page.keyboard.type('Greet the class. Then show the chart.', { delay: 5 });
+    // One input of the whole text: on a busy machine keys typed one by one may be more than the
+    // history's one-second burst apart and rightly become separate steps.
+    await page.keyboard.insertText('Greet the class. Then show the chart.');
     await page.click('#canvas', { position: { x: 5, y: 5 } });
     const doc = await snapshot(page);
     assert.equal(doc.slides[0].notesText, 'Greet the class. Then show the chart.');
