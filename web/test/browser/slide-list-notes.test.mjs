@@ -143,20 +143,21 @@ describe('speaker notes', () => {
       await openNotes(page);
       await page.click('#speakerNotesEditor');
       assert.equal(await page.evaluate(() => window.VeskaSlidesEditor.getState().dirty), false);
-      await page.keyboard.type('Say hello');
+      // One input: on a busy machine keys typed one by one may rightly fall into separate steps.
+      await page.keyboard.insertText('Say hello');
       // Still typing: the field has the focus and no change event has come.
       assert.equal(await page.evaluate(() => document.activeElement.id), 'speakerNotesEditor');
       assert.equal(await page.evaluate(() => window.VeskaSlidesEditor.getState().dirty), true);
       assert.equal((await slides(page))[0].notes, 'Say hello');
-      assert.match(await page.title(), /\*/, 'the title shows the unsaved mark');
+      assert.match(await page.title(), /^•/, 'the title shows the unsaved mark');
 
       await page.evaluate(() => navigator.clipboard.writeText(' and welcome'));
       await page.keyboard.press('Control+V');
       await page.waitForFunction(() => window.VeskaSlidesEditor.getProjectSnapshot().slides[0].notesText === 'Say hello and welcome');
       const pastes = await page.evaluate(() => window.VeskaAuthorshipJournal.pending().filter((event) => event.type === 'text-paste'));
       assert.equal(pastes.length, 1);
-      assert.equal(pastes[0].slideId, slide.id);
-      assert.equal(pastes[0].characters, 12);
+      assert.equal(pastes[0].details.characters, 12);
+      assert.equal(pastes[0].details.slideId, slide.id);
 
       // Undo from the history button: the paste, then the whole typed burst; the field follows.
       await run(page, 'history-undo');

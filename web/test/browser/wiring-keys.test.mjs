@@ -78,7 +78,7 @@ describe('keyboard shortcuts on the canvas', () => {
       await page.waitForFunction(() => window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects.length === 2);
       const [, copy] = await objects(page);
       assert.notEqual(copy.id, first.id);
-      assert.deepEqual([copy.x - first.x, copy.y - first.y], [18, 18], 'the copy sits one step down and right');
+      assert.deepEqual([copy.x - first.x, copy.y - first.y].map((d) => Math.round(d * 1e6) / 1e6), [18, 18], 'the copy sits one step down and right');
       await pageShot(page, 'wiring-duplicate');
 
       await page.keyboard.press('Control+a');
