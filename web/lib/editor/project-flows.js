@@ -195,12 +195,16 @@ export async function openProjectWebPayload(key, persistent = false) {
 
 // The launch project at start-up: loaded without questions; a failure unbinds the file again so
 // that a later save never writes the blank document over it, and is reported by the caller.
-export async function openLaunchProject() {
+// `confirm`, when given, is asked only once a launch project is known to be there; answering false
+// leaves the current document.
+export async function openLaunchProject({ confirm = null } = {}) {
   const host = bridge();
   if (!host || typeof host.getLaunchProject !== 'function') return false;
   const answer = await host.getLaunchProject();
-  if (typeof answer === 'string') return answer.trim() ? openProjectPath(answer) : false;
-  if (!answer || typeof answer !== 'object' || !answer.data) return false;
+  const path = typeof answer === 'string' ? answer.trim() : '';
+  if (typeof answer === 'string' ? !path : (!answer || typeof answer !== 'object' || !answer.data)) return false;
+  if (confirm && !(await confirm())) return false;
+  if (path) return openProjectPath(answer);
   try {
     await adoptOpened(answer);
   } catch (error) {

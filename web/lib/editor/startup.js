@@ -104,7 +104,7 @@ async function launchOrRecover(global) {
     await startRecovery();
     const recovered = await restoreRecoveryIfAvailable({ loadProjectData });
     try {
-      if (!recovered || await confirmReplaceCurrent()) launched = await openLaunchProject();
+      launched = await openLaunchProject({ confirm: recovered ? confirmReplaceCurrent : null });
     } catch (error) {
       global.console?.warn?.(LAUNCH_WARNING, error);
       showToast(`${t('projectCouldNotOpen')} ${errorText(error)}`.trim(), 'error');
