@@ -32,9 +32,9 @@ export function entries(project) {
   return out;
 }
 
-export function byId(project) {
+export function byId(project, list = entries(project)) {
   const map = new Map();
-  for (const entry of entries(project)) if (entry.object.id && !map.has(entry.object.id)) map.set(entry.object.id, entry);
+  for (const entry of list) if (entry.object.id && !map.has(entry.object.id)) map.set(entry.object.id, entry);
   return map;
 }
 
@@ -48,8 +48,8 @@ export function storyRootId(object) {
   return c.storyRootId || rec(object).id || '';
 }
 
-export function rootEntry(project, object) {
-  const map = byId(project);
+// `map` (byId of the project) may be given when many chains are looked up at once.
+export function rootEntry(project, object, map = byId(project)) {
   let current = map.get(rec(object).id);
   if (!current || current.object.type !== 'text') return null;
   const seen = new Set();
@@ -63,12 +63,11 @@ export function rootEntry(project, object) {
   return current;
 }
 
-export function chain(project, objectOrRootId) {
-  const map = byId(project);
+export function chain(project, objectOrRootId, map = byId(project)) {
   const id = typeof objectOrRootId === 'string' ? objectOrRootId : rec(objectOrRootId).id;
   const start = map.get(id);
   if (!start || start.object.type !== 'text') return [];
-  const root = rootEntry(project, start.object) || start;
+  const root = rootEntry(project, start.object, map) || start;
   const out = [];
   const seen = new Set();
   let current = root;
@@ -86,9 +85,11 @@ const onPath = (object) => Boolean(rec(object.content).textPathTargetId);
 export function storyFrames(project) {
   const out = [];
   const done = new Set();
-  for (const entry of entries(project)) {
+  const all = entries(project);
+  const map = byId(project, all);
+  for (const entry of all) {
     if (entry.object.type !== 'text' || onPath(entry.object) || done.has(entry.object.id)) continue;
-    const frames = chain(project, entry.object).filter((e) => !onPath(e.object));
+    const frames = chain(project, entry.object, map).filter((e) => !onPath(e.object));
     for (const e of frames) done.add(e.object.id);
     done.add(entry.object.id);
     if (frames.length) out.push(frames);
@@ -116,8 +117,7 @@ export function effectiveTextStyle(project, object) {
   return own;
 }
 
-export function syncStoryStyles(project, object) {
-  const frames = chain(project, object);
+export function syncStoryStyles(project, object, frames = chain(project, object)) {
   if (frames.length < 2) return false;
   const rs = rec(frames[0].object.style);
   for (const entry of frames.slice(1)) {
@@ -430,7 +430,7 @@ export function layoutChain(project, frames, options = {}) {
   const out = new Map();
   const list = Array.isArray(frames) ? frames : chain(project, frames);
   if (!list.length) return out;
-  syncStoryStyles(project, list[0].object);
+  syncStoryStyles(project, list[0].object, chain(project, list[0].object, options.map || undefined));
   const root = list[0].object;
   const html = rootStoryHtml(root);
   const text = storyText(html);
@@ -457,12 +457,47 @@ function escapeText(text) {
   return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 }
 
+// What a story's layout depends on: its frames (geometry, style, the root's text) and, for a frame
+// that wraps around other objects, the objects of its page; `extra` adds what lies outside the
+// document (the fonts the page has loaded).
+function storyLayoutKey(frames, extra) {
+  const parts = [extra];
+  for (const entry of frames) {
+    parts.push(JSON.stringify(entry.object));
+    if (rec(entry.object.style).wrapAroundObjects === true) parts.push(JSON.stringify(entry.list));
+  }
+  return parts.join('\n');
+}
+
+// Lays out every story of two or more frames. With `options.cache` (a Map kept by the caller
+// between calls) a story whose frames and surroundings are unchanged keeps its earlier layout
+// instead of being measured again; `options.cacheKey` names what else the layout depends on.
 export function layoutAll(project, options = {}) {
   const out = new Map();
+  const cache = options.cache instanceof Map ? options.cache : null;
+  const all = entries(project);
+  const map = byId(project, all);
+  const seen = new Set();
   for (const frames of storyFrames(project)) {
     if (frames.length < 2) continue;
-    for (const [id, info] of layoutChain(project, frames, options)) out.set(id, info);
+    const rootId = frames[0].object.id;
+    let result = null;
+    if (cache) {
+      syncStoryStyles(project, frames[0].object, chain(project, frames[0].object, map));
+      const key = storyLayoutKey(frames, String(options.cacheKey ?? ''));
+      const hit = cache.get(rootId);
+      if (hit && hit.key === key) result = hit.result;
+      else {
+        result = layoutChain(project, frames, { ...options, map });
+        cache.set(rootId, { key, result });
+      }
+      seen.add(rootId);
+    } else {
+      result = layoutChain(project, frames, { ...options, map });
+    }
+    for (const [id, info] of result) out.set(id, info);
   }
+  if (cache) for (const id of [...cache.keys()]) if (!seen.has(id)) cache.delete(id);
   return out;
 }
 

@@ -38,26 +38,38 @@ function slideWithoutObjects(slide) {
   return rest;
 }
 
-// previous: the previous document (or null when its snapshot could not be read); next: the new one.
-// text(key) and textf(key, values) give catalogue texts; json(value) gives comparable JSON text.
-export function inferHistoryLabel(previous, next, { text, textf, json = JSON.stringify }) {
-  if (!previous || typeof previous !== 'object') return text('historyProjectEdit');
-  const before = objectsById(previous);
-  const after = objectsById(next);
+// The make-up of a document as labelling compares it: every object's JSON by id, each page's JSON
+// without its objects, and the JSON of the document's other members.
+export function documentShape(doc, json = JSON.stringify) {
+  const objects = new Map();
+  for (const [id, object] of objectsById(doc)) objects.set(id, json(object));
+  const pages = list(doc?.slides).map((slide) => ({ list: 'slides', id: slide?.id, rest: json(slideWithoutObjects(slide)) }));
+  const members = new Map();
+  for (const key of Object.keys(doc && typeof doc === 'object' ? doc : {})) members.set(key, json(doc[key]));
+  return { objects, pages, members };
+}
+
+// The label of the step from the document of shape `before` to that of `after`. objectOf(text)
+// reads one object's JSON text back (only for the one object a label names).
+export function labelFromShapes(before, after, { text, textf, objectOf = JSON.parse, json = JSON.stringify }) {
+  if (!before || !after) return text('historyProjectEdit');
+  const read = (value) => {
+    try { return typeof value === 'string' ? objectOf(value) : null; } catch { return null; }
+  };
   const nameOf = (object) => (typeof object?.name === 'string' && object.name.trim() ? object.name : text('object'));
 
-  const added = [...after.keys()].filter((id) => !before.has(id));
-  if (added.length === 1) return textf('historyAddedObject', { name: nameOf(after.get(added[0])) });
+  const added = [...after.objects.keys()].filter((id) => !before.objects.has(id));
+  if (added.length === 1) return textf('historyAddedObject', { name: nameOf(read(after.objects.get(added[0]))) });
   if (added.length > 1) return textf('historyAddedObjects', { n: added.length });
 
-  const removed = [...before.keys()].filter((id) => !after.has(id));
-  if (removed.length === 1) return textf('historyDeletedObject', { name: nameOf(before.get(removed[0])) });
+  const removed = [...before.objects.keys()].filter((id) => !after.objects.has(id));
+  if (removed.length === 1) return textf('historyDeletedObject', { name: nameOf(read(before.objects.get(removed[0]))) });
   if (removed.length > 1) return textf('historyDeletedObjects', { n: removed.length });
 
-  const changed = [...after.keys()].filter((id) => json(before.get(id)) !== json(after.get(id)));
+  const changed = [...after.objects.keys()].filter((id) => before.objects.get(id) !== after.objects.get(id));
   if (changed.length === 1) {
-    const old = before.get(changed[0]);
-    const object = after.get(changed[0]);
+    const old = read(before.objects.get(changed[0]));
+    const object = read(after.objects.get(changed[0]));
     const name = nameOf(object);
     if (old?.name !== object?.name) return textf('historyRenamedObject', { name });
     for (const [field, key] of FIELD_LABELS) {
@@ -68,19 +80,23 @@ export function inferHistoryLabel(previous, next, { text, textf, json = JSON.str
   }
   if (changed.length > 1) return textf('historyEditedObjects', { n: changed.length });
 
-  const slidesBefore = list(previous.slides);
-  const slidesAfter = list(next?.slides);
-  if (slidesBefore.length !== slidesAfter.length
-    || slidesBefore.some((slide, index) => slide?.id !== slidesAfter[index]?.id)) {
+  const slidesBefore = before.pages.filter((page) => page.list === 'slides');
+  const slidesAfter = after.pages.filter((page) => page.list === 'slides');
+  if (slidesBefore.length !== slidesAfter.length || slidesBefore.some((page, index) => page.id !== slidesAfter[index].id)) {
     return text('historyPageStructure');
   }
-  if (slidesAfter.some((slide, index) => json(slideWithoutObjects(slidesBefore[index])) !== json(slideWithoutObjects(slide)))) {
-    return text('historyPageEdit');
-  }
+  if (slidesAfter.some((page, index) => page.rest !== slidesBefore[index].rest)) return text('historyPageEdit');
 
-  const differs = (key) => json(previous[key]) !== json(next?.[key]);
+  const differs = (key) => before.members.get(key) !== after.members.get(key);
   if (differs('paragraphStyles') || differs('characterStyles')) return text('historyTextStyles');
   if (differs('stylePresets')) return text('historyStylePresets');
   if (differs('settings') || differs('editor') || differs('metadata')) return text('historyProjectSettings');
   return text('historyProjectEdit');
+}
+
+// previous: the previous document (or null when its snapshot could not be read); next: the new one.
+// text(key) and textf(key, values) give catalogue texts; json(value) gives comparable JSON text.
+export function inferHistoryLabel(previous, next, { text, textf, json = JSON.stringify }) {
+  if (!previous || typeof previous !== 'object') return text('historyProjectEdit');
+  return labelFromShapes(documentShape(previous, json), documentShape(next, json), { text, textf, json, objectOf: JSON.parse });
 }

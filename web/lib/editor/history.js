@@ -3,7 +3,7 @@
 import { normalizeProject } from '../model/index.js';
 import { setDirty } from './dirty.js';
 import { hideHistoryPopover, refreshHistoryControls } from './history-controls.js';
-import { inferHistoryLabel, objectsById } from './history-labels.js';
+import { inferHistoryLabel, labelFromShapes, objectsById } from './history-labels.js';
 import { t, tf } from './i18n.js';
 import { noteDocumentChanged, renderAll } from './render.js';
 import { createSnapshotCodec } from './snapshots.js';
@@ -36,23 +36,36 @@ export const snapshotDocument = (index) => codec.decode(state.history[index]);
 // The plain JSON text of history entry `index`.
 export const snapshotJson = (index) => codec.expand(state.history[index]);
 
+// The make-up of the document of the current entry (see the codec), or null when not known (after a
+// restore, until the document is written again).
+let currentShape = null;
+
 function label(previousSnapshot, doc) {
   let previous = null;
   try {
-    previous = typeof previousSnapshot === 'string' ? codec.decode(previousSnapshot) : null;
+    previous = previousSnapshot ? codec.decode(previousSnapshot) : null;
   } catch {
     previous = null;
   }
   return inferHistoryLabel(previous, doc, { text: t, textf: tf, json: codec.encode });
 }
 
-// The entry's record. Without a given text its label is inferred from the two snapshots when it is
-// first read (the history list), never on the path of the edit itself.
-function entryMeta(text, previousSnapshot, snapshot, fields) {
+// The entry's record. Without a given text its label is inferred by comparing the make-up of the
+// two documents, which reads no more than the objects that changed; when the earlier make-up is
+// not known the label is inferred from the two snapshots when it is first read (the history list).
+function entryMeta(text, previousSnapshot, snapshot, fields, shapes = null) {
   const meta = { ...fields };
   if (text) {
     meta.label = text;
     return meta;
+  }
+  if (shapes?.before && shapes.after) {
+    try {
+      meta.label = labelFromShapes(shapes.before, shapes.after, { text: t, textf: tf, objectOf: codec.decode });
+      return meta;
+    } catch {
+      // inferred from the snapshots below
+    }
   }
   let inferred = null;
   Object.defineProperty(meta, 'label', {
@@ -75,29 +88,16 @@ function entryMeta(text, previousSnapshot, snapshot, fields) {
   return meta;
 }
 
-// The newest entry's label is inferred once the editor is quiet, so that showing the history list
-// seldom has to.
-let labelTimer = 0;
-function inferLabelLater() {
-  const meta = state.historyMeta[state.historyIndex];
-  if (labelTimer) globalThis.clearTimeout(labelTimer);
-  labelTimer = globalThis.setTimeout(() => {
-    labelTimer = 0;
-    try { void meta?.label; } catch { /* read again when shown */ }
-  }, 600);
-  labelTimer?.unref?.();
-}
-
 function afterChange() {
   noteDocumentChanged();
-  inferLabelLater();
   codec.sweep(state.history);
   setDirty(state.historyIndex !== state.savedHistoryIndex);
   refreshHistoryControls();
 }
 
 export function resetHistory() {
-  state.history = state.project ? [codec.encode(state.project)] : [];
+  state.history = state.project ? [codec.snapshot(state.project)] : [];
+  currentShape = state.project ? codec.lastEncodedShape() : null;
   state.historyMeta = state.project
     ? [{ label: t('historyProjectOpened'), time: clock(), coalesceKey: '', inlineText: null }]
     : [];
@@ -111,9 +111,11 @@ export function resetHistory() {
 // Records the current document after an edit. Answers true when the history changed.
 export function commitHistory(text, options = {}) {
   if (!state.project) return false;
-  const snapshot = codec.encode(state.project);
+  const snapshot = codec.snapshot(state.project);
+  const shapes = { before: currentShape, after: codec.lastEncodedShape() };
   const index = state.historyIndex;
-  if (index >= 0 && state.history[index] === snapshot) return false;
+  if (index >= 0 && codec.same(state.history[index], snapshot)) return false;
+  currentShape = shapes.after;
   const key = options.coalesceKey ? String(options.coalesceKey) : '';
   const inlineText = options.inlineText ?? null;
   const now = clock();
@@ -123,7 +125,7 @@ export function commitHistory(text, options = {}) {
   if (key && index >= 0 && index === state.history.length - 1 && index !== state.savedHistoryIndex
     && meta && meta.coalesceKey === key && now - meta.time < COALESCE_MS) {
     state.history[index] = snapshot;
-    state.historyMeta[index] = entryMeta(text, previousSnapshot, snapshot, { time: now, coalesceKey: key, inlineText: inlineText || meta.inlineText || null });
+    state.historyMeta[index] = entryMeta(text, previousSnapshot, snapshot, { time: now, coalesceKey: key, inlineText: inlineText || meta.inlineText || null }, shapes);
     afterChange();
     return true;
   }
@@ -132,7 +134,7 @@ export function commitHistory(text, options = {}) {
   state.history.splice(index + 1);
   state.historyMeta.splice(index + 1);
   state.history.push(snapshot);
-  state.historyMeta.push(entryMeta(text, previousSnapshot, snapshot, { time: now, coalesceKey: key, inlineText }));
+  state.historyMeta.push(entryMeta(text, previousSnapshot, snapshot, { time: now, coalesceKey: key, inlineText }, shapes));
   state.historyIndex = state.history.length - 1;
   const excess = state.history.length - HISTORY_LIMIT;
   if (excess > 0) {
@@ -149,7 +151,8 @@ export function commitHistory(text, options = {}) {
 // that the entry holds the saved metadata).
 export function replaceCurrentSnapshot() {
   if (!state.project || state.historyIndex < 0) return;
-  state.history[state.historyIndex] = codec.encode(state.project);
+  state.history[state.historyIndex] = codec.snapshot(state.project);
+  currentShape = codec.lastEncodedShape();
 }
 
 // The family of an inline text edit's input type: typing and deleting coalesce, the rest never.
@@ -187,6 +190,9 @@ export function restoreHistory(index) {
   const context = restoreHooks.beforeRestore ? restoreHooks.beforeRestore() : null;
   state.project = normalizeProject(codec.decode(state.history[index]));
   state.historyIndex = index;
+  // Written once now, so that the next edit finds every object's text and the make-up to compare.
+  codec.snapshot(state.project);
+  currentShape = codec.lastEncodedShape();
   const slides = state.project.slides;
   if (!slides.some((slide) => slide.id === state.currentSlideId)) {
     state.currentSlideId = slides[0].id;

@@ -7,6 +7,11 @@
 // The references are deterministic (one id per distinct string), so two snapshots of equal
 // documents are equal texts, which is what the history compares. Decoding hands back the pooled
 // strings themselves, so a restored document shares them too.
+//
+// A document's snapshot is kept as the pieces of that text, every object's text a piece of its
+// own: an object unchanged since the last snapshot gives the same piece (it is written again only
+// when it changed), so a snapshot of a large document costs about its changed objects, and the
+// entries of the history share the pieces of everything an edit left alone.
 
 export const SHARED_STRING_MIN = 1024;
 // Sweep the pool once this many characters were added since the last sweep.
@@ -17,6 +22,53 @@ export const SWEEP_AFTER_CHARS = 16 * 1024 * 1024;
 const MARK = '\u0000veska-shared:';
 const MARK_IN_JSON = '\\u0000veska-shared:';
 const REFERENCE_IN_JSON = /"\\u0000veska-shared:(\d+)"/g;
+
+const isPlain = (value) => Boolean(value) && typeof value === 'object'
+  && (Array.isArray(value) || Object.getPrototypeOf(value) === Object.prototype) && typeof value.toJSON !== 'function';
+const UNCOPIABLE = Symbol('uncopiable');
+
+// A copy of a JSON value made of plain records, arrays and primitives (strings shared, not copied);
+// UNCOPIABLE for anything else (such values are written afresh every time).
+function copyValue(value, depth = 0) {
+  if (value === null || typeof value !== 'object') return typeof value === 'function' || typeof value === 'symbol' || typeof value === 'bigint' ? UNCOPIABLE : value;
+  if (!isPlain(value) || depth > 200) return UNCOPIABLE;
+  if (Array.isArray(value)) {
+    const out = new Array(value.length);
+    for (let i = 0; i < value.length; i += 1) {
+      const item = copyValue(value[i], depth + 1);
+      if (item === UNCOPIABLE) return UNCOPIABLE;
+      out[i] = item;
+    }
+    return out;
+  }
+  const out = {};
+  for (const key of Object.keys(value)) {
+    const item = copyValue(value[key], depth + 1);
+    if (item === UNCOPIABLE) return UNCOPIABLE;
+    out[key] = item;
+  }
+  return out;
+}
+
+// Whether `value` still equals the copy: the same keys in the same order and equal primitives,
+// which is when its JSON text is unchanged.
+function sameValue(copy, value) {
+  if (copy === value) return true;
+  if (copy === null || value === null || typeof copy !== 'object' || typeof value !== 'object') return false;
+  if (Array.isArray(copy)) {
+    if (!Array.isArray(value) || value.length !== copy.length) return false;
+    for (let i = 0; i < copy.length; i += 1) if (!sameValue(copy[i], value[i])) return false;
+    return true;
+  }
+  if (Array.isArray(value) || !isPlain(value)) return false;
+  const keys = Object.keys(copy);
+  const now = Object.keys(value);
+  if (keys.length !== now.length) return false;
+  for (let i = 0; i < keys.length; i += 1) {
+    if (keys[i] !== now[i] || !sameValue(copy[keys[i]], value[keys[i]])) return false;
+  }
+  return true;
+}
 
 export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterChars = SWEEP_AFTER_CHARS } = {}) {
   const idByString = new Map();
@@ -48,68 +100,152 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
     return found;
   }
 
-  // Encoded texts of the document's objects, reused while an object's plain JSON is unchanged:
-  // the plain text is the engine's own fast serialisation, the pooled one calls the replacer for
-  // every value, so an edit re-encodes only the objects it changed. A sweep that dropped pooled
-  // strings starts the cache afresh.
+  // Encoded texts of the document's objects, reused while an object is unchanged: each text is
+  // kept with a copy of the object it was written from (sharing its strings), and an object equal to
+  // its copy value by value, key order included, writes the same text, so an edit re-encodes only the
+  // objects it changed. The comparison reads no more than the object, where writing it out again
+  // would copy every string. A sweep that dropped pooled strings starts the cache afresh.
   let cache = new WeakMap();
   const encodePlain = (value) => JSON.stringify(value, replacer);
 
   function encodeCached(object) {
-    let plain;
-    try {
-      plain = JSON.stringify(object);
-    } catch {
-      return encodePlain(object);
-    }
     const hit = cache.get(object);
-    if (hit && hit.plain === plain) return hit.text;
+    if (hit && sameValue(hit.copy, object)) return hit.text;
     const text = encodePlain(object);
-    cache.set(object, { plain, text });
+    const copy = copyValue(object);
+    if (copy !== UNCOPIABLE) cache.set(object, { copy, text });
     return text;
   }
 
   const isRecord = (value) => Boolean(value) && typeof value === 'object' && !Array.isArray(value)
     && Object.getPrototypeOf(value) === Object.prototype && typeof value.toJSON !== 'function';
 
-  const listText = (items, each) => `[${items.map((item) => (item === undefined || typeof item === 'function' || typeof item === 'symbol' ? 'null' : each(item))).join(',')}]`;
+  // While a document is written: what it is made of, for comparing two snapshots without reading
+  // them (the undo history's labels): every object's text by id, the text of every page without its
+  // objects, and the text of every other member of the document.
+  let shape = null;
+  let lastShape = null;
 
-  // A record's text, each member written by `member(key, value)` where it answers one; the same text
-  // as JSON.stringify with the replacer gives.
-  function encodeRecord(record, member) {
-    const parts = [];
-    for (const key of Object.keys(record)) {
-      const value = record[key];
-      const text = member(key, value) ?? encodePlain(value);
-      if (text !== undefined) parts.push(`${JSON.stringify(key)}:${text}`);
-    }
-    return `{${parts.join(',')}}`;
+  function encodeObject(object) {
+    const text = isRecord(object) ? encodeCached(object) : encodePlain(object);
+    const id = isRecord(object) ? object.id : undefined;
+    if (shape && id !== undefined && id !== null && !shape.objects.has(id)) shape.objects.set(id, text);
+    return text;
   }
 
-  const encodeObject = (object) => (isRecord(object) ? encodeCached(object) : encodePlain(object));
-  const pageMember = (key, value) => ((key === 'objects' || key === 'topObjects') && Array.isArray(value) ? listText(value, encodeObject) : undefined);
-  const encodePage = (page) => (isRecord(page) ? encodeRecord(page, pageMember) : encodePlain(page));
-  const documentMember = (key, value) => {
-    if ((key === 'slides' || key === 'masterPages') && Array.isArray(value)) return listText(value, encodePage);
-    if (key === 'master' && isRecord(value)) return encodePage(value);
-    return undefined;
-  };
+  const isListMember = (key, value) => (key === 'objects' || key === 'topObjects') && Array.isArray(value);
+  const isPageList = (key, value) => (key === 'slides' || key === 'masterPages') && Array.isArray(value);
+  const skipped = (value) => value === undefined || typeof value === 'function' || typeof value === 'symbol';
 
-  // The snapshot text of a value (undefined stays undefined, as with JSON.stringify). A document
-  // is written page by page and object by object so that unchanged objects reuse their text.
-  const encode = (value) => (isRecord(value) && Array.isArray(value.slides) ? encodeRecord(value, documentMember) : encodePlain(value));
-  const decode = (text) => JSON.parse(text, reviver);
+  // Writes a list of objects: one piece per object text, so that no text is copied.
+  function writeObjects(pieces, items) {
+    pieces.push('[');
+    items.forEach((item, index) => {
+      if (index) pieces.push(',');
+      pieces.push(skipped(item) ? 'null' : encodeObject(item));
+    });
+    pieces.push(']');
+  }
+
+  function writePage(pieces, page, list) {
+    if (!isRecord(page)) {
+      pieces.push(encodePlain(page) ?? 'null');
+      return;
+    }
+    const rest = [];
+    let first = true;
+    pieces.push('{');
+    for (const key of Object.keys(page)) {
+      const value = page[key];
+      if (isListMember(key, value)) {
+        pieces.push(`${first ? '' : ','}${JSON.stringify(key)}:`);
+        writeObjects(pieces, value);
+      } else {
+        const text = encodePlain(value);
+        if (text === undefined) continue;
+        const part = `${JSON.stringify(key)}:${text}`;
+        rest.push(part);
+        pieces.push(first ? part : `,${part}`);
+      }
+      first = false;
+    }
+    pieces.push('}');
+    if (shape) shape.pages.push({ list, id: page.id, rest: rest.join(',') });
+  }
+
+  const SNAPSHOT = Symbol('snapshot');
+  const isSnapshot = (value) => Boolean(value) && typeof value === 'object' && value[SNAPSHOT] === true;
+
+  // The snapshot of a document: its text in pieces, every object's text a piece of its own (see
+  // the codec's description), so that writing it copies no text and snapshots of nearly the same
+  // document share nearly all their pieces. Anything else is written as a text.
+  function snapshot(value) {
+    if (!(isRecord(value) && Array.isArray(value.slides))) return encodePlain(value);
+    shape = { objects: new Map(), pages: [], members: new Map() };
+    try {
+      const pieces = ['{'];
+      let first = true;
+      for (const key of Object.keys(value)) {
+        const member = value[key];
+        const head = `${first ? '' : ','}${JSON.stringify(key)}:`;
+        if (isPageList(key, member)) {
+          pieces.push(`${head}[`);
+          member.forEach((page, index) => {
+            if (index) pieces.push(',');
+            if (skipped(page)) pieces.push('null');
+            else writePage(pieces, page, key);
+          });
+          pieces.push(']');
+        } else if (key === 'master' && isRecord(member)) {
+          pieces.push(head);
+          writePage(pieces, member, key);
+        } else {
+          const text = encodePlain(member);
+          if (text === undefined) continue;
+          shape.members.set(key, text);
+          pieces.push(head + text);
+        }
+        first = false;
+      }
+      pieces.push('}');
+      lastShape = shape;
+      return Object.freeze({ [SNAPSHOT]: true, pieces });
+    } finally {
+      shape = null;
+    }
+  }
+
+  // The text of a snapshot (or of a value written by `snapshot`).
+  const textOf = (value) => (isSnapshot(value) ? value.pieces.join('') : value);
+  // The snapshot text of a value (undefined stays undefined, as with JSON.stringify).
+  const encode = (value) => textOf(snapshot(value));
+  // Whether two snapshots (or texts) stand for equal documents.
+  function same(a, b) {
+    if (a === b) return true;
+    if (isSnapshot(a) && isSnapshot(b)) {
+      if (a.pieces.length !== b.pieces.length) return false;
+      for (let i = 0; i < a.pieces.length; i += 1) if (a.pieces[i] !== b.pieces[i]) return false;
+      return true;
+    }
+    return typeof a === typeof b && textOf(a) === textOf(b);
+  }
+  // The make-up of the document the last `snapshot` wrote ({ objects, pages, members }), or null.
+  const lastEncodedShape = () => lastShape;
+
+  const decode = (value) => JSON.parse(textOf(value), reviver);
   // The plain JSON text of a snapshot, as JSON.stringify of the document would give it.
-  const expand = (text) => JSON.stringify(decode(text));
+  const expand = (value) => JSON.stringify(decode(value));
 
   // Drops pooled strings that none of `texts` refers to. With `force` false it only runs once
   // enough new text was pooled since the last sweep, so typing does not rescan the history.
   function sweep(texts, { force = false } = {}) {
     if (!force && addedChars < sweepAfterChars) return false;
     const used = new Set();
-    for (const text of texts) {
-      if (typeof text !== 'string' || !text.includes(MARK_IN_JSON)) continue;
-      for (const match of text.matchAll(REFERENCE_IN_JSON)) used.add(Number(match[1]));
+    for (const entry of texts) {
+      for (const text of isSnapshot(entry) ? entry.pieces : [entry]) {
+        if (typeof text !== 'string' || !text.includes(MARK_IN_JSON)) continue;
+        for (const match of text.matchAll(REFERENCE_IN_JSON)) used.add(Number(match[1]));
+      }
     }
     for (const [id, value] of stringById) {
       if (used.has(id)) continue;
@@ -131,8 +267,9 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
     idByString.clear();
     stringById.clear();
     cache = new WeakMap();
+    lastShape = null;
     addedChars = 0;
   }
 
-  return Object.freeze({ encode, decode, expand, sweep, stats, clear });
+  return Object.freeze({ snapshot, encode, textOf, same, lastEncodedShape, decode, expand, sweep, stats, clear });
 }

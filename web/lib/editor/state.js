@@ -1,9 +1,10 @@
 // The editor's module state: one mutable object shared by every editor module, with the page's
 // elements by id (`els`) and the query helpers. Nothing here touches the page at import time.
 //
-// Undo history entries (`history`) are compact snapshot texts: the document's JSON in which long
-// strings (embedded media, large rich text) are replaced by references into a shared pool, so
-// eighty snapshots of a document with large media hold that media once. Read them through
+// Undo history entries (`history`) are compact snapshots: the document's JSON, kept in pieces that
+// entries share (one per object), in which long strings (embedded media, large rich text) are
+// replaced by references into a shared pool, so eighty snapshots of a document with large media
+// hold that media once. Read them through
 // `snapshotDocument` / `snapshotJson` of history.js, never with JSON.parse directly.
 
 export const NEW_PROJECT_PREFS_KEY = 'veskaSlidesNewProjectPrefs';

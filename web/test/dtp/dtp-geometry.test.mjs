@@ -2,7 +2,7 @@
 // path outline.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { layoutChain, searchFitEnd, wordBoundary, link, chain, breakBefore } from '../../lib/dtp/flow.js';
+import { layoutAll, layoutChain, searchFitEnd, wordBoundary, link, chain, breakBefore } from '../../lib/dtp/flow.js';
 import { computeProfile, cssShape, segmentAtY } from '../../lib/dtp/wrap.js';
 import { descriptor, eligibleTarget, syncGeometry } from '../../lib/dtp/path.js';
 
@@ -29,6 +29,39 @@ test('a story flows across two frames and breaks after a whole word', () => {
   const short = layoutChain(project, chain(project, 'a'));
   assert.equal(short.get('b').overset, true);
   assert.equal(short.get('a').overset, false);
+});
+
+test('a layout cache measures only the stories whose frames or surroundings changed', () => {
+  const story = (id) => `<p>${id} alpha bravo charlie delta echo foxtrot golf hotel</p>`;
+  const project = { slides: [
+    { id: 's1', objects: [text('a1', { content: { html: story('one') } }), text('a2')] },
+    { id: 's2', objects: [text('b1', { content: { html: story('two') } }), text('b2', { style: { wrapAroundObjects: true } }), { id: 'pic', type: 'shape', x: 300, y: 0, width: 10, height: 10 }] },
+  ] };
+  link(project, 'a1', 'a2');
+  link(project, 'b1', 'b2');
+  const measured = [];
+  const options = (cacheKey = 'fonts-1') => ({ cache, cacheKey, fitEnd: (html, start, entry) => { measured.push(entry.object.id); return start + 10; } });
+  const cache = new Map();
+  const cases = [
+    ['first layout', () => {}, ['a1', 'a2', 'b1', 'b2']],
+    ['nothing changed', () => {}, []],
+    ['a frame of the first story moved', () => { project.slides[0].objects[1].x = 5; }, ['a1', 'a2']],
+    ['the text of the second story', () => { project.slides[1].objects[0].content.html = story('three'); }, ['b1', 'b2']],
+    ['an object the wrapping frame flows around', () => { project.slides[1].objects[2].x = 120; }, ['b1', 'b2']],
+    ['the fonts the page has loaded', () => {}, ['a1', 'a2', 'b1', 'b2'], 'fonts-2'],
+  ];
+  for (const [name, change, expected, key] of cases) {
+    change();
+    measured.length = 0;
+    const out = layoutAll(project, options(key));
+    assert.deepEqual(measured, expected, name);
+    assert.deepEqual([...out.keys()].sort(), ['a1', 'a2', 'b1', 'b2'], name);
+  }
+  // Unlinking drops the story from the cache and from the layout.
+  project.slides[0].objects[0].content.nextFrameId = '';
+  project.slides[0].objects[1].content.prevFrameId = '';
+  assert.deepEqual([...layoutAll(project, options('fonts-2')).keys()].sort(), ['b1', 'b2']);
+  assert.deepEqual([...cache.keys()], ['b1']);
 });
 
 test('fit search and word back-off', () => {

@@ -148,7 +148,7 @@ test('large media is kept once for all entries and restored exactly', () => {
   }
   const pooled = historyCodec().stats().chars;
   assert.ok(pooled < media.length * 1.1, `the history holds ${pooled} characters of shared text`);
-  assert.ok(state.history.every((entry) => entry.length < 100_000), 'entries hold references, not media');
+  assert.ok(state.history.every((entry) => historyCodec().textOf(entry).length < 100_000), 'entries hold references, not media');
 
   const expected = JSON.stringify(state.project);
   assert.equal(snapshotJson(state.historyIndex), expected);

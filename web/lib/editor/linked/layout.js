@@ -15,13 +15,27 @@ function cache() {
   return state.dtpTextLayoutCache;
 }
 
+// Stories measured earlier, kept while their frames and surroundings are unchanged, so that a render
+// measures only the stories an edit touched.
+const storyLayouts = new Map();
+
+// The fonts the page has loaded: a face that arrives changes every measurement.
+function fontsKey() {
+  const fonts = globalThis.document?.fonts;
+  if (!fonts) return '';
+  let loaded = 0;
+  try { fonts.forEach((face) => { if (face.status === 'loaded') loaded += 1; }); } catch { /* no font list */ }
+  return `${loaded}/${fonts.size}/${fonts.status}`;
+}
+
 export function refreshDtpTextLayout(project = state.project) {
   const flow = flowLib();
   if (!flow || !project) { state.dtpTextLayoutCache = new Map(); return state.dtpTextLayoutCache; }
   try {
-    state.dtpTextLayoutCache = flow.layoutAll(project);
+    state.dtpTextLayoutCache = flow.layoutAll(project, { cache: storyLayouts, cacheKey: fontsKey() });
   } catch (error) {
     logWarning('Veska Orvane: linked text layout failed', error);
+    storyLayouts.clear();
     state.dtpTextLayoutCache = new Map();
   }
   return state.dtpTextLayoutCache;
