@@ -188,7 +188,9 @@ export function restoreHistory(index) {
   const selected = [...state.selectedObjectIds];
   const primary = state.selectedObjectId;
   const context = restoreHooks.beforeRestore ? restoreHooks.beforeRestore() : null;
-  state.project = normalizeProject(codec.decode(state.history[index]));
+  // The entry is the document exactly as it was (every entry was taken from the shown document);
+  // objects the step left alone are taken over from the document shown now.
+  state.project = state.project ? codec.restore(state.history[index], state.project) : normalizeProject(codec.decode(state.history[index]));
   state.historyIndex = index;
   // Written once now, so that the next edit finds every object's text and the make-up to compare.
   codec.snapshot(state.project);

@@ -137,12 +137,20 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
   const isPageList = (key, value) => (key === 'slides' || key === 'masterPages') && Array.isArray(value);
   const skipped = (value) => value === undefined || typeof value === 'function' || typeof value === 'symbol';
 
-  // Writes a list of objects: one piece per object text, so that no text is copied.
+  // Writes a list of objects: one piece per object text, so that no text is copied. The places of
+  // the object texts among the pieces are noted (`objectPieces`).
+  let objectPieces = null;
   function writeObjects(pieces, items) {
     pieces.push('[');
     items.forEach((item, index) => {
       if (index) pieces.push(',');
-      pieces.push(skipped(item) ? 'null' : encodeObject(item));
+      if (skipped(item)) {
+        pieces.push('null');
+        return;
+      }
+      const text = encodeObject(item);
+      if (isRecord(item) && objectPieces) objectPieces.push(pieces.length);
+      pieces.push(text);
     });
     pieces.push(']');
   }
@@ -182,6 +190,7 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
   function snapshot(value) {
     if (!(isRecord(value) && Array.isArray(value.slides))) return encodePlain(value);
     shape = { objects: new Map(), pages: [], members: new Map() };
+    objectPieces = [];
     try {
       const pieces = ['{'];
       let first = true;
@@ -209,10 +218,51 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
       }
       pieces.push('}');
       lastShape = shape;
-      return Object.freeze({ [SNAPSHOT]: true, pieces });
+      return Object.freeze({ [SNAPSHOT]: true, pieces, objectPieces: Uint32Array.from(objectPieces) });
     } finally {
       shape = null;
+      objectPieces = null;
     }
+  }
+
+  // The objects of a document whose text the cache holds and that are unchanged since, by text.
+  function unchangedObjects(doc) {
+    const found = new Map();
+    const add = (list) => {
+      for (const object of Array.isArray(list) ? list : []) {
+        if (!isRecord(object)) continue;
+        const hit = cache.get(object);
+        if (hit && !found.has(hit.text) && sameValue(hit.copy, object)) found.set(hit.text, object);
+      }
+    };
+    const page = (value) => { if (isRecord(value)) { add(value.objects); add(value.topObjects); } };
+    if (isRecord(doc)) {
+      page(doc.master);
+      for (const key of ['masterPages', 'slides']) for (const value of Array.isArray(doc[key]) ? doc[key] : []) page(value);
+    }
+    return found;
+  }
+
+  // The document of a snapshot, taking from `live` (the document now shown) every object whose text
+  // is unchanged instead of reading it again: undo and redo then cost about what the step changed,
+  // and the objects kept keep their cached texts. Without `live`, as decode.
+  function restore(value, live = null) {
+    if (!isSnapshot(value) || !live) return decode(value);
+    const reusable = unchangedObjects(live);
+    if (!reusable.size) return decode(value);
+    const kept = [];
+    const pieces = value.pieces.slice();
+    for (const index of value.objectPieces) {
+      const object = reusable.get(pieces[index]);
+      if (!object) continue;
+      reusable.delete(pieces[index]);
+      pieces[index] = JSON.stringify(`${MARK}k${kept.length}`);
+      kept.push(object);
+    }
+    return JSON.parse(pieces.join(''), (key, item) => {
+      if (typeof item === 'string' && item.startsWith(`${MARK}k`)) return kept[Number(item.slice(MARK.length + 1))];
+      return reviver(key, item);
+    });
   }
 
   // The text of a snapshot (or of a value written by `snapshot`).
@@ -271,5 +321,5 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
     addedChars = 0;
   }
 
-  return Object.freeze({ snapshot, encode, textOf, same, lastEncodedShape, decode, expand, sweep, stats, clear });
+  return Object.freeze({ snapshot, encode, textOf, same, lastEncodedShape, decode, restore, expand, sweep, stats, clear });
 }

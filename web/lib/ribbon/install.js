@@ -245,13 +245,22 @@ export function installRibbon(win = globalThis) {
     };
   }
 
+  // The catalogue's families in order, sorted again only when the catalogue changed.
+  let catalogueOrder = { source: null, count: -1, sorted: [] };
+  function catalogueFamilies() {
+    const catalogue = win.VeskaFontCatalog;
+    const entries = Array.isArray(catalogue) ? catalogue : catalogue?.families || [];
+    if (catalogueOrder.source === entries && catalogueOrder.count === entries.length) return catalogueOrder.sorted;
+    const families = entries.map((entry) => (typeof entry === 'string' ? entry : entry?.family)).filter(Boolean);
+    const sorted = [...new Set(families)].sort((a, b) => a.localeCompare(b, 'en', { sensitivity: 'base' }));
+    catalogueOrder = { source: entries, count: entries.length, sorted };
+    return sorted;
+  }
+
   function syncFonts() {
     const select = root.querySelector('[data-ribbon-control="font-family"]');
     if (!select || doc.activeElement === select) return;
-    const catalogue = win.VeskaFontCatalog;
-    const families = (Array.isArray(catalogue) ? catalogue : catalogue?.families || [])
-      .map((entry) => (typeof entry === 'string' ? entry : entry?.family)).filter(Boolean);
-    const sorted = [...new Set(families)].sort((a, b) => a.localeCompare(b, 'en', { sensitivity: 'base' }));
+    const sorted = [...catalogueFamilies()];
     const used = (kept.usedFonts || []).filter(Boolean).slice(0, 3);
     const current = String(fieldValue('font-family', kept));
     if (!sorted.includes(current)) sorted.push(current);
@@ -267,8 +276,8 @@ export function installRibbon(win = globalThis) {
         return option;
       }));
     }
-    select.value = current;
-    select.style.fontFamily = current;
+    if (select.value !== current) select.value = current;
+    if (select.style.fontFamily !== current) select.style.fontFamily = current;
   }
 
   function syncStyles() {
@@ -386,9 +395,22 @@ export function installRibbon(win = globalThis) {
     popup.prepend(...entries);
   }
 
+  // The state the controls were last brought in line with: a state that did not change since (most
+  // edits) leaves the controls alone. A field that had the focus then was skipped, so the next state
+  // goes through in full.
+  let syncedSignature = '';
   function syncState(update) {
     if (update && typeof update === 'object') kept = { ...kept, ...update };
     if (!root) return;
+    let signature = '';
+    try {
+      signature = `${root.childElementCount}|${catalogueFamilies().length}|${doc.documentElement.getAttribute('data-theme')}|${JSON.stringify(kept)}`;
+    } catch {
+      signature = '';
+    }
+    if (signature && signature === syncedSignature) return;
+    const focused = root.contains(doc.activeElement) && doc.activeElement?.matches?.('input, select, textarea');
+    syncedSignature = focused ? '' : signature;
     const ready = Boolean(kept.ready);
     root.classList.toggle('editor-not-ready', !ready);
     for (const el of root.querySelectorAll('[data-slides-command]')) {
@@ -504,6 +526,7 @@ export function installRibbon(win = globalThis) {
     }
     if (history) fresh.append(history);
     root = fresh;
+    syncedSignature = '';
     for (const node of root.querySelectorAll('[data-recording-playback]')) {
       node.hidden = true;
       node.classList.add('hidden');

@@ -200,3 +200,33 @@ test('a document snapshot reuses unchanged objects and is the same text as a who
   assert.equal(new Set(texts).size, texts.length, 'every edit gives another text');
   assert.equal(codec.encode(doc), texts.at(-1), 'an unchanged document gives the same text');
 });
+
+test('undo and redo take over the objects a step left alone and give back the rest exactly', () => {
+  slide().objects.push(shape('a', 'Kept'), shape('b', 'Moved', { style: { fill: '#123456' } }));
+  commitHistory('');
+  const before = JSON.stringify(state.project);
+  const kept = slide().objects.find((o) => o.id === 'a');
+  const moved = slide().objects.find((o) => o.id === 'b');
+  moved.x = 400;
+  moved.style.fill = '#abcdef';
+  slide().objects.push(shape('c', 'Added'));
+  clock.advance(2000);
+  commitHistory('');
+  const after = JSON.stringify(state.project);
+
+  undo();
+  assert.equal(JSON.stringify(state.project), before);
+  assert.equal(slide().objects.find((o) => o.id === 'a'), kept, 'an object the step left alone is the same object');
+  assert.notEqual(slide().objects.find((o) => o.id === 'b'), moved);
+  // The restored document is the shown one from now on: changing it and committing records it.
+  slide().objects.find((o) => o.id === 'a').name = 'Renamed';
+  clock.advance(2000);
+  commitHistory('');
+  assert.equal(state.historyMeta.at(-1).label, 'Renamed Renamed');
+  assert.equal(snapshotJson(state.historyIndex), JSON.stringify(state.project));
+  undo();
+  assert.equal(JSON.stringify(state.project), before);
+  redo();
+  assert.equal(slide().objects.find((o) => o.id === 'a').name, 'Renamed');
+  assert.notEqual(JSON.stringify(state.project), after, 'the redone step is the newer branch');
+});
