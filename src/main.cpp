@@ -2,6 +2,7 @@
 // command dispatcher and the editor window's close guard, builds the application context on a
 // thread of its own and hands the main thread to the shell's event loop.
 #include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/command.h"
@@ -73,6 +75,28 @@ veska::manifest::Context build_context_on_own_thread() {
   std::_Exit(kFailureStatus);
 }
 
+// The program tests (tests/e2e/support/run-e2e.sh) set this variable to 1.
+constexpr const char* kTestAutomationVariable = "VESKA_TEST_AUTOMATION";
+
+bool automation_requested(const std::vector<std::string>& arguments) {
+  bool asked = std::find(arguments.begin() + std::min<std::ptrdiff_t>(1, arguments.size()),
+                         arguments.end(), "--automation") != arguments.end();
+  if (!asked) return false;
+  const char* tests = std::getenv(kTestAutomationVariable);
+  if (tests && std::string(tests) == "1") return true;
+  std::fprintf(stderr, "--automation is ignored: it is only for the program tests\n");
+  return false;
+}
+
+void clear_inspector_variables() {
+  std::vector<std::string> names;
+  for (char** entry = environ; *entry; ++entry) {
+    std::string_view text(*entry);
+    if (text.rfind("WEBKIT_INSPECTOR_", 0) == 0) names.emplace_back(text.substr(0, text.find('=')));
+  }
+  for (const auto& name : names) ::unsetenv(name.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,10 +111,12 @@ int main(int argc, char** argv) {
     **path = std::move(*launch);
   }
 
-  // 2. The shell's application builder. `--automation` lets WebKitWebDriver drive the program.
+  // 2. The shell's application builder. `--automation` lets WebKitWebDriver drive the program; it
+  // is honoured only when the program tests ask for it, because whoever drives the editor can
+  // also sign with the user's key. Otherwise WebKit's remote-inspector variables are cleared too.
   shell::ShellOptions options;
-  options.automation = std::find(arguments.begin() + std::min<std::ptrdiff_t>(1, argc),
-                                 arguments.end(), "--automation") != arguments.end();
+  options.automation = automation_requested(arguments);
+  if (!options.automation) clear_inspector_variables();
   shell::GtkShellApp app(options);
 
   // 3-5. Managed state and the setup step.

@@ -1,7 +1,11 @@
 #include "commands/package_zip.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <optional>
+
+#include "commands/project_files.h"
 
 namespace veska::commands {
 
@@ -140,6 +144,28 @@ core::Status open_zip_entry(std::string_view a, const ZipEntry& e) {
   std::uint64_t data = e.local_header_offset + kLocalSize + u16(a, p + 26) + u16(a, p + 28);
   if (!inside(data, e.compressed_size, a.size()))
     return fail("invalid Zip archive: the entry data runs past the end of the file");
+  return {};
+}
+
+core::Status validate_package(std::string_view bytes) {
+  if (bytes.size() > kMaxProjectBytes) return core::fail(kFileExceedsLimit);
+  VESKA_TRY(ZipEnd end, read_zip_end(bytes));
+  if (end.entries > kMaxPackageEntries)
+    return core::fail("The project archive contains too many entries.");
+  VESKA_TRY(auto entries, read_zip_directory(bytes, end));
+  std::uint64_t expanded = 0;
+  for (const auto& entry : entries) {
+    VESKA_TRY_STATUS(open_zip_entry(bytes, entry));
+    expanded = entry.uncompressed_size > std::numeric_limits<std::uint64_t>::max() - expanded
+                   ? std::numeric_limits<std::uint64_t>::max()
+                   : expanded + entry.uncompressed_size;
+    if (expanded > kMaxExpandedPackageBytes) return core::fail("The expanded archive is too large.");
+  }
+  for (const char* required : {"manifest.json", "presentation.json", "creation-evidence.json"}) {
+    bool present = false;
+    for (const auto& entry : entries) present = present || entry.name == required;
+    if (!present) return core::fail(std::string("Veska Orvane project is missing ") + required + ".");
+  }
   return {};
 }
 

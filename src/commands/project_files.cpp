@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <glib.h>
+
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -193,33 +195,12 @@ Result<std::string> read_project_file(const std::filesystem::path& path, bool no
   return bytes;
 }
 
-Status validate_package(std::string_view bytes) {
-  if (bytes.size() > kMaxProjectBytes) return fail(kFileExceedsLimit);
-  VESKA_TRY(ZipEnd end, read_zip_end(bytes));
-  if (end.entries > kMaxPackageEntries)
-    return fail("The project archive contains too many entries.");
-  VESKA_TRY(auto entries, read_zip_directory(bytes, end));
-  std::uint64_t expanded = 0;
-  for (const auto& entry : entries) {
-    VESKA_TRY_STATUS(open_zip_entry(bytes, entry));
-    expanded = entry.uncompressed_size > std::numeric_limits<std::uint64_t>::max() - expanded
-                   ? std::numeric_limits<std::uint64_t>::max()
-                   : expanded + entry.uncompressed_size;
-    if (expanded > kMaxExpandedPackageBytes) return fail("The expanded archive is too large.");
-  }
-  for (const char* required : {"manifest.json", "presentation.json", "creation-evidence.json"}) {
-    bool present = false;
-    for (const auto& entry : entries) present = present || entry.name == required;
-    if (!present) return fail(std::string("Veska Orvane project is missing ") + required + ".");
-  }
-  return {};
-}
-
 Result<Json> open_project_at(EditorState& state, const std::filesystem::path& path) {
   std::error_code ec;
   auto canonical = std::filesystem::canonical(path, ec);
   if (ec) return fail(ec.message());
   if (!is_project_file(canonical)) return fail("Choose a Veska Orvane project (.vorxe).");
+  core::remove_stale_temporaries(canonical);  // left beside it by a save that crashed
   VESKA_TRY(std::string bytes, read_project_file(canonical));
   VESKA_TRY_STATUS(validate_package(bytes));
   auto text = core::path_text(canonical);
@@ -234,46 +215,144 @@ Result<Json> open_project_at(EditorState& state, const std::filesystem::path& pa
 
 // ---- writing ----
 
-Status write_through_grant(EditorState& state, const std::string& token, std::string bytes_base64) {
-  VESKA_TRY(auto write_guard, state.write_lock.lock());
-  VESKA_TRY(FileGrant grant, lookup_grant(state, token));
+namespace {
+
+constexpr const char* kNoBackup =
+    "The project was saved, but its previous version could not be kept as a backup (.bak).";
+
+// What identifies one version of a file on disk: a save by another program replaces it (another
+// inode) or writes into it (another size or modification time).
+struct FileVersion {
+  dev_t device;
+  ino_t inode;
+  off_t size;
+  struct timespec modified;
+  bool operator==(const FileVersion& o) const {
+    return device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+  }
+};
+
+FileVersion version_of(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Keeps the version being replaced as "<name>.bak": a second name for the same data where the
+// file system allows (no extra copy, no extra space), else a copy made inside the kernel. A
+// backup that cannot be made never stops the save: the answer is then a notice for the user.
+std::optional<std::string> keep_backup(const std::filesystem::path& destination, int previous_fd) {
+  std::filesystem::path backup = destination;
+  backup += ".bak";
+  const std::filesystem::path folder = destination.parent_path();
+  const std::string prefix = core::temporary_prefix_for(destination);
+  std::string fd_path = "/proc/self/fd/" + std::to_string(previous_fd);
+  int err = 0;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    auto suffix = core::random_alnum(6);
+    if (!suffix.ok()) break;
+    std::filesystem::path link = folder / (prefix + *suffix);
+    // Links the file that was checked, even if its name was taken meanwhile.
+    if (::linkat(AT_FDCWD, fd_path.c_str(), AT_FDCWD, link.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
+        ::link(destination.c_str(), link.c_str()) != 0) {
+      err = errno;
+      if (err == EEXIST) continue;
+      break;
+    }
+    if (::rename(link.c_str(), backup.c_str()) == 0) return std::nullopt;
+    err = errno;
+    ::unlink(link.c_str());
+    g_log("veska", G_LOG_LEVEL_WARNING, "backup \"%s\" not made: %s", backup.c_str(),
+          std::strerror(err));
+    return std::string(kNoBackup);
+  }
+  // No hard links here (or none allowed): copy.
+  g_log("veska", G_LOG_LEVEL_INFO, "backup by link not possible (%s); copying", std::strerror(err));
+  auto copied = core::copy_file_atomically(
+      backup, previous_fd,
+      {.replace = core::Replace::Allow, .sync = core::Sync::Data, .named_after_destination = true,
+       .like_fd = previous_fd});
+  if (copied.ok()) return std::nullopt;
+  g_log("veska", G_LOG_LEVEL_WARNING, "backup \"%s\" not made: %s", backup.c_str(),
+        copied.error().c_str());
+  return std::string(kNoBackup);
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> write_through_grant(EditorState& state, const std::string& token,
+                                                       std::string bytes_base64) {
+  // Everything that needs much memory or can fail on the payload happens before the write lock,
+  // so that a failure there (even of an allocation) cannot leave the lock poisoned.
+  VESKA_TRY(FileGrant chosen, lookup_grant(state, token));
   if (bytes_base64.size() > kMaxProjectBase64) return fail(kFileExceedsLimit);
   VESKA_TRY(std::string bytes, core::base64_decode(bytes_base64));
   std::string().swap(bytes_base64);  // the text is no longer needed: free it before the file work
   if (bytes.size() > kMaxProjectBytes) return fail(kFileExceedsLimit);
-  const std::filesystem::path& destination = grant.path;
+  const std::filesystem::path& destination = chosen.path;
   const bool project = is_project_file(destination);
   if (project) VESKA_TRY_STATUS(validate_package(bytes));
+  if (destination.parent_path().empty()) return fail("Missing destination folder.");
+  const core::Sha256Digest new_hash = core::sha256(bytes);
+
+  VESKA_TRY(auto write_guard, state.write_lock.lock());
+  VESKA_TRY(FileGrant grant, lookup_grant(state, token));  // the hash of the last write
 
   // The destination must still be what was chosen, opened or last saved.
-  bool existed = false;
-  std::string previous;
+  Fd previous;
+  std::optional<FileVersion> checked;
   struct stat st {};
   if (::lstat(destination.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return fail("The destination is no longer a regular file.");
-    VESKA_TRY(previous, read_project_file(destination, /*no_follow=*/true));
-    if (!grant.hash || core::sha256(previous) != *grant.hash) return fail(kFileChangedOnDisk);
-    existed = true;
+    previous.fd = ::open(destination.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (previous.fd < 0) return fail(std::strerror(errno));
+    if (::fstat(previous.fd, &st) != 0) return fail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail("The destination is no longer a regular file.");
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxProjectBytes) return fail(kProjectTooLarge);
+    VESKA_TRY(core::Sha256Digest on_disk, core::sha256_fd(previous.fd));
+    if (!grant.hash || on_disk != *grant.hash) return fail(kFileChangedOnDisk);
+    checked = version_of(st);
   } else if (errno == ENOENT) {
     if (grant.hash) return fail(kFileChangedOnDisk);
   } else {
     return fail(std::strerror(errno));
   }
 
-  if (destination.parent_path().empty()) return fail("Missing destination folder.");
+  core::remove_stale_temporaries(destination);
+  std::optional<std::string> notice;
+  if (checked && project) notice = keep_backup(destination, previous.fd);
 
-  if (existed && project) {
-    std::filesystem::path backup = destination;
-    backup += ".bak";
-    VESKA_TRY_STATUS(core::write_file_atomically(
-        backup, previous, {.replace = core::Replace::Allow, .sync = core::Sync::Data}));
+  // Checked again immediately before the rename: another program may have saved the file while
+  // ours was being written.
+  auto unchanged = [&]() -> Status {
+    struct stat now {};
+    if (!checked) return {};  // the rename itself refuses a file that appeared
+    if (::lstat(destination.c_str(), &now) != 0 || !S_ISREG(now.st_mode) ||
+        !(version_of(now) == *checked))
+      return fail(kFileChangedOnDisk);
+    return {};
+  };
+  bool appeared = false;
+  auto written = core::write_file_atomically(
+      destination, bytes,
+      {.replace = checked ? core::Replace::Allow : core::Replace::Never,
+       .sync = core::Sync::Data,
+       .already_exists = &appeared,
+       .named_after_destination = true,
+       .like_fd = previous.fd,
+       .before_rename = unchanged});
+  if (!written.ok()) {
+    if (appeared) return fail(kFileChangedOnDisk);
+    return std::move(written).take_error();
   }
-  std::string().swap(previous);
-  VESKA_TRY_STATUS(
-      core::write_file_atomically(destination, bytes,
-                                  {.replace = existed ? core::Replace::Allow : core::Replace::Never,
-                                   .sync = core::Sync::Data}));
-  return update_grant_hash(state, token, core::sha256(bytes));
+  VESKA_TRY_STATUS(update_grant_hash(state, token, new_hash));
+  return notice;
 }
 
 // ---- commands ----
@@ -304,9 +383,12 @@ Result<Json> launch_project(CommandCall& call) {
 Result<Json> write_project(CommandCall& call) {
   VESKA_TRY(std::string token, call.args.text("token"));
   VESKA_TRY(std::string bytes_base64, call.args.take_text("bytesBase64"));
-  VESKA_TRY_STATUS(
-      write_through_grant(call.app.state<EditorState>(), token, std::move(bytes_base64)));
-  return Json(nullptr);
+  VESKA_TRY(auto notice,
+            write_through_grant(call.app.state<EditorState>(), token, std::move(bytes_base64)));
+  if (!notice) return Json(nullptr);
+  Json answer = Json::object();
+  answer["notice"] = *notice;
+  return answer;
 }
 
 }  // namespace

@@ -54,16 +54,20 @@ core::Result<std::filesystem::path> dialog_path_to_path(const std::filesystem::p
 core::Result<std::string> read_project_file(const std::filesystem::path& path,
                                             bool no_follow = false);
 
-// Size limits, entry count, declared expansion and the three required entries.
+// Size limits, entry count, declared expansion and the three required entries (defined with
+// the ZIP reader, so that the fuzz target needs nothing else).
 core::Status validate_package(std::string_view bytes);
 
 // Canonical path, extension, read, validate, hash, grant: the ProjectTarget object.
 core::Result<Json> open_project_at(EditorState& state, const std::filesystem::path& path);
 
 // write_project's body: writes bytes through the token's grant (keeping a ".bak" of a replaced
-// project file), refusing a destination that changed since it was chosen.
-core::Status write_through_grant(EditorState& state, const std::string& token,
-                                 std::string bytes_base64);
+// project file), refusing a destination that changed since it was chosen or while it was being
+// written. The new file keeps the replaced file's permissions and owner. Answers a notice for the
+// user when the save succeeded but the backup could not be made.
+core::Result<std::optional<std::string>> write_through_grant(EditorState& state,
+                                                             const std::string& token,
+                                                             std::string bytes_base64);
 
 void register_project_commands(CommandTable& table);
 

@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <stdio.h>
+#include <glib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "core/uuid.h"
@@ -16,14 +20,6 @@
 namespace veska::core {
 
 namespace {
-
-std::string os_text(int err) {
-  return std::strerror(err);
-}
-
-std::string at_path(int err, const std::filesystem::path& temp) {
-  return os_text(err) + " at path \"" + temp.string() + "\"";
-}
 
 int rename_noreplace(const char* from, const char* to) {
 #ifdef SYS_renameat2
@@ -43,58 +39,187 @@ void sync_folder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
-}  // namespace
+// The user reads the sentence; the log keeps what failed where.
+Error save_failure(int err, const char* step, const std::filesystem::path& temp) {
+  g_log("veska", G_LOG_LEVEL_WARNING, "saving failed while %s: %s at path \"%s\"", step,
+        std::strerror(err), temp.c_str());
+  return fail(file_error_text(err));
+}
 
-Status write_file_atomically(const std::filesystem::path& destination, std::string_view bytes,
-                             AtomicWriteOptions options) {
+constexpr time_t kStaleSeconds = 2;
+
+bool is_alnum(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Mode, owner (where permitted) and access-control list of `like_fd` on `fd`.
+void take_ownership_of(int fd, int like_fd) {
+  struct stat like {};
+  if (::fstat(like_fd, &like) != 0) return;
+  if (::fchown(fd, like.st_uid, like.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), like.st_gid);
+  (void)::fchmod(fd, like.st_mode & 0777);
+  char acl[4096];
+  ssize_t size = ::fgetxattr(like_fd, "system.posix_acl_access", acl, sizeof acl);
+  if (size > 0) (void)::fsetxattr(fd, "system.posix_acl_access", acl, static_cast<size_t>(size), 0);
+}
+
+using FillFn = std::function<int(int fd)>;  // writes the content; 0 or an errno value
+
+Status write_through_temporary(const std::filesystem::path& destination, const FillFn& fill,
+                               const AtomicWriteOptions& options) {
   if (options.already_exists) *options.already_exists = false;
   std::filesystem::path folder = destination.parent_path();
   if (folder.empty()) folder = ".";
+  const std::string prefix =
+      options.named_after_destination ? temporary_prefix_for(destination) : std::string(".tmp");
 
   std::filesystem::path temp;
   int fd = -1;
   for (int attempt = 0; attempt < 256 && fd < 0; ++attempt) {
     VESKA_TRY(auto suffix, random_alnum(6));
-    temp = folder / (".tmp" + suffix);
+    temp = folder / (prefix + suffix);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) return fail(at_path(errno, temp));
+    if (fd < 0 && errno != EEXIST) return save_failure(errno, "creating the temporary file", temp);
   }
-  if (fd < 0) return fail(at_path(EEXIST, temp));
+  if (fd < 0) return save_failure(EEXIST, "creating the temporary file", temp);
 
-  auto abandon = [&](int err) -> Status {
+  auto abandon = [&](int err, const char* step) -> Status {
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
-    return fail(at_path(err, temp));
+    return save_failure(err, step, temp);
   };
 
-  if (::fchmod(fd, 0600) != 0) return abandon(errno);
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return abandon(errno);
+  // Held until the rename: a temporary whose lock can be taken was left behind by a crash.
+  (void)::flock(fd, LOCK_EX | LOCK_NB);
+  if (::fchmod(fd, 0600) != 0) return abandon(errno, "setting permissions");
+  if (options.like_fd >= 0) take_ownership_of(fd, options.like_fd);
+  if (int err = fill(fd); err != 0) return abandon(err, "writing");
+  if ((options.sync == Sync::Full ? ::fsync(fd) : ::fdatasync(fd)) != 0)
+    return abandon(errno, "flushing to disk");
+
+  if (options.before_rename) {
+    auto ready = options.before_rename();
+    if (!ready.ok()) {
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return ready;
     }
-    p += n;
-    left -= static_cast<std::size_t>(n);
   }
-  if ((options.sync == Sync::Full ? ::fsync(fd) : ::fdatasync(fd)) != 0) return abandon(errno);
-  int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) return abandon(errno);
 
   int renamed = options.replace == Replace::Allow
                     ? ::rename(temp.c_str(), destination.c_str())
                     : rename_noreplace(temp.c_str(), destination.c_str());
+  int err = errno;
+  ::close(fd);  // the data is on disk already; this also releases the lock
   if (renamed != 0) {
-    int err = errno;
     ::unlink(temp.c_str());
     if (err == EEXIST && options.already_exists) *options.already_exists = true;
-    return fail(kPersistFailedPrefix + os_text(err));
+    g_log("veska", G_LOG_LEVEL_WARNING, "saving failed while renaming \"%s\" to \"%s\": %s",
+          temp.c_str(), destination.c_str(), std::strerror(err));
+    switch (err) {
+      case ENOSPC: case EDQUOT: case EROFS: case EACCES: case EPERM: case EIO:
+        return fail(file_error_text(err));
+      default:
+        return fail(kPersistFailedPrefix + std::string(std::strerror(err)));
+    }
   }
   sync_folder(folder);
   return {};
+}
+
+}  // namespace
+
+std::string file_error_text(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+      return "There is not enough free space on the disk to save the file.";
+    case EROFS:
+      return "The disk is read-only. Save the file somewhere else.";
+    case EACCES:
+    case EPERM:
+      return "You are not allowed to save in this folder. Save the file somewhere else.";
+    case EIO:
+      return "The disk reported an error while saving the file.";
+    case EFBIG:
+      return "The file is too large for this disk.";
+    default:
+      return std::strerror(err);
+  }
+}
+
+std::string temporary_prefix_for(const std::filesystem::path& destination) {
+  return "." + destination.filename().string() + ".tmp";
+}
+
+Status write_file_atomically(const std::filesystem::path& destination, std::string_view bytes,
+                             AtomicWriteOptions options) {
+  return write_through_temporary(
+      destination,
+      [bytes](int fd) {
+        const char* p = bytes.data();
+        std::size_t left = bytes.size();
+        while (left > 0) {
+          ssize_t n = ::write(fd, p, left);
+          if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+          }
+          p += n;
+          left -= static_cast<std::size_t>(n);
+        }
+        return 0;
+      },
+      options);
+}
+
+Status copy_file_atomically(const std::filesystem::path& destination, int source_fd,
+                            AtomicWriteOptions options) {
+  return write_through_temporary(
+      destination,
+      [source_fd](int fd) {
+        loff_t from = 0;
+        for (;;) {
+          ssize_t n = ::copy_file_range(source_fd, &from, fd, nullptr, 1 << 30, 0);
+          if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+          }
+          if (n == 0) return 0;
+        }
+      },
+      options);
+}
+
+int remove_stale_temporaries(const std::filesystem::path& destination) {
+  std::filesystem::path folder = destination.parent_path();
+  if (folder.empty()) folder = ".";
+  const std::string prefix = temporary_prefix_for(destination);
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec), end;
+  int removed = 0;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    bool ours = true;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) ours = ours && is_alnum(name[i]);
+    if (!ours) continue;
+    int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    // A writer locks its temporary right after creating it: one that is unlocked and was not
+    // written for a few seconds has no writer any more.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::time(nullptr) - st.st_mtime >= kStaleSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      // Still the same file under that name (not replaced since it was opened): remove it.
+      struct stat now {};
+      if (::lstat(it->path().c_str(), &now) == 0 && now.st_ino == st.st_ino &&
+          now.st_dev == st.st_dev && ::unlink(it->path().c_str()) == 0)
+        ++removed;
+    }
+    ::close(fd);
+  }
+  return removed;
 }
 
 Result<std::optional<std::string>> read_file_bounded(const std::filesystem::path& path,

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace veska::core {
 
@@ -28,30 +27,31 @@ std::string to_hex(const std::uint8_t* data, std::size_t size) {
   return out;
 }
 
-Result<Sha256Digest> sha256_file(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(std::strerror(errno));
+Result<Sha256Digest> sha256_fd(int fd) {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) {
-    ::close(fd);
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
     return fail("SHA-256 is unavailable");
-  }
-  std::vector<char> buffer(1 << 20);
+  char buffer[1 << 16];  // on the stack: hashing a file allocates nothing that can fail
   for (;;) {
-    ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return fail(std::strerror(err));
+      return fail(std::strerror(errno));
     }
     if (n == 0) break;
-    EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<std::size_t>(n));
+    EVP_DigestUpdate(ctx.get(), buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   Sha256Digest digest{};
   unsigned int length = 0;
   EVP_DigestFinal_ex(ctx.get(), digest.data(), &length);
+  return digest;
+}
+
+Result<Sha256Digest> sha256_file(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(std::strerror(errno));
+  auto digest = sha256_fd(fd);
+  ::close(fd);
   return digest;
 }
 

@@ -21,5 +21,7 @@ inline std::string to_hex(const Sha256Digest& digest) {
 
 // Streams the file through SHA-256 (never holds it in memory); fails with the system's text.
 Result<Sha256Digest> sha256_file(const std::filesystem::path& path);
+// The same over an open descriptor, from its current offset to its end.
+Result<Sha256Digest> sha256_fd(int fd);
 
 }  // namespace veska::core

@@ -32,23 +32,40 @@ const SecretSchema* schema() {
   return &kSchema;
 }
 
-std::string take_error(GError* error, const char* fallback) {
-  std::string text = error && error->message ? error->message : fallback;
+// The detail (often a D-Bus text) goes to the log; the user reads one of our sentences.
+std::string take_error(GError* error, const char* doing, const char* sentence) {
+  g_log("veska", G_LOG_LEVEL_WARNING, "credential store: %s failed: %s", doing,
+        error && error->message ? error->message : "no reason given");
   if (error) g_error_free(error);
-  return text;
+  return sentence;
 }
 
 class SecretServiceStore : public CredentialStore {
  public:
   core::Result<std::optional<SecretText>> load(const std::string& account) override {
     GError* error = nullptr;
-    gchar* secret =
-        secret_password_lookup_sync(schema(), nullptr, &error, "service", core::kBundleIdentifier,
-                                    "account", account.c_str(), nullptr);
-    if (error) return fail(take_error(error, "the credential store cannot be read"));
-    if (!secret) return std::optional<SecretText>();
-    SecretText text{std::string(secret)};
-    secret_password_free(secret);  // wipes the copy libsecret made
+    GHashTable* attributes = secret_attributes_build(schema(), "service", core::kBundleIdentifier,
+                                                     "account", account.c_str(), nullptr);
+    // Asks the keyring to unlock a locked item (its prompt is the keyring's own).
+    GList* items = secret_service_search_sync(
+        nullptr, schema(), attributes,
+        static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS), nullptr,
+        &error);
+    g_hash_table_unref(attributes);
+    if (error) return fail(take_error(error, "reading the signing key", kKeyringUnavailable));
+    if (!items) return std::optional<SecretText>();
+    auto* item = static_cast<SecretItem*>(items->data);
+    std::optional<SecretText> text;
+    SecretValue* value = secret_item_get_locked(item) ? nullptr : secret_item_get_secret(item);
+    if (value) {
+      gsize size = 0;
+      const gchar* bytes = secret_value_get(value, &size);
+      text.emplace(std::string(bytes, size));
+      secret_value_unref(value);
+    }
+    g_list_free_full(items, g_object_unref);
+    // Still locked: the user dismissed the keyring's unlock prompt.
+    if (!text) return fail(kKeyringLocked);
     return std::optional<SecretText>(std::move(text));
   }
 
@@ -58,7 +75,7 @@ class SecretServiceStore : public CredentialStore {
     gboolean ok = secret_password_store_sync(
         schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.text().c_str(), nullptr, &error,
         "service", core::kBundleIdentifier, "account", account.c_str(), nullptr);
-    if (!ok || error) return fail(take_error(error, "the credential store refused the key"));
+    if (!ok || error) return fail(take_error(error, "storing the signing key", kKeyringCannotStore));
     return {};
   }
 
@@ -66,7 +83,7 @@ class SecretServiceStore : public CredentialStore {
     GError* error = nullptr;
     secret_password_clear_sync(schema(), nullptr, &error, "service", core::kBundleIdentifier,
                                "account", account.c_str(), nullptr);
-    if (error) return fail(take_error(error, "the credential store cannot be changed"));
+    if (error) return fail(take_error(error, "removing a signing key", kKeyringUnavailable));
     return {};
   }
 };

@@ -13,10 +13,17 @@
 
 namespace veska::evidence {
 
+// What a failure of the system's store tells the user (the system's own text goes to the log).
+inline constexpr const char* kKeyringLocked =
+    "The keyring that holds your signing key is locked. Unlock it, then save again.";
+inline constexpr const char* kKeyringUnavailable =
+    "The keyring that holds your signing key cannot be reached. Save again once it is running.";
+inline constexpr const char* kKeyringCannotStore = "The keyring cannot store the signing key.";
+
 class CredentialStore {
  public:
   virtual ~CredentialStore() = default;
-  // None when no item exists for the account.
+  // None when no item exists for the account; kKeyringLocked when the item stays locked.
   virtual core::Result<std::optional<SecretText>> load(const std::string& account) = 0;
   // Creates or replaces the account's item.
   virtual core::Status store(const std::string& account, const SecretText& secret) = 0;

@@ -34,6 +34,9 @@ Result<Json> evidence_identity(CommandCall& call) {
   Json answer = Json::object();
   answer["signerId"] = identity.signer_id;
   answer["publicSpki"] = identity.public_key_pem;
+  if (identity.new_key_file)  // said once: only the call that created the key file says it
+    answer["notice"] = "The system keyring could not store your signing key, so it is kept in " +
+                       identity.new_key_file->string() + ", a file only you can read.";
   return answer;
 }
 
@@ -72,8 +75,9 @@ bool evidence_verify(std::string_view public_key_pem, std::string_view signature
 }
 
 void register_evidence_commands(commands::CommandTable& table) {
-  table.add("evidence_identity", CommandKind::Sync, evidence_identity);
-  table.add("evidence_sign", CommandKind::Sync, evidence_sign);
+  // Tasks, not on the main thread: the keyring may show its unlock prompt and wait for the user.
+  table.add("evidence_identity", CommandKind::Async, evidence_identity);
+  table.add("evidence_sign", CommandKind::Async, evidence_sign);
   table.add("evidence_verify", CommandKind::Sync, evidence_verify_command);
 }
 

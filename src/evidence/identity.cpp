@@ -81,8 +81,38 @@ Result<StoredKey> deserialize_stored_key(std::string_view text) {
   return key;
 }
 
+std::filesystem::path key_file_for(const std::filesystem::path& app_config,
+                                   std::string_view signer_id) {
+  return app_config / ("creation-evidence-key-" + std::string(signer_id) + ".pem");
+}
+
+namespace {
+
+bool is_signer_id(std::string_view text) {
+  if (text.size() != 24) return false;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+// The private key from the key file, when there is one.
+std::optional<SecretText> read_key_file(const std::filesystem::path& key_folder,
+                                        std::string_view signer_id) {
+  if (key_folder.empty() || !is_signer_id(signer_id)) return std::nullopt;
+  auto read = core::read_file_bounded(key_file_for(key_folder, signer_id), kMaxIdentityFileBytes);
+  if (!read.ok() || !read.value()) return std::nullopt;
+  std::string& text = *read.value();
+  std::optional<SecretText> key;
+  if (text.size() <= kMaxIdentityFileBytes) key.emplace(text);
+  OPENSSL_cleanse(text.data(), text.size());
+  return key;
+}
+
+}  // namespace
+
 Result<std::optional<Identity>> parse_stored_key(const std::filesystem::path& path,
-                                                 CredentialStore& credentials) {
+                                                 CredentialStore& credentials,
+                                                 const std::filesystem::path& key_folder) {
   VESKA_TRY(std::optional<std::string> read, core::read_file_bounded(path, kMaxIdentityFileBytes));
   if (!read) return std::optional<Identity>();
   std::string text = std::move(*read);
@@ -92,8 +122,13 @@ Result<std::optional<Identity>> parse_stored_key(const std::filesystem::path& pa
   std::optional<SecretText> private_pem = std::move(stored.private_key);
   if (!private_pem) {
     auto loaded = credentials.load(stored.signer_id);
-    if (!loaded.ok() || !loaded.value()) return fail(kInvalidSigningKey);
-    private_pem = std::move(*loaded.value());
+    if (loaded.ok() && loaded.value()) {
+      private_pem = std::move(*loaded.value());
+    } else {
+      private_pem = read_key_file(key_folder, stored.signer_id);
+      // A store that cannot be read (locked, not running) says so; a missing key is invalid.
+      if (!private_pem) return fail(loaded.ok() ? std::string(kInvalidSigningKey) : loaded.error());
+    }
   }
   auto seed = parse_private_key_pem(private_pem->text());
   if (!seed) return fail(kInvalidSigningKey);
@@ -111,6 +146,7 @@ namespace {
 
 Result<Identity> create_identity(const std::filesystem::path& destination,
                                  CredentialStore& credentials) {
+  const std::filesystem::path key_folder = destination.parent_path();
   VESKA_TRY(SecretSeed seed, generate_seed());
   VESKA_TRY(PublicKey public_key, public_key_for(seed));
   SecretText private_pem = private_key_pem(seed, public_key);
@@ -124,18 +160,30 @@ Result<Identity> create_identity(const std::filesystem::path& destination,
   std::filesystem::create_directories(folder, ec);
   if (ec) return fail(ec.message());
 
-  VESKA_TRY_STATUS(credentials.store(stored.signer_id, private_pem));
+  // The credential store first; when it cannot take the key (no keyring, a locked one without a
+  // collection to write to), a file that only the user can read.
+  std::optional<std::filesystem::path> key_file;
+  auto kept = credentials.store(stored.signer_id, private_pem);
+  if (!kept.ok()) {
+    key_file = key_file_for(key_folder, stored.signer_id);
+    VESKA_TRY_STATUS(core::write_file_atomically(
+        *key_file, private_pem.text(), {.replace = core::Replace::Never, .sync = core::Sync::Full}));
+  }
   bool taken = false;
   auto written = core::write_file_atomically(
       destination, serialize_stored_key(stored),
       {.replace = core::Replace::Never, .sync = core::Sync::Full, .already_exists = &taken});
-  if (written.ok()) return Identity{stored.signer_id, stored.public_key, std::move(seed)};
+  if (written.ok())
+    return Identity{stored.signer_id, stored.public_key, std::move(seed), std::move(key_file)};
 
-  // Not moved into place: the key stored above belongs to no file.
-  (void)credentials.remove(stored.signer_id);
+  // Not moved into place: the key kept above belongs to no file.
+  if (key_file)
+    ::unlink(key_file->c_str());
+  else
+    (void)credentials.remove(stored.signer_id);
   if (!taken) return std::move(written).take_error();
   // Another process created the identity meanwhile: adopt it.
-  VESKA_TRY(auto winner, parse_stored_key(destination, credentials));
+  VESKA_TRY(auto winner, parse_stored_key(destination, credentials, key_folder));
   if (!winner) return fail(kIdentityDisappeared);
   return std::move(*winner);
 }
@@ -147,7 +195,7 @@ Result<Identity> load_or_create_identity(const IdentityFolders& folders,
                                          CredentialStore& credentials) {
   auto candidates = identity_candidates(folders);
   for (const auto& candidate : candidates) {
-    VESKA_TRY(auto identity, parse_stored_key(candidate, credentials));
+    VESKA_TRY(auto identity, parse_stored_key(candidate, credentials, folders.app_config));
     if (!identity) continue;
     if (!wanted || identity->signer_id == *wanted) return std::move(*identity);
   }

@@ -37,6 +37,9 @@ struct Identity {
   std::string signer_id;
   std::string public_key_pem;
   SecretSeed seed;
+  // Set only by the call that created the identity when the credential store could not take the
+  // private key: the key file that holds it instead.
+  std::optional<std::filesystem::path> new_key_file;
 };
 
 struct IdentityFolders {
@@ -55,12 +58,21 @@ std::string signer_id_for(std::string_view public_key_pem);
 std::string serialize_stored_key(const StoredKey& key);
 core::Result<StoredKey> deserialize_stored_key(std::string_view text);
 
-// None when the file does not exist; otherwise a validated identity or the error text.
+// Where the private key lives when the credential store cannot keep it: a file readable only by
+// the user in the application's configuration folder, one per signer id. Tried last, after the
+// identity file itself and the credential store.
+std::filesystem::path key_file_for(const std::filesystem::path& app_config,
+                                   std::string_view signer_id);
+
+// None when the file does not exist; otherwise a validated identity or the error text. Key files
+// are looked for in `key_folder` (none when empty).
 core::Result<std::optional<Identity>> parse_stored_key(const std::filesystem::path& path,
-                                                       CredentialStore& credentials);
+                                                       CredentialStore& credentials,
+                                                       const std::filesystem::path& key_folder = {});
 
 // With a wanted signer id: the identity holding it, never creating one. Without: the first valid
-// identity, or a new one created in the application folder.
+// identity, or a new one created in the application folder (its private key in the credential
+// store, or in a key file when the store cannot take it).
 core::Result<Identity> load_or_create_identity(const IdentityFolders& folders,
                                                const std::optional<std::string>& wanted,
                                                CredentialStore& credentials);

@@ -109,8 +109,15 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
       webkit_policy_decision_ignore(decision);
       return TRUE;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
-      // Nothing is ever downloaded into a window: what it cannot show is dropped.
+      // Nothing is ever downloaded into a window: what it cannot show is dropped. The main frame
+      // shows our own pages only (frames may show blank documents and our blobs).
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+      if (webkit_response_policy_decision_is_main_frame_main_resource(response) && !own_address(uri)) {
+        g_debug("main-frame navigation refused: %s", uri ? uri : "(none)");
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
       if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
         webkit_policy_decision_ignore(decision);
         return TRUE;
@@ -126,11 +133,21 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
   return nullptr;
 }
 
+// Camera and microphone only, and only for a window that asked for them on one of our pages;
+// every other kind (screen capture among them) is left to the web view, which refuses it.
 gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
   auto window = window_from(data);
-  bool media = WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) ||
-               WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request);
-  if (window && media && window->config().allow_media_capture && window->shows_own_page()) {
+  bool camera_or_microphone = false;
+  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+    auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+    camera_or_microphone = !webkit_user_media_permission_is_for_display_device(media) &&
+                           (webkit_user_media_permission_is_for_audio_device(media) ||
+                            webkit_user_media_permission_is_for_video_device(media));
+  } else if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
+    camera_or_microphone = true;  // the list of cameras and microphones
+  }
+  if (!camera_or_microphone) return FALSE;
+  if (window && window->config().allow_media_capture && window->shows_own_page()) {
     webkit_permission_request_allow(request);
   } else {
     webkit_permission_request_deny(request);

@@ -295,3 +295,97 @@ describe('a project opened from the recent list', () => {
     assert.equal(opened.value.same, true);
   });
 });
+
+describe('the program against page code that tries to leave its pages', () => {
+  let app;
+  before(async () => {
+    app = await startProgram({ env: { G_MESSAGES_DEBUG: 'veska' } });
+    await app.waitForEditor();
+  });
+  after(async () => {
+    await app?.stop();
+  });
+  const refusals = (url) => app.log.join('').split('\n').filter((line) => line.includes(`navigation refused: ${url}`)).length;
+
+  test('keeps the editor window on its own page for blank, srcdoc and blob documents', async () => {
+    await app.execute('window.__stillHere = true;');
+    for (const kind of ['about:blank', 'about:srcdoc', 'blob']) {
+      const url = await app.execute(`
+        const url = arguments[0] === 'blob'
+          ? URL.createObjectURL(new Blob(['<p>elsewhere</p>'], { type: 'text/html' }))
+          : arguments[0];
+        location.href = url;
+        return url;`, [kind]);
+      await app.waitFor(() => refusals(url) > 0, { what: `the refusal of ${url}` });
+      assert.equal(await app.url(), EDITOR_URL, kind);
+      assert.equal(await app.execute('return window.__stillHere === true;'), true, kind);
+    }
+  });
+
+  test('gives frames below the top frame no channel to the program', async () => {
+    const frames = await settle(app, `
+      const frame = document.createElement('iframe');
+      frame.srcdoc = '<p>inner</p>';
+      const loaded = new Promise((resolve) => frame.addEventListener('load', resolve, { once: true }));
+      document.body.appendChild(frame);
+      await loaded;
+      const inner = frame.contentWindow;
+      const result = { top: Boolean(window.webkit && window.webkit.messageHandlers), inner: inner.webkit === undefined };
+      frame.remove();
+      return result;`);
+    assert.ok(frames.ok, frames.error);
+    assert.deepEqual(frames.value, { top: true, inner: true });
+  });
+});
+
+describe('the shipped program outside the tests', () => {
+  // Started directly, the way a user (or another local program) would, with the variables that
+  // would open WebKit's remote inspector.
+  async function startPlain(extraArgs) {
+    const { spawn } = await import('node:child_process');
+    const net = await import('node:net');
+    const port = await new Promise((resolve) => {
+      const server = net.createServer().listen(0, '127.0.0.1', () => {
+        const { port: free } = server.address();
+        server.close(() => resolve(free));
+      });
+    });
+    const home = await mkdtemp(path.join(os.tmpdir(), 'veska-plain-'));
+    const env = { ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, 'config'),
+      G_MESSAGES_DEBUG: 'veska', WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${port}`,
+      WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${port}` };
+    delete env.VESKA_TEST_AUTOMATION;
+    const child = spawn(programPath(), extraArgs, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    let output = '';
+    child.stdout.on('data', (chunk) => { output += chunk; });
+    child.stderr.on('data', (chunk) => { output += chunk; });
+    const stop = async () => {
+      child.kill('SIGTERM');
+      await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.once('exit', resolve)));
+      await rm(home, { recursive: true, force: true });
+    };
+    return { port, output: () => output, stop };
+  }
+  const canConnect = (port) => new Promise((resolve) => {
+    import('node:net').then((net) => {
+      const socket = net.connect(port, '127.0.0.1');
+      socket.once('connect', () => { socket.destroy(); resolve(true); });
+      socket.once('error', () => resolve(false));
+    });
+  });
+
+  test('ignores --automation and opens no inspector port', async () => {
+    const plain = await startPlain(['--automation']);
+    try {
+      const until = Date.now() + 120000;
+      while (!plain.output().includes('page loaded: main ') && Date.now() < until) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      assert.match(plain.output(), /page loaded: main /);
+      assert.match(plain.output(), /--automation is ignored/);
+      assert.equal(await canConnect(plain.port), false, 'nothing listens on the inspector port');
+    } finally {
+      await plain.stop();
+    }
+  });
+});

@@ -168,11 +168,10 @@ TEST(AtomicWriter, FailuresRemoveTheTemporaryFile) {
   EXPECT_TRUE(leftover_temporaries(dir.path()).empty());
   EXPECT_TRUE(fs::is_directory(dir.path() / "taken" / "child"));
 
-  // A missing folder: the temporary cannot be created; the text names its path.
+  // A missing folder: the temporary cannot be created; the text never names the hidden file.
   auto missing = core::write_file_atomically(dir.path() / "no" / "file", "x");
   ASSERT_FALSE(missing.ok());
-  EXPECT_NE(missing.error().find("No such file or directory at path \""), std::string::npos)
-      << missing.error();
+  EXPECT_EQ(missing.error(), "No such file or directory");
 }
 
 TEST(AtomicWriter, UnwritableFolderFailsAndKeepsTheOldFile) {
@@ -187,7 +186,7 @@ TEST(AtomicWriter, UnwritableFolderFailsAndKeepsTheOldFile) {
     auto status = core::write_json_file_atomically(folder / "settings.json", Json{{"new", 2}});
     return status.ok() ? std::string("written") : status.error();
   });
-  EXPECT_EQ(error.rfind("Permission denied at path \"", 0), 0u) << error;
+  EXPECT_EQ(error, "You are not allowed to save in this folder. Save the file somewhere else.");
   EXPECT_EQ(read_file(folder / "settings.json"), "{\"old\":1}");
   EXPECT_TRUE(leftover_temporaries(folder).empty());
   fs::permissions(folder, fs::perms(0755));

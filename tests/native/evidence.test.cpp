@@ -4,6 +4,9 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <regex>
 #include <thread>
 
@@ -307,12 +310,112 @@ TEST(SigningIdentity, SignAndVerify) {
   EXPECT_EQ(legacy.credentials->size(), 0u);
 }
 
-TEST(SigningIdentity, PoisonedKeyAccessAndStoreFailures) {
+TEST(SigningIdentity, SavingWithoutAKeyringKeepsTheKeyInAPrivateFile) {
   IdentityFixture t;
-  t.credentials->fail_with = "the keyring is locked";
-  EXPECT_EQ(t.identity().error, "the keyring is locked");
-  EXPECT_FALSE(fs::exists(t.config / kIdentityFile));  // nothing half-created
+  t.credentials->fail_with = kKeyringCannotStore;  // no Secret Service, or no collection to write
+  auto first = t.identity();
+  ASSERT_TRUE(first.ok) << first.error;
+  const std::string id = first.value["signerId"];
+  const fs::path key_file = t.config / ("creation-evidence-key-" + id + ".pem");
+  EXPECT_EQ(first.value["notice"], "The system keyring could not store your signing key, so it is "
+                                   "kept in " + key_file.string() + ", a file only you can read.");
+  EXPECT_EQ(file_mode(key_file), 0600u);
+  EXPECT_EQ(read_file(t.config / kIdentityFile).find("PRIVATE"), std::string::npos);
+
+  // Later calls find the key in its file (after the store) and say nothing more.
+  auto again = t.identity();
+  ASSERT_TRUE(again.ok) << again.error;
+  EXPECT_EQ(again.value["signerId"], id);
+  EXPECT_FALSE(again.value.contains("notice"));
+  auto signature = t.sign(id, "payload");
+  ASSERT_TRUE(signature.ok) << signature.error;
+  EXPECT_TRUE(evidence_verify(again.value["publicSpki"].get<std::string>(),
+                              signature.value.get<std::string>(), "payload"));
   t.credentials->fail_with.clear();
+  EXPECT_TRUE(t.sign(id, "payload").ok);  // a working store without the key: the file still counts
+  EXPECT_EQ(t.credentials->size(), 0u);
+
+  // A key that lives in a locked store, with no key file: the user is told the store is locked.
+  IdentityFixture locked;
+  const std::string stored_id = locked.plant(locked.config / kIdentityFile);
+  locked.credentials->fail_with = kKeyringLocked;
+  EXPECT_EQ(locked.identity().error, kKeyringLocked);
+  EXPECT_EQ(locked.sign(stored_id, "x").error, kKeyringLocked);
+}
+
+// A store that waits, as the Secret Service does while its unlock prompt is shown.
+class PromptingStore : public MemoryCredentialStore {
+ public:
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool asked = false, answered = false;
+  core::Result<std::optional<SecretText>> load(const std::string& account) override {
+    std::unique_lock lock(mutex);
+    asked = true;
+    changed.notify_all();
+    changed.wait_for(lock, std::chrono::minutes(2), [&] { return answered; });
+    return MemoryCredentialStore::load(account);
+  }
+};
+
+TEST(SigningIdentity, AKeyringPromptNeverHoldsTheCallersThread) {
+  IdentityFixture t;
+  const std::string id = t.plant(t.config / kIdentityFile);
+  auto prompting = std::make_shared<PromptingStore>();
+  ASSERT_TRUE(prompting->store(id, t.credentials->load(id).value().value()).ok());
+  t.app.state<KeyAccess>().credentials = prompting;
+  t.app.threaded_tasks = true;
+  std::mutex m;
+  std::vector<commands::Answer> answers;
+  auto window = t.app.create_window(shell::WindowConfig{.label = "main"}).value();
+  for (const char* name : {"evidence_identity", "evidence_sign"}) {
+    Json args = {{"signerId", id}, {"payload", "p"}};
+    // The call returns to the (main) thread while the store still waits for the user.
+    ASSERT_TRUE(commands::invoke_handler(t.table, t.app, window, name, args,
+                                         [&](commands::Answer a) {
+                                           std::lock_guard lock(m);
+                                           answers.push_back(std::move(a));
+                                         }));
+    {
+      std::unique_lock lock(prompting->mutex);
+      prompting->changed.wait(lock, [&] { return prompting->asked; });
+      std::lock_guard answered(m);
+      EXPECT_TRUE(answers.empty() || answers.size() == 1u);
+    }
+  }
+  {
+    std::lock_guard lock(prompting->mutex);
+    prompting->answered = true;
+    prompting->changed.notify_all();
+  }
+  t.app.join_tasks();
+  ASSERT_EQ(answers.size(), 2u);
+  for (const auto& a : answers) EXPECT_TRUE(a.ok) << a.error;
+}
+
+// Without any Secret Service on the bus, the real store fails with our sentence and the identity
+// is created with its key file.
+TEST(SigningIdentity, NoSecretServiceAtAll) {
+  auto dir = make_temp_dir();
+  std::string outcome = run_in_child([&] {
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dir.path() / "no-bus").string()).c_str(), 1);
+    auto store = make_secret_service_store();
+    auto loaded = store->load("0123456789abcdef01234567");
+    if (loaded.ok()) return std::string("the store answered without a bus");
+    if (loaded.error() != kKeyringUnavailable) return "load: " + loaded.error();
+    IdentityFolders folders{dir.path() / "app", dir.path() / "user"};
+    auto created = load_or_create_identity(folders, std::nullopt, *store);
+    if (!created.ok()) return "create: " + created.error();
+    if (!created->new_key_file) return std::string("no key file");
+    auto again = load_or_create_identity(folders, created->signer_id, *store);
+    if (!again.ok()) return "again: " + again.error();
+    return std::string("ok");
+  });
+  EXPECT_EQ(outcome, "ok");
+}
+
+TEST(SigningIdentity, PoisonedKeyAccess) {
+  IdentityFixture t;
 
   auto& access = t.app.state<KeyAccess>();
   try {

@@ -3,7 +3,14 @@
 #include "commands/project_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
 
 #include <limits>
 #include <regex>
@@ -350,14 +357,8 @@ TEST(WriteProject, FailedSaveStepsLeaveThePreviousFile) {
   write_file(file, v1);
   const std::string token = t.grant(file);
 
-  // The backup cannot be made (a folder holds its name): the project stays as it was.
-  fs::create_directories(t.folder / "Deck.vorxe.bak" / "x");
-  auto blocked = t.write(token, v2);
-  EXPECT_EQ(blocked.error.rfind("failed to persist temporary file: ", 0), 0u) << blocked.error;
-  EXPECT_EQ(read_file(file), v1);
-  fs::remove_all(t.folder / "Deck.vorxe.bak");
-
-  // A folder the user cannot write to: nothing changes, no temporary is left.
+  // A folder the user cannot write to: nothing changes, no temporary is left, and the message
+  // says what happened without naming the hidden temporary file.
   fs::permissions(t.root.path(), fs::perms(0755));
   fs::permissions(t.folder, fs::perms(0555));
   fs::permissions(file, fs::perms(0644));
@@ -366,13 +367,171 @@ TEST(WriteProject, FailedSaveStepsLeaveThePreviousFile) {
     return status.ok() ? std::string("written") : status.error();
   });
   fs::permissions(t.folder, fs::perms(0755));
-  EXPECT_EQ(error.rfind("Permission denied at path \"", 0), 0u) << error;
+  EXPECT_EQ(error, "You are not allowed to save in this folder. Save the file somewhere else.");
   EXPECT_EQ(read_file(file), v1);
   EXPECT_TRUE(leftover_temporaries(t.folder).empty());
 
   // The grant still holds the old hash, so a later save goes through.
   ASSERT_TRUE(t.write(token, v2).ok);
   EXPECT_EQ(read_file(t.folder / "Deck.vorxe.bak"), v1);
+}
+
+TEST(WriteProject, BackupIsASecondNameAndNeverBlocksTheSave) {
+  WriteFixture t;
+  const auto file = t.folder / "Deck.vorxe";
+  const auto backup = t.folder / "Deck.vorxe.bak";
+  const std::string v1 = minimal_package(), v2 = minimal_package({{"c", "3"}}),
+                    v3 = minimal_package({{"d", "4"}});
+  write_file(file, v1);
+  const std::string token = t.grant(file);
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+  // The replaced version becomes the backup without being copied: the same data on disk.
+  auto saved = t.write(token, v2);
+  ASSERT_TRUE(saved.ok) << saved.error;
+  EXPECT_EQ(saved.value, nullptr);
+  struct stat kept {};
+  ASSERT_EQ(::stat(backup.c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_ino, before.st_ino);
+  EXPECT_EQ(read_file(backup), v1);
+  EXPECT_EQ(read_file(file), v2);
+
+  // A folder in the backup's place: the project is saved all the same, and the answer says the
+  // backup could not be made.
+  fs::remove(backup);
+  fs::create_directories(backup / "x");
+  auto blocked = t.write(token, v3);
+  ASSERT_TRUE(blocked.ok) << blocked.error;
+  EXPECT_EQ(blocked.value["notice"],
+            "The project was saved, but its previous version could not be kept as a backup (.bak).");
+  EXPECT_EQ(read_file(file), v3);
+  EXPECT_TRUE(fs::is_directory(backup / "x"));
+  EXPECT_TRUE(leftover_temporaries(t.folder).empty());
+}
+
+TEST(WriteProject, KeepsTheFilesPermissionsAndOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "changing a file's owner needs root";
+  WriteFixture t;
+  const auto file = t.folder / "Shared.vorxe";
+  write_file(file, minimal_package());
+  ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0);
+  fs::permissions(file, fs::perms(0644));
+  const std::string token = t.grant(file);
+  ASSERT_TRUE(t.write(token, minimal_package({{"e", "5"}})).ok);
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
+  // A new file is still private to its owner.
+  const auto fresh = t.folder / "Fresh.vorxe";
+  ASSERT_TRUE(t.write(t.grant(fresh), minimal_package()).ok);
+  EXPECT_EQ(file_mode(fresh), 0600u);
+}
+
+TEST(WriteProject, StaleTemporariesOfACrashedSaveAreRemoved) {
+  WriteFixture t;
+  const auto file = t.folder / "Deck.vorxe";
+  write_file(file, minimal_package());
+  auto make = [&](const std::string& name, bool old) {
+    write_file(t.folder / name, std::string(1000, 'x'));
+    if (old) {
+      struct timespec times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+      ::utimensat(AT_FDCWD, (t.folder / name).c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
+  };
+  make(".Deck.vorxe.tmpAb3dE9", true);   // left by a save that crashed: removed
+  make(".Deck.vorxe.tmpQq0000", true);   // still held by a writer (locked below): kept
+  make(".Deck.vorxe.tmpNew123", false);  // just created, its writer not yet locked: kept
+  make(".tmpZz9999", true);              // not named after this file: kept
+  make(".Other.vorxe.tmpAb3dE9", true);  // another file's: kept
+  make(".Deck.vorxe.tmpTooLong1", true);  // not our naming: kept
+  fs::create_symlink(t.folder / ".tmpZz9999", t.folder / ".Deck.vorxe.tmpLink00");
+  int held = ::open((t.folder / ".Deck.vorxe.tmpQq0000").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  auto opened = t.call("launch_project");  // nothing to launch: no sweep
+  ASSERT_TRUE(opened.ok);
+  *t.state->launch_path.lock().value() = file;
+  ASSERT_TRUE(t.call("launch_project").ok);  // opening the project sweeps beside it
+  ::close(held);
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(t.folder)) names.insert(e.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"Deck.vorxe", ".Deck.vorxe.tmpQq0000",
+                                          ".Deck.vorxe.tmpNew123", ".tmpZz9999",
+                                          ".Other.vorxe.tmpAb3dE9", ".Deck.vorxe.tmpTooLong1",
+                                          ".Deck.vorxe.tmpLink00"}));
+  // Saving sweeps too, now that the writer has let go.
+  auto token = t.grant(file);
+  ASSERT_TRUE(t.write(token, minimal_package({{"f", "6"}})).ok);
+  EXPECT_FALSE(fs::exists(t.folder / ".Deck.vorxe.tmpQq0000"));
+}
+
+TEST(WriteProject, AnotherProgramsSaveDuringOursIsNotOverwritten) {
+  WriteFixture t;
+  const auto file = t.folder / "Deck.vorxe";
+  write_file(file, minimal_package());
+  // Large enough that writing it takes a while; another program saves meanwhile.
+  const std::string big = minimal_package({{"media/big.bin", std::string(48 << 20, 'v')}});
+  const std::string encoded = core::base64_encode(big);
+  bool interleaved = false;
+  for (int attempt = 0; attempt < 8 && !interleaved; ++attempt) {
+    write_file(file, minimal_package({{"round", std::to_string(attempt)}}));
+    const std::string token = t.grant(file);
+    int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, t.folder.c_str(), IN_CREATE), 0);
+    std::atomic<bool> during{false};
+    std::thread other([&] {
+      alignas(struct inotify_event) char buffer[4096];
+      for (;;) {
+        ssize_t n = ::read(watch, buffer, sizeof buffer);
+        if (n <= 0) return;
+        for (char* p = buffer; p < buffer + n;) {
+          auto* event = reinterpret_cast<struct inotify_event*>(p);
+          std::string name = event->len ? event->name : "";
+          p += sizeof(struct inotify_event) + event->len;
+          if (name.rfind(".Deck.vorxe.tmp", 0) != 0) continue;
+          write_file(file, "their version");  // written in place, as many programs do
+          // Only a save that finished before ours renamed its file is a real interleaving.
+          for (const auto& e : fs::directory_iterator(t.folder))
+            during = during || e.path().filename().string().rfind(".Deck.vorxe.tmp", 0) == 0;
+          return;
+        }
+      }
+    });
+    auto answer = commands::write_through_grant(*t.state, token, encoded);
+    other.join();
+    ::close(watch);
+    if (!during) continue;
+    interleaved = true;
+    EXPECT_EQ(answer.error(), "The file changed on disk. Reopen it or choose a new name.");
+    EXPECT_EQ(read_file(file), "their version");
+    EXPECT_TRUE(leftover_temporaries(t.folder).empty());
+  }
+  if (!interleaved) GTEST_SKIP() << "the other save never landed during ours";
+}
+
+TEST(WriteProject, AFailedAllocationLeavesTheNextSavePossible) {
+  WriteFixture t;
+  const auto file = t.folder / "Deck.vorxe";
+  const std::string token = t.grant(file);
+  std::string huge = core::base64_encode(std::string(200 << 20, 'z'));
+  // In a child process whose address space cannot hold the decoded bytes.
+  std::string outcome = run_in_child([&] {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = pages * ::sysconf(_SC_PAGESIZE) + (96u << 20);
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return std::string("no limit");
+    auto failed = t.call("write_project", {{"token", token}, {"bytesBase64", std::move(huge)}});
+    if (failed.ok) return std::string("the huge save went through");
+    auto next = t.write(token, minimal_package());
+    return next.ok ? std::string("next save ok") : "next save: " + next.error;
+  });
+  EXPECT_EQ(outcome, "next save ok");
 }
 
 TEST(WriteProject, PoisonedLocksAnswerTheirText) {

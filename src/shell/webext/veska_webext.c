@@ -1,5 +1,8 @@
 /* Web-process side of the large-payload channel.
  *
+ * Frames below the top frame lose `window.webkit` (and with it the command channel's message
+ * handler): only the top frame's page API may call the program.
+ *
  * In the main frame of our own pages it defines `__veskaTransfer(envelope, blob, callback)` before
  * any script runs (the page API takes it and removes the global). The envelope is a small JSON
  * text; the blob, a possibly very large string, travels in a sealed memfd instead of being copied
@@ -155,7 +158,18 @@ static void transfer(JSCValue* envelope, JSCValue* blob, JSCValue* callback, gpo
 static void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page,
                                      WebKitFrame* frame, gpointer data) {
   (void)data;
-  if (!webkit_frame_is_main_frame(frame)) return;
+  if (!webkit_frame_is_main_frame(frame)) {
+    /* Calls come from the top frame only: frames below it get no message handlers. */
+    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+    JSCValue* done = jsc_context_evaluate(
+        context,
+        "try { Object.defineProperty(window, 'webkit', { value: undefined, writable: false, "
+        "configurable: false }); } catch (e) {}",
+        -1);
+    if (done) g_object_unref(done);
+    g_object_unref(context);
+    return;
+  }
   const char* uri = webkit_frame_get_uri(frame);
   if (uri == NULL || !g_str_has_prefix(uri, OWN_PAGES)) return;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);

@@ -19,6 +19,8 @@ if [ "${1:-}" = "--session" ]; then
   mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
   export VESKA_E2E_SCRATCH=$scratch
+  # The program honours `--automation` (WebDriver control) only when this says tests are running.
+  export VESKA_TEST_AUTOMATION=1
   exec dbus-run-session -- bash -c '
     set -euo pipefail
     eval "$(printf "veska-test" | gnome-keyring-daemon --unlock --components=secrets)"

@@ -214,7 +214,7 @@ export async function startProgram({
   const port = await freePort();
   const log = [];
   const child = spawn(driver, [`--port=${port}`], {
-    env: { ...process.env, ...folders, ...env },
+    env: { VESKA_TEST_AUTOMATION: '1', ...process.env, ...folders, ...env },
     stdio: ['ignore', 'pipe', 'pipe'],
     detached: true,
   });

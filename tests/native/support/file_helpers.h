@@ -44,11 +44,15 @@ inline std::string read_file(const fs::path& path) {
   return s.str();
 }
 
-// Names in a folder that look like the writer's temporary files.
+// Names in a folder that look like the writer's temporary files (".tmpXXXXXX" or
+// ".<name>.tmpXXXXXX").
 inline std::vector<std::string> leftover_temporaries(const fs::path& folder) {
   std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(folder))
-    if (e.path().filename().string().rfind(".tmp", 0) == 0) out.push_back(e.path().filename());
+  for (const auto& e : fs::directory_iterator(folder)) {
+    std::string name = e.path().filename();
+    if (name.rfind(".", 0) == 0 && name.size() >= 10 && name.compare(name.size() - 10, 4, ".tmp") == 0)
+      out.push_back(name);
+  }
   return out;
 }
 
@@ -58,15 +62,16 @@ inline unsigned file_mode(const fs::path& path) {
   return st.st_mode & 07777;
 }
 
-// Runs fn in a child process without root's override of file permissions.
+// Runs fn in a child process (which may limit itself freely) and answers the text it returns.
 template <class F>
-inline std::string run_unprivileged(F fn) {
+inline std::string run_in_child(F fn, bool unprivileged = false) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return "pipe failed";
   pid_t pid = ::fork();
   if (pid == 0) {
     ::close(pipe_fds[0]);
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(2);
+    if (unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+      _exit(2);
     std::string text = fn();
     if (::write(pipe_fds[1], text.data(), text.size()) < 0) _exit(3);
     _exit(0);
@@ -81,6 +86,12 @@ inline std::string run_unprivileged(F fn) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   return out;
+}
+
+// Runs fn in a child process without root's override of file permissions.
+template <class F>
+inline std::string run_unprivileged(F fn) {
+  return run_in_child(std::move(fn), true);
 }
 
 // Sets (or, with nullptr, removes) an environment variable for one scope.

@@ -35,7 +35,7 @@ export function attachmentMime(extension) {
 }
 
 // One per page. deps: { global, shell (the wrapper of platform/shell.js), suiteStorage }
-export function createDesktopBridge({ global, shell, suiteStorage }) {
+export function createDesktopBridge({ global, shell, suiteStorage, notices = [] }) {
   // The page's private state: project bindings (owned by the project members) and the
   // window title's name and unsaved flag.
   const state = { project: null, previous: null, title: '', dirty: false };
@@ -209,7 +209,7 @@ export function createDesktopBridge({ global, shell, suiteStorage }) {
       ...webApi,
       ...desktop,
       ...recording.membersFor({ saveExportFile }),
-      ...createProjectMembers({ global, shell, state, recording, updateTitle, remember }),
+      ...createProjectMembers({ global, shell, state, recording, updateTitle, remember, notices }),
     };
     return api;
   }

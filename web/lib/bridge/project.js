@@ -29,7 +29,7 @@ function saveEventType(previous, asNew) {
   return asNew ? 'save-as' : 'save';
 }
 
-export function createProjectMembers({ global, shell, state, recording, updateTitle, remember }) {
+export function createProjectMembers({ global, shell, state, recording, updateTitle, remember, notices = [] }) {
   let savePending = false;
   // A save binds its file only when the binding it started from is still the current one and
   // the project was not unbound meanwhile: an open (or a new document) made while the save ran
@@ -127,7 +127,10 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
         eventType: saveEventType(previous, asNew),
       });
       const bytes = toBytes(built.buffer);
-      await shell.invoke('write_project', { token: destination.token, bytesBase64: bytesBase64(bytes) });
+      const written = await shell.invoke('write_project', { token: destination.token, bytesBase64: bytesBase64(bytes) });
+      // What the native side asked to tell the user (a key kept in a file, a backup not made).
+      const said = notices.splice(0);
+      if (written && typeof written.notice === 'string') said.push(written.notice);
 
       const saved = {
         path: destination.path,
@@ -144,7 +147,7 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
       if (take && recording.pendingTake === take) recording.dropPendingTake(take);
       remember(destination);
       updateTitle();
-      return answerFor(saved);
+      return answerFor(saved, said.length ? { notice: said.join(' ') } : {});
     } finally {
       savePending = false;
     }

@@ -35,9 +35,10 @@ export function defineDesktopBridge(global) {
   const shell = shellApi(global);
   if (!shell) return null;
   const platform = platformRuntime(global);
-  global.VeskaDesktopEvidence = createDesktopEvidence(shell);
+  const notices = [];  // native notices for the user, shown with the next save's answer
+  global.VeskaDesktopEvidence = createDesktopEvidence(shell, notices);
   const primitives = platform.createWebPrimitives(global, global.VeskaWebPlatformConfig);
-  const { bridge } = createDesktopBridge({ global, shell, suiteStorage: primitives.suiteStorage });
+  const { bridge } = createDesktopBridge({ global, shell, suiteStorage: primitives.suiteStorage, notices });
   global.VeskaOrvaneDesktopBridge = Object.freeze({ bridge });
   return global.VeskaOrvaneDesktopBridge;
 }

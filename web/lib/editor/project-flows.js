@@ -283,7 +283,7 @@ export async function saveProject(asNew = false) {
     } catch (error) {
       logCleanupFailure('Saved document, but recent-files update failed:', error);
     }
-    showToast(t('projectSaved'));
+    showToast(answer.notice ? `${t('projectSaved')} ${answer.notice}` : t('projectSaved'));
     refreshHistoryControls();
     return true;
   } catch (error) {

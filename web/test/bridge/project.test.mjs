@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import zlib from 'node:zlib';
 import { createDesktopBridge } from '../../lib/bridge/desktop.js';
+import { createDesktopEvidence } from '../../lib/bridge/evidence.js';
 import { WEB_DEFAULTS } from '../../lib/bridge/config.js';
 import { createWebApi } from '../../lib/bridge/web-api.js';
 import { createBlankProject, normalizeProject } from '../../lib/model/index.js';
@@ -34,7 +35,7 @@ const TABLE = {
   launch_project: { result: null },
 };
 
-function desktop(table = {}, { owner = OWNER } = {}) {
+function desktop(table = {}, { owner = OWNER, notices = [] } = {}) {
   const global = fakeGlobal();
   const { shell: raw, control } = fakeShell({ install: false, table: { ...TABLE, ...table } });
   global.__SHELL__ = raw;
@@ -49,12 +50,12 @@ function desktop(table = {}, { owner = OWNER } = {}) {
   const config = normalizeConfig({ ...WEB_DEFAULTS, version: '0.9.11' });
   const web = createWebPrimitives(global, config);
   const { api: webApi } = createWebApi({ global, web, config, packageBrowser: packages, schema: VeskaPembrixSchema });
-  const { bridge, state } = createDesktopBridge({ global, shell, suiteStorage: web.suiteStorage });
+  const { bridge, state } = createDesktopBridge({ global, shell, suiteStorage: web.suiteStorage, notices });
   const api = bridge(webApi);
   const calls = (name) => control.calls.filter((call) => call.name === name).map((call) => call.args);
   const written = () => calls('write_project').at(-1);
   const target = (path, token, bytesBase64Text = written().bytesBase64) => ({ packageBase64: bytesBase64Text, path, token });
-  return { global, control, api, state, calls, written, target, prompts: () => prompts };
+  return { global, control, api, state, shell, calls, written, target, prompts: () => prompts };
 }
 
 function documentTitled(title) {
@@ -64,6 +65,24 @@ function documentTitled(title) {
 }
 
 const lastEvent = (answer) => answer.authorship.events.at(-1).type;
+
+test('what the native side asks to tell the user comes with the save answer, once', async () => {
+  const notices = [];
+  const keyFile = 'The system keyring could not store your signing key, so it is kept in /home/ana/key.pem, a file only you can read.';
+  const noBackup = 'The project was saved, but its previous version could not be kept as a backup (.bak).';
+  const env = desktop({
+    evidence_identity: [{ result: { signerId: 'abc', publicSpki: 'PEM', notice: keyFile } }, { result: { signerId: 'abc', publicSpki: 'PEM' } }],
+    write_project: [{ result: { notice: noBackup } }, { result: null }],
+  }, { notices });
+  const evidence = createDesktopEvidence(env.shell, notices);
+  assert.equal((await evidence.identity(null)).notice, keyFile, 'the answer itself is unchanged');
+  await evidence.identity(null);
+  const doc = documentTitled('Deck');
+  const first = await env.api.saveProject(doc, 'deck', []);
+  assert.equal(first.notice, `${keyFile} ${noBackup}`);
+  const second = await env.api.saveProject(doc, 'deck', []);
+  assert.equal(second.notice, undefined);
+});
 
 test('first save asks for the file and the names; save reuses the file; save as asks again; open reads it back', async () => {
   const env = desktop();
