@@ -4,8 +4,8 @@
 // chain; and the unsaved-changes question when the window is closed.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { mkdtemp } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
@@ -183,5 +183,88 @@ test('save through the real dialog, reopen from the command line, asked before c
     }, { timeout: 20000, what: 'the window to close' });
   } finally {
     await second.stop();
+  }
+});
+
+// A private session bus with nothing on it: no Secret Service to keep the signing key, as on a
+// desktop without a keyring.
+async function busWithoutKeyring(folder) {
+  const config = path.join(folder, 'bus.conf');
+  writeFileSync(config, `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=${folder}</listen>
+  <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
+</busconfig>
+`);
+  const daemon = spawn('dbus-daemon', [`--config-file=${config}`, '--nofork', '--print-address=1'],
+    { stdio: ['ignore', 'pipe', 'ignore'] });
+  const address = await new Promise((resolve, reject) => {
+    let text = '';
+    daemon.stdout.on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) resolve(text.split('\n')[0].trim());
+    });
+    daemon.once('exit', (code) => reject(new Error(`dbus-daemon ended (${code})`)));
+  });
+  return { address, stop: () => daemon.kill('SIGTERM') };
+}
+
+// The notices the editor shows from now on (they leave the screen after their time).
+function recordNotices(app) {
+  return app.execute(`
+    window.__notices = [];
+    new MutationObserver((changes) => {
+      for (const change of changes)
+        for (const node of change.addedNodes) window.__notices.push(node.textContent);
+    }).observe(document.getElementById('toastRegion'), { childList: true });
+    return true;`);
+}
+
+test('saves without a keyring: the signing key goes to a file only the user can read, said once', { timeout: 240000 }, async () => {
+  const folder = await mkdtemp(path.join(os.tmpdir(), 'veska-keyless-'));
+  const target = path.join(folder, 'no-keyring.vorxe');
+  const bus = await busWithoutKeyring(folder);
+  const app = await startProgram({ env: { DBUS_SESSION_BUS_ADDRESS: bus.address } });
+  try {
+    await editorReady(app);
+    await recordNotices(app);
+    await app.execute("return window.VeskaSlidesEditor.execute('page-add').then(() => true);");
+    const before = visibleWindows(app);
+    await startCommand(app, 'file-save-as');
+    await answerSaveDialog(app, target, before);
+    await fillStudentNames(app);
+    await app.waitFor(() => app.execute('return window.__flow.done;'), { timeout: 30000, what: 'the save' });
+    assert.equal(await app.execute('return window.__flow.error;'), null);
+    const first = await inspect(new Uint8Array(readFileSync(target)));
+    assert.equal(first.verification.status, 'verified');
+
+    const config = path.join(app.folders.XDG_CONFIG_HOME, 'com.veska.orvane');
+    const keyFiles = readdirSync(config).filter((name) => /^creation-evidence-key-[0-9a-f]{24}\.pem$/.test(name));
+    assert.equal(keyFiles.length, 1, 'one key file');
+    const keyFile = path.join(config, keyFiles[0]);
+    assert.equal(statSync(keyFile).mode & 0o777, 0o600);
+    assert.match(readFileSync(keyFile, 'utf8'), /PRIVATE KEY/);
+    assert.doesNotMatch(readFileSync(path.join(config, 'creation-evidence-identity.json'), 'utf8'), /PRIVATE/);
+    const told = await app.waitFor(() => app.execute('return window.__notices.find((text) => text.includes(arguments[0]));', [keyFile]),
+      { what: 'the notice naming the key file' });
+    assert.match(told, /keyring could not store your signing key/);
+
+    // The next save signs with the key from its file and says nothing more about it.
+    await app.execute("return window.VeskaSlidesEditor.execute('page-add').then(() => true);");
+    await app.execute('window.__notices.length = 0; return true;');
+    await startCommand(app, 'file-save');
+    await app.waitFor(() => app.execute('return window.__flow.done;'), { timeout: 30000, what: 'the second save' });
+    assert.equal(await app.execute('return window.__flow.error;'), null);
+    const second = await inspect(new Uint8Array(readFileSync(target)));
+    assert.equal(second.verification.status, 'verified');
+    assert.ok(second.verification.eventCount > first.verification.eventCount, 'the chain grew');
+    const notices = await app.waitFor(() => app.execute('return window.__notices.length ? window.__notices : null;'),
+      { what: 'the saved notice' });
+    assert.ok(notices.every((text) => !text.includes(keyFile)), JSON.stringify(notices));
+  } finally {
+    await app.stop();
+    bus.stop();
   }
 });

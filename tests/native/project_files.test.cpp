@@ -513,7 +513,21 @@ TEST(WriteProject, AnotherProgramsSaveDuringOursIsNotOverwritten) {
   if (!interleaved) GTEST_SKIP() << "the other save never landed during ours";
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 TEST(WriteProject, AFailedAllocationLeavesTheNextSavePossible) {
+  // AddressSanitizer reserves its shadow memory up front: an address-space limit means nothing.
+  if (kAddressSanitizer) GTEST_SKIP() << "address-space limits do not apply under AddressSanitizer";
   WriteFixture t;
   const auto file = t.folder / "Deck.vorxe";
   const std::string token = t.grant(file);
