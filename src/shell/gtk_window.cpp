@@ -29,11 +29,13 @@ bool own_address(const char* uri) {
   return uri != nullptr && g_str_has_prefix(uri, (std::string(manifest::kOrigin) + "/").c_str());
 }
 
-// Addresses a frame of ours may show: our pages, blank frames and our pages' blobs.
+// Addresses a window may be taken to: our pages and, in frames, our pages' blobs (the main frame
+// refuses blobs when their response arrives). Blank and srcdoc documents are refused: the policy
+// cannot tell the main frame from a frame, and the main frame must never leave our pages (the work
+// in it would be lost). A new frame's first empty document is made without asking.
 bool navigation_allowed(const char* uri) {
   if (uri == nullptr) return false;
   if (own_address(uri)) return true;
-  if (g_str_equal(uri, "about:blank") || g_str_equal(uri, "about:srcdoc")) return true;
   return g_str_has_prefix(uri,
                           (std::string("blob:") + std::string(manifest::kOrigin) + "/").c_str());
 }
@@ -110,7 +112,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
       return TRUE;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
       // Nothing is ever downloaded into a window: what it cannot show is dropped. The main frame
-      // shows our own pages only (frames may show blank documents and our blobs).
+      // shows our own pages only (frames may show our blobs).
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
       const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
       if (webkit_response_policy_decision_is_main_frame_main_resource(response) && !own_address(uri)) {

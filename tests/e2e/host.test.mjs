@@ -323,18 +323,20 @@ describe('the program against page code that tries to leave its pages', () => {
   });
 
   test('gives frames below the top frame no channel to the program', async () => {
+    // A frame of the editor's own origin, the kind of frame page code can reach into.
     const frames = await settle(app, `
       const frame = document.createElement('iframe');
-      frame.srcdoc = '<p>inner</p>';
-      const loaded = new Promise((resolve) => frame.addEventListener('load', resolve, { once: true }));
       document.body.appendChild(frame);
-      await loaded;
       const inner = frame.contentWindow;
-      const result = { top: Boolean(window.webkit && window.webkit.messageHandlers), inner: inner.webkit === undefined };
+      const result = {
+        top: Boolean(window.webkit && window.webkit.messageHandlers),
+        inner: inner.webkit === undefined || inner.webkit.messageHandlers === undefined,
+        sameOrigin: inner.location.href === 'about:blank' && inner.document.body !== null,
+      };
       frame.remove();
       return result;`);
     assert.ok(frames.ok, frames.error);
-    assert.deepEqual(frames.value, { top: true, inner: true });
+    assert.deepEqual(frames.value, { top: true, inner: true, sameOrigin: true });
   });
 });
 

@@ -159,12 +159,16 @@ static void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* pa
                                      WebKitFrame* frame, gpointer data) {
   (void)data;
   if (!webkit_frame_is_main_frame(frame)) {
-    /* Calls come from the top frame only: frames below it get no message handlers. */
+    /* Calls come from the top frame only: frames below it get no message handlers. `webkit`
+     * itself cannot be removed from a window; its `messageHandlers` accessor is taken from this
+     * frame's prototype and shadowed on the object. */
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
     JSCValue* done = jsc_context_evaluate(
         context,
-        "try { Object.defineProperty(window, 'webkit', { value: undefined, writable: false, "
-        "configurable: false }); } catch (e) {}",
+        "(() => { const ns = window.webkit; if (!ns) return;"
+        " delete Object.getPrototypeOf(ns).messageHandlers;"
+        " Object.defineProperty(ns, 'messageHandlers', { value: undefined, writable: false,"
+        " configurable: false }); })();",
         -1);
     if (done) g_object_unref(done);
     g_object_unref(context);
