@@ -4,6 +4,7 @@
 
 #include "manifest/manifest.h"
 #include "shell/gtk_internal.h"
+#include "shell/media_permission.h"
 
 namespace veska::shell {
 
@@ -139,22 +140,29 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
 // every other kind (screen capture among them) is left to the web view, which refuses it.
 gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
   auto window = window_from(data);
-  bool camera_or_microphone = false;
+  MediaRequest media;
   if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
-    auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
-    camera_or_microphone = !webkit_user_media_permission_is_for_display_device(media) &&
-                           (webkit_user_media_permission_is_for_audio_device(media) ||
-                            webkit_user_media_permission_is_for_video_device(media));
+    auto* user_media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+    media.audio = webkit_user_media_permission_is_for_audio_device(user_media);
+    media.video = webkit_user_media_permission_is_for_video_device(user_media);
+    media.display = webkit_user_media_permission_is_for_display_device(user_media);
   } else if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
-    camera_or_microphone = true;  // the list of cameras and microphones
-  }
-  if (!camera_or_microphone) return FALSE;
-  if (window && window->config().allow_media_capture && window->shows_own_page()) {
-    webkit_permission_request_allow(request);
+    media.device_list = true;
   } else {
-    webkit_permission_request_deny(request);
+    return FALSE;
   }
-  return TRUE;
+  switch (answer_media_request(media, window && window->config().allow_media_capture,
+                               window && window->shows_own_page())) {
+    case MediaAnswer::Grant:
+      webkit_permission_request_allow(request);
+      return TRUE;
+    case MediaAnswer::Deny:
+      webkit_permission_request_deny(request);
+      return TRUE;
+    case MediaAnswer::LeaveToWebView:
+      break;
+  }
+  return FALSE;
 }
 
 // The web view's own menu, without the entries that would navigate, reload or download.

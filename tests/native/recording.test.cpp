@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/media_helpers.h"
+#include "shell/media_permission.h"
 
 namespace veska::testing {
 namespace {
@@ -435,3 +436,30 @@ TEST(RecordingState, PoisonedTakesLeaveTheAssetCaptureWorking) {
 
 }  // namespace
 }  // namespace veska::testing
+
+TEST(RecordingWindow, MediaRequestsGrantCameraAndMicrophoneOnly) {
+  using veska::shell::MediaAnswer;
+  using veska::shell::MediaRequest;
+  struct Case {
+    const char* what;
+    MediaRequest request;
+    bool captures, own_page;
+    MediaAnswer answer;
+  };
+  const Case cases[] = {
+      {"microphone", {.audio = true}, true, true, MediaAnswer::Grant},
+      {"camera", {.video = true}, true, true, MediaAnswer::Grant},
+      {"camera and microphone", {.audio = true, .video = true}, true, true, MediaAnswer::Grant},
+      {"device list", {.device_list = true}, true, true, MediaAnswer::Grant},
+      {"screen", {.video = true, .display = true}, true, true, MediaAnswer::LeaveToWebView},
+      {"screen with sound", {.audio = true, .video = true, .display = true}, true, true,
+       MediaAnswer::LeaveToWebView},
+      {"nothing named", {}, true, true, MediaAnswer::LeaveToWebView},
+      {"microphone, window without capture", {.audio = true}, false, true, MediaAnswer::Deny},
+      {"camera, page not ours", {.video = true}, true, false, MediaAnswer::Deny},
+      {"screen, window without capture", {.display = true}, false, true,
+       MediaAnswer::LeaveToWebView},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(veska::shell::answer_media_request(c.request, c.captures, c.own_page), c.answer) << c.what;
+}
