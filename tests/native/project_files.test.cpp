@@ -434,12 +434,13 @@ TEST(WriteProject, StaleTemporariesOfACrashedSaveAreRemoved) {
   WriteFixture t;
   const auto file = t.folder / "Deck.vorxe";
   write_file(file, minimal_package());
+  // Written an hour ago, or "just now" (dated ahead, so that however slowly this test runs the
+  // file never looks older than a writer's first moments).
   auto make = [&](const std::string& name, bool old) {
     write_file(t.folder / name, std::string(1000, 'x'));
-    if (old) {
-      struct timespec times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-      ::utimensat(AT_FDCWD, (t.folder / name).c_str(), times, AT_SYMLINK_NOFOLLOW);
-    }
+    const time_t when = ::time(nullptr) + (old ? -3600 : 3600);
+    struct timespec times[2] = {{when, 0}, {when, 0}};
+    ::utimensat(AT_FDCWD, (t.folder / name).c_str(), times, AT_SYMLINK_NOFOLLOW);
   };
   make(".Deck.vorxe.tmpAb3dE9", true);   // left by a save that crashed: removed
   make(".Deck.vorxe.tmpQq0000", true);   // still held by a writer (locked below): kept
