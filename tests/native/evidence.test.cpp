@@ -474,7 +474,7 @@ TEST(SigningIdentity, TheLoserOfACreationRaceAdoptsTheWinner) {
 // The credential store against a real Secret Service (run by
 // tests/native/keyring/run-keyring-test.sh).
 TEST(Keyring, SecretServiceStoreRoundTrip) {
-  if (!std::getenv("VESKA_KEYRING_TEST"))
+  if (std::string(std::getenv("VESKA_KEYRING_TEST") ? std::getenv("VESKA_KEYRING_TEST") : "") != "1")
     GTEST_SKIP() << "needs the keyring session of run-keyring-test.sh";
   auto store = make_secret_service_store();
   const std::string account = "keyringtest" + core::uuid_v4().value().substr(0, 8);
@@ -495,6 +495,30 @@ TEST(Keyring, SecretServiceStoreRoundTrip) {
   ASSERT_TRUE(again.ok()) << again.error();
   EXPECT_EQ(again->seed.bytes(), created->seed.bytes());
   EXPECT_TRUE(store->remove(created->signer_id).ok());
+}
+
+// A keyring that runs but has no login collection to write to (never unlocked on this account):
+// storing fails with our sentence, and the identity keeps its key in the private key file.
+TEST(Keyring, WithoutALoginCollectionTheKeyGoesToItsFile) {
+  if (std::string(std::getenv("VESKA_KEYRING_TEST") ? std::getenv("VESKA_KEYRING_TEST") : "") !=
+      "no-login")
+    GTEST_SKIP() << "needs the keyring session without a login collection of run-keyring-test.sh";
+  auto store = make_secret_service_store();
+  auto stored = store->store("0123456789abcdef01234567", SecretText("key"));
+  ASSERT_FALSE(stored.ok());
+  EXPECT_EQ(stored.error(), kKeyringCannotStore);
+
+  auto dir = make_temp_dir();
+  IdentityFolders folders{dir.path() / "app", dir.path() / "user"};
+  auto created = load_or_create_identity(folders, std::nullopt, *store);
+  ASSERT_TRUE(created.ok()) << created.error();
+  ASSERT_TRUE(created->new_key_file.has_value());
+  EXPECT_EQ(*created->new_key_file, key_file_for(folders.app_config, created->signer_id));
+  EXPECT_EQ(file_mode(*created->new_key_file), 0600u);
+  auto again = load_or_create_identity(folders, created->signer_id, *store);
+  ASSERT_TRUE(again.ok()) << again.error();
+  EXPECT_EQ(again->seed.bytes(), created->seed.bytes());
+  EXPECT_FALSE(again->new_key_file.has_value());
 }
 
 }  // namespace
