@@ -124,6 +124,23 @@ function renderBlendSelect() {
   }
 }
 
+// Watches the layer list come into view (the pane shown by any path) to build its rows then; false
+// where the page cannot watch, and the rows are built at once.
+let layersWatch = null;
+function watchLayersShown(list) {
+  const Observer = editorGlobal().IntersectionObserver;
+  if (typeof Observer !== 'function') return false;
+  if (layersWatch?.list !== list) {
+    layersWatch?.observer.disconnect();
+    const observer = new Observer((entries) => {
+      if (entries.some((entry) => entry.isIntersecting) && layersPaneOpen()) renderLayers();
+    });
+    observer.observe(list);
+    layersWatch = { list, observer };
+  }
+  return true;
+}
+
 export function renderLayers() {
   const list = els.layersList;
   renderScopeSwitch();
@@ -131,6 +148,8 @@ export function renderLayers() {
   renderBlendSelect();
   // A label being renamed keeps its row until the rename ends.
   if (!list || !state.project || renaming) return;
+  // The rows are built while the pane is on screen; a hidden pane builds them when it shows.
+  if (!layersPaneOpen() && watchLayersShown(list)) return;
   const doc = list.ownerDocument;
   const objects = activeObjects();
   const rows = layerRowObjects(objects);
