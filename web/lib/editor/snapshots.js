@@ -13,6 +13,8 @@
 // when it changed), so a snapshot of a large document costs about its changed objects, and the
 // entries of the history share the pieces of everything an edit left alone.
 
+import { UNCOPIABLE, copyValue, sameValue } from '../model/value-copy.js';
+
 export const SHARED_STRING_MIN = 1024;
 // Sweep the pool once this many characters were added since the last sweep.
 export const SWEEP_AFTER_CHARS = 16 * 1024 * 1024;
@@ -22,53 +24,6 @@ export const SWEEP_AFTER_CHARS = 16 * 1024 * 1024;
 const MARK = '\u0000veska-shared:';
 const MARK_IN_JSON = '\\u0000veska-shared:';
 const REFERENCE_IN_JSON = /"\\u0000veska-shared:(\d+)"/g;
-
-const isPlain = (value) => Boolean(value) && typeof value === 'object'
-  && (Array.isArray(value) || Object.getPrototypeOf(value) === Object.prototype) && typeof value.toJSON !== 'function';
-const UNCOPIABLE = Symbol('uncopiable');
-
-// A copy of a JSON value made of plain records, arrays and primitives (strings shared, not copied);
-// UNCOPIABLE for anything else (such values are written afresh every time).
-function copyValue(value, depth = 0) {
-  if (value === null || typeof value !== 'object') return typeof value === 'function' || typeof value === 'symbol' || typeof value === 'bigint' ? UNCOPIABLE : value;
-  if (!isPlain(value) || depth > 200) return UNCOPIABLE;
-  if (Array.isArray(value)) {
-    const out = new Array(value.length);
-    for (let i = 0; i < value.length; i += 1) {
-      const item = copyValue(value[i], depth + 1);
-      if (item === UNCOPIABLE) return UNCOPIABLE;
-      out[i] = item;
-    }
-    return out;
-  }
-  const out = {};
-  for (const key of Object.keys(value)) {
-    const item = copyValue(value[key], depth + 1);
-    if (item === UNCOPIABLE) return UNCOPIABLE;
-    out[key] = item;
-  }
-  return out;
-}
-
-// Whether `value` still equals the copy: the same keys in the same order and equal primitives,
-// which is when its JSON text is unchanged.
-function sameValue(copy, value) {
-  if (copy === value) return true;
-  if (copy === null || value === null || typeof copy !== 'object' || typeof value !== 'object') return false;
-  if (Array.isArray(copy)) {
-    if (!Array.isArray(value) || value.length !== copy.length) return false;
-    for (let i = 0; i < copy.length; i += 1) if (!sameValue(copy[i], value[i])) return false;
-    return true;
-  }
-  if (Array.isArray(value) || !isPlain(value)) return false;
-  const keys = Object.keys(copy);
-  const now = Object.keys(value);
-  if (keys.length !== now.length) return false;
-  for (let i = 0; i < keys.length; i += 1) {
-    if (keys[i] !== now[i] || !sameValue(copy[keys[i]], value[keys[i]])) return false;
-  }
-  return true;
-}
 
 export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterChars = SWEEP_AFTER_CHARS } = {}) {
   const idByString = new Map();

@@ -1,13 +1,15 @@
 // The object elements of the canvas, kept from one render to the next. Each element is stored with
-// the draw key it was built from: the object's own data and everything else its element shows (its
-// place in a group, the selection and editing state that concerns it, the text a linked story gives
-// it, the objects it follows or wraps around, and the document settings every element shares). A
-// render builds an element again only when its key changed, or when something outside the renderer
-// changed the element itself (a live drag writes its position straight into the element); elements
-// whose object left are removed, and the rest are moved only where the order changed.
+// a copy of the object's data it was built from (compared value by value) and the draw key of
+// everything else its element shows: its place in a group, the selection and editing state that
+// concerns it, the text a linked story gives it, the objects it follows or wraps around, and the
+// document settings every element shares. A render builds an element again only when its object or
+// key changed, or when something outside the renderer changed the element itself (a live drag
+// writes its position straight into the element); elements whose object left are removed, and the
+// rest are moved only where the order changed.
 import { rootObjects } from '../../core/objects.js';
 import { absolutePosition } from '../../model/scene.js';
 import { isPlainObject } from '../../model/util.js';
+import { UNCOPIABLE, copyValue, sameValue } from '../../model/value-copy.js';
 import { logWarning } from '../host.js';
 import { t } from '../i18n.js';
 import { state } from '../state.js';
@@ -80,8 +82,9 @@ function createRenderKeys(context, layers) {
   let geometry = null;
   const allLists = [...new Set(layers.map((layer) => layer[2]).filter(Array.isArray))];
   const imageFlags = `${state.imageAdjustmentsPreviewOriginal === true}${state.imageAdjustmentLivePreview ? 1 : 0}`;
+  // The key of everything but the object's own data, which is compared with a copy (`sameObject`).
   return function drawKey(object, scope, base, list) {
-    const parts = [scope, base, json(object)];
+    const parts = [scope, base];
     if (object.parentId) {
       const position = absolutePosition(object, list);
       parts.push(`@${position.x},${position.y}`);
@@ -107,12 +110,18 @@ function createRenderKeys(context, layers) {
   };
 }
 
+// Whether the object still holds the data its element was built from.
+const sameObject = (entry, object) => entry.copy !== UNCOPIABLE && sameValue(entry.copy, object);
+
+// The attributes are read as stored (the style read as text would be written out every time).
+const styleOf = (node) => (node ? node.getAttribute('style') ?? '' : '');
+
 function intact(entry) {
   const { node } = entry;
   if (!node.isConnected && entry.placed) return false;
-  if (node.style.cssText !== entry.cssText || node.className !== entry.className) return false;
+  if (styleOf(node) !== entry.cssText || node.getAttribute('class') !== entry.className) return false;
   const inner = node.firstElementChild;
-  return inner === entry.inner && (inner ? inner.style.cssText : '') === entry.innerCss;
+  return inner === entry.inner && styleOf(inner) === entry.innerCss;
 }
 
 function buildEntry(object, scope, base, list, context, key) {
@@ -128,7 +137,10 @@ function buildEntry(object, scope, base, list, context, key) {
   if (!node) return null;
   const inner = node.firstElementChild;
   // A failed object is tried again at the next render.
-  return { node, key: failed ? `\u0002failed${Math.random()}` : key, cssText: node.style.cssText, className: node.className, inner, innerCss: inner ? inner.style.cssText : '', placed: false };
+  return {
+    node, key: failed ? `\u0002failed${Math.random()}` : key, copy: failed ? UNCOPIABLE : copyValue(object),
+    cssText: styleOf(node), className: node.getAttribute('class'), inner, innerCss: styleOf(inner), placed: false,
+  };
 }
 
 // Bound connectors take their geometry from the objects they join, before anything is summed up.
@@ -167,7 +179,7 @@ export function objectNodesFor(canvas, layers, context, shared) {
       if (used.has(name)) name = `${name}${SEP}${base}${SEP}${used.size}`;
       const key = drawKey(object, scope, base, list);
       let entry = kept.entries.get(name);
-      if (!entry || entry.key !== key || !intact(entry)) {
+      if (!entry || entry.key !== key || !sameObject(entry, object) || !intact(entry)) {
         entry = buildEntry(object, scope, base, list, context, key);
         built += 1;
       }
