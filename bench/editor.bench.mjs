@@ -126,7 +126,7 @@ const OPEN_MARKS = (done) => {
   const read = () => {
     const load = performance.getEntriesByName('veska:load').pop();
     const first = performance.getEntriesByName('veska:first-slide').pop();
-    const list = performance.getEntriesByName('veska:slide-list-drawn').pop();
+    const list = load && performance.getEntriesByName('veska:slide-list-drawn').find((mark) => mark.startTime >= load.startTime);
     if (!load || !first) return setTimeout(read, 20);
     return done({ first: first.startTime - load.startTime, list: list ? list.startTime - load.startTime : null });
   };

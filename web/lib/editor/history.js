@@ -111,7 +111,7 @@ export function resetHistory() {
 // Records the current document after an edit. Answers true when the history changed.
 export function commitHistory(text, options = {}) {
   if (!state.project) return false;
-  const snapshot = codec.snapshot(state.project);
+  const snapshot = codec.snapshot(state.project, { changed: options.changed instanceof Set ? options.changed : null });
   const shapes = { before: currentShape, after: codec.lastEncodedShape() };
   const index = state.historyIndex;
   if (index >= 0 && codec.same(state.history[index], snapshot)) return false;
@@ -125,7 +125,10 @@ export function commitHistory(text, options = {}) {
   if (key && index >= 0 && index === state.history.length - 1 && index !== state.savedHistoryIndex
     && meta && meta.coalesceKey === key && now - meta.time < COALESCE_MS) {
     state.history[index] = snapshot;
-    state.historyMeta[index] = entryMeta(text, previousSnapshot, snapshot, { time: now, coalesceKey: key, inlineText: inlineText || meta.inlineText || null }, shapes);
+    // A run of the same edit keeps the label its first step was given.
+    const fields = { time: now, coalesceKey: key, inlineText: inlineText || meta.inlineText || null };
+    const known = !text && Object.getOwnPropertyDescriptor(meta, 'label')?.value;
+    state.historyMeta[index] = known ? { ...fields, label: known } : entryMeta(text, previousSnapshot, snapshot, fields, shapes);
     afterChange();
     return true;
   }
@@ -165,11 +168,40 @@ export function inlineTextFamily(inputType) {
   return 'edit';
 }
 
-// rootId: the story root of the frame being edited; inlineText: the edit's history record.
+// What typing into a frame can change: the objects of the page shown and every frame of the linked
+// stories that have a frame there (their text lives in the story's first frame, which may stand on
+// another page). Null where that is not known (editing a master page, no linked-text library).
+function typingScope(rootId) {
+  if ((state.activeScope || 'slide') !== 'slide' || !rootId) return null;
+  const slide = state.project.slides.find((s) => s && s.id === state.currentSlideId);
+  if (!slide || !Array.isArray(slide.objects)) return null;
+  const ids = new Set([rootId]);
+  const linked = [];
+  for (const object of slide.objects) {
+    if (!object || typeof object !== 'object') continue;
+    ids.add(object.id);
+    const content = object.content && typeof object.content === 'object' ? object.content : {};
+    if (content.prevFrameId || content.nextFrameId || content.storyRootId) linked.push(object);
+  }
+  if (linked.length) {
+    const flow = globalThis.VeskaDtpTextFlow;
+    if (!flow || typeof flow.chain !== 'function' || typeof flow.byId !== 'function') return null;
+    const map = flow.byId(state.project);
+    for (const object of linked) {
+      for (const entry of flow.chain(state.project, object, map)) ids.add(entry.object.id);
+      if (object.content.storyRootId) ids.add(object.content.storyRootId);
+    }
+  }
+  return ids;
+}
+
+// rootId: the story root of the frame being edited; inlineText: the edit's history record. Typing
+// and deleting compare only what a keystroke can change.
 export function commitInlineTextMutation(inputType, { rootId = state.inlineTextEditId, inlineText = null } = {}) {
   const family = inlineTextFamily(inputType);
-  const coalesceKey = family === 'typing' || family === 'delete' ? `inline-text:${rootId}:${family}` : '';
-  return commitHistory('', { coalesceKey, inlineText });
+  const coalesce = family === 'typing' || family === 'delete';
+  const coalesceKey = coalesce ? `inline-text:${rootId}:${family}` : '';
+  return commitHistory('', { coalesceKey, inlineText, changed: coalesce ? typingScope(rootId) : null });
 }
 
 export function commitInlineFormatMutation(key, coalesce = true, { rootId = state.inlineTextEditId, inlineText = null } = {}) {

@@ -36,7 +36,20 @@ export function ribbonSelectionState() {
   return out;
 }
 
+// Broadcasts the state once for all the calls of one task: an edit that marks the document unsaved,
+// records a history entry and redraws asks several times, and the listeners redraw the ribbon once.
+let notifyQueued = false;
+
 export function notifyRibbonState() {
+  if (notifyQueued) return;
+  notifyQueued = true;
+  queueMicrotask(() => {
+    notifyQueued = false;
+    broadcastRibbonState();
+  });
+}
+
+function broadcastRibbonState() {
   try {
     const global = editorGlobal();
     const EventType = global.CustomEvent || globalThis.CustomEvent;

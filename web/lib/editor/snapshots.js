@@ -63,8 +63,13 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
   let cache = new WeakMap();
   const encodePlain = (value) => JSON.stringify(value, replacer);
 
+  // While a snapshot is written with a scope: the ids of the objects that may have changed; every
+  // other object with a cached text is taken as unchanged without comparing.
+  let scope = null;
+
   function encodeCached(object) {
     const hit = cache.get(object);
+    if (hit && scope && !scope.has(object.id)) return hit.text;
     if (hit && sameValue(hit.copy, object)) return hit.text;
     const text = encodePlain(object);
     const copy = copyValue(object);
@@ -142,8 +147,13 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
   // The snapshot of a document: its text in pieces, every object's text a piece of its own (see
   // the codec's description), so that writing it copies no text and snapshots of nearly the same
   // document share nearly all their pieces. Anything else is written as a text.
-  function snapshot(value) {
+  //
+  // `changed` (a Set of object ids) is for the hottest path, typing: only those objects are compared
+  // with their copies, the others are taken as they were last written. The caller vouches that
+  // nothing else changed; the next snapshot without it compares everything again.
+  function snapshot(value, { changed = null } = {}) {
     if (!(isRecord(value) && Array.isArray(value.slides))) return encodePlain(value);
+    scope = changed instanceof Set ? changed : null;
     shape = { objects: new Map(), pages: [], members: new Map() };
     objectPieces = [];
     try {
@@ -176,6 +186,7 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
       return Object.freeze({ [SNAPSHOT]: true, pieces, objectPieces: Uint32Array.from(objectPieces) });
     } finally {
       shape = null;
+      scope = null;
       objectPieces = null;
     }
   }

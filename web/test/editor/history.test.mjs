@@ -6,6 +6,7 @@ import {
 } from '../../lib/editor/history.js';
 import { inferHistoryLabel } from '../../lib/editor/history-labels.js';
 import { createSnapshotCodec } from '../../lib/editor/snapshots.js';
+import * as flow from '../../lib/dtp/flow.js';
 import { t, tf } from '../../lib/editor/i18n.js';
 import { editorEnv, loadBlankDocument, manualClock, state } from './editor-env.mjs';
 
@@ -229,4 +230,32 @@ test('undo and redo take over the objects a step left alone and give back the re
   redo();
   assert.equal(slide().objects.find((o) => o.id === 'a').name, 'Renamed');
   assert.notEqual(JSON.stringify(state.project), after, 'the redone step is the newer branch');
+});
+
+test('typing records the frame typed into, and the story text kept in a frame on another slide', () => {
+  const text = (id, content = {}) => shape(id, id, { type: 'text', content: { html: '', ...content } });
+  state.project.slides.push({ ...structuredClone(slide()), id: 'second', objects: [text('root', { html: '<p>Story</p>', nextFrameId: 'tail' })] });
+  slide().objects.push(text('own', { html: '<p>Own</p>' }), text('tail', { prevFrameId: 'root' }));
+  commitHistory('');
+  globalThis.VeskaDtpTextFlow = flow;
+  try {
+    const cases = [
+      ['own', () => { slide().objects.find((o) => o.id === 'own').content.html = '<p>Own text</p>'; }],
+      ['tail', () => { state.project.slides[1].objects[0].content.html = '<p>Story goes on</p>'; }],
+    ];
+    for (const [frame, type] of cases) {
+      state.inlineTextEditId = frame;
+      type();
+      clock.advance(5000);
+      commitInlineTextMutation('insertText');
+      assert.equal(snapshotJson(state.historyIndex), JSON.stringify(state.project), `typing in ${frame}`);
+    }
+  } finally {
+    delete globalThis.VeskaDtpTextFlow;
+    state.inlineTextEditId = '';
+  }
+  // Any other edit compares every object again.
+  state.project.slides[1].objects[0].name = 'Renamed elsewhere';
+  commitHistory('');
+  assert.equal(snapshotJson(state.historyIndex), JSON.stringify(state.project));
 });
