@@ -84,8 +84,9 @@ export function installSpeakerNotes() {
     const slide = notesSlide(editor);
     if (!slide || slide.notesText === editor.value) return;
     slide.notesText = editor.value;
-    // The entry marks the document unsaved and refreshes the ribbon.
-    commitHistory('', { coalesceKey: burstKey(event, slide) });
+    // The entry marks the document unsaved and refreshes the ribbon. Notes belong to the slide
+    // itself: no object can have changed.
+    commitHistory('', { coalesceKey: burstKey(event, slide), changed: new Set() });
     if (event.inputType === 'insertFromPaste') notePresentationPaste(typeof event.data === 'string' && event.data ? event.data : text, '');
   });
   editor.addEventListener('change', () => {
