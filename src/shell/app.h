@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -48,6 +49,13 @@ struct WindowConfig {
   bool focused = true;
   std::optional<std::string> background;  // "#RRGGBB", shown before the page paints
   bool allow_media_capture = false;       // grant the page's camera and microphone requests
+  // An off-screen window: never shown, its page laid out at exactly width by height and drawn at
+  // `zoom` (pages rendered to PDF or to an image).
+  bool offscreen = false;
+  double zoom = 1;
+  // The paper of the page's print operations, in millimetres: one page of exactly this size, no
+  // margins. Without it the printer's default paper is offered.
+  std::optional<std::pair<double, double>> print_page_mm;
 };
 
 class Window {
@@ -64,6 +72,14 @@ class Window {
   virtual Result<bool> is_fullscreen() = 0;
   virtual Status toggle_maximize() = 0;
   virtual Status set_focus() = 0;
+  // Prints the page into a PDF file of pages `width_mm` by `height_mm` without margins and waits
+  // until the file is written.
+  virtual Status print_to_pdf(const std::filesystem::path& file, double width_mm,
+                              double height_mm) = 0;
+  // The page as drawn in the window, encoded as `png`, `jpg` (at `quality`) or `webp` (at
+  // `quality`), `width` by `height` pixels.
+  virtual Result<std::string> snapshot(std::string_view format, int quality, int width,
+                                       int height) = 0;
 };
 
 enum class WindowEventKind { CloseRequested, Destroyed, Focused, Unfocused };

@@ -79,6 +79,10 @@ class GtkShellWindow final : public Window, public std::enable_shared_from_this<
   Result<bool> is_fullscreen() override;
   Status toggle_maximize() override;
   Status set_focus() override;
+  Status print_to_pdf(const std::filesystem::path& file, double width_mm,
+                      double height_mm) override;
+  Result<std::string> snapshot(std::string_view format, int quality, int width,
+                               int height) override;
 
   // ---- main thread ----
   Status build();
@@ -115,6 +119,9 @@ class GtkShellWindow final : public Window, public std::enable_shared_from_this<
   bool f11_down_ = false;
   std::vector<std::function<void()>> destroyed_callbacks_;
 };
+
+// One page of exactly this size without margins (the caller owns the result).
+GtkPageSetup* page_setup_mm(double width_mm, double height_mm);
 
 // Connects a signal whose user data is a weak reference to the window (freed with the handler).
 gulong connect_window_signal(gpointer instance, const char* signal, GCallback callback,

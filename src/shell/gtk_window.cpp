@@ -10,10 +10,6 @@ namespace veska::shell {
 
 namespace {
 
-// Pages take the branches of the program's platform of record; the user agent must not name Linux.
-constexpr const char* kUserAgent =
-    "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko)";
-
 // Delivers one native event into a page; read by the page API's listener.
 constexpr const char* kDeliverEvent =
     "window.dispatchEvent(new CustomEvent(type, { detail: { event: event, payload: "
@@ -215,6 +211,17 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer d
   }
 }
 
+// The print dialog of a print window offers pages of the slide's size and orientation.
+gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {
+  auto window = window_from(data);
+  if (!window || !window->config().print_page_mm) return FALSE;
+  auto [width, height] = *window->config().print_page_mm;
+  GtkPageSetup* setup = page_setup_mm(width, height);
+  webkit_print_operation_set_page_setup(operation, setup);
+  g_object_unref(setup);
+  return FALSE;  // WebKit runs its print dialog
+}
+
 gboolean on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                    gpointer data) {
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return FALSE;
@@ -227,7 +234,6 @@ gboolean on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminat
 
 WebKitSettings* make_settings(const ShellCore& core, const WindowConfig& config) {
   WebKitSettings* settings = webkit_settings_new();
-  webkit_settings_set_user_agent(settings, kUserAgent);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
@@ -278,8 +284,13 @@ Status GtkShellWindow::build() {
                                        core_.options.automation ? TRUE : FALSE, nullptr));
   g_object_unref(settings);
 
-  widget_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  widget_ = config_.offscreen ? gtk_offscreen_window_new() : gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(widget_);
+  if (config_.offscreen) {
+    // Laid out at exactly the requested size; the page is drawn at the zoom.
+    gtk_widget_set_size_request(GTK_WIDGET(view_), config_.width, config_.height);
+    webkit_web_view_set_zoom_level(view_, config_.zoom);
+  }
   gtk_window_set_title(window, config_.title.c_str());
   gtk_window_set_default_size(window, config_.width, config_.height);
   gtk_window_set_resizable(window, config_.resizable ? TRUE : FALSE);
@@ -318,6 +329,7 @@ Status GtkShellWindow::build() {
   connect_window_signal(view_, "permission-request", G_CALLBACK(on_permission_request), *this);
   connect_window_signal(view_, "context-menu", G_CALLBACK(on_context_menu), *this);
   connect_window_signal(view_, "load-changed", G_CALLBACK(on_load_changed), *this);
+  connect_window_signal(view_, "print", G_CALLBACK(on_print), *this);
   connect_window_signal(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
                         *this);
   install_transfer(*this);
@@ -325,7 +337,7 @@ Status GtkShellWindow::build() {
   if (config_.maximized) gtk_window_maximize(window);
   if (config_.fullscreen) gtk_window_fullscreen(window);
   gtk_widget_show_all(widget_);
-  if (config_.focused) {
+  if (config_.focused && !config_.offscreen) {
     gtk_window_present(window);
     gtk_widget_grab_focus(GTK_WIDGET(view_));
   }

@@ -80,7 +80,7 @@ describe('the program', () => {
       members: ['clipboard', 'event', 'invoke', 'opener', 'window'],
       replaced: true,
       inlineConfigRan: true,
-      userAgentNamesLinux: false,
+      userAgentNamesLinux: true,
       transferHidden: true,
     });
     // Served assets carry the policy; unknown paths are not found.

@@ -19,6 +19,19 @@ struct NoWindowsApp : FakeApp {
   }
 };
 
+// Plays the print page in every off-screen render window: it takes its payload and reports that the
+// page is laid out (or the given failure). Records the payloads it took.
+void play_print_page(MediaTestApp& t, std::vector<Json>& payloads,
+                     std::optional<std::string> error = std::nullopt) {
+  t.app.on_created = [&t, &payloads, error](const shell::WindowConfig& config) {
+    if (!config.offscreen) return;
+    payloads.push_back(t.call("print_payload", {}, config.label).value);
+    Json args = Json::object();
+    if (error) args["error"] = *error;
+    EXPECT_EQ(t.call("native_pdf_ready", args, config.label).value, Json(nullptr));
+  };
+}
+
 Json deck(const std::string& title) {
   return Json{{"project", {{"slides", Json::array({{{"id", "s1"}}})}}}, {"title", title}};
 }
@@ -169,10 +182,12 @@ TEST(Print, RefusalsAndThePdfWaiter) {
 
 TEST(Export, PdfPartChecks) {
   MediaTestApp t;
+  std::vector<Json> payloads;
+  play_print_page(t, payloads);
   auto page = [](Json width, Json height) {
     return Json{{"html", "<p>"}, {"page", {{"widthMm", width}, {"heightMm", height}}}};
   };
-  const char* kPassed = "Native PDF export is available on Linux and Windows.";
+  const char* kPassed = "";
   const char* kBadPage = "Invalid PDF page size.";
   struct Case {
     const char* window;
@@ -199,18 +214,99 @@ TEST(Export, PdfPartChecks) {
   for (const auto& c : cases)
     EXPECT_EQ(t.call("export_pdf_part", {{"payload", c.payload}}, c.window).error, c.expected)
         << c.payload.dump();
+  EXPECT_EQ(payloads.size(), 2u);  // only the requests that passed were rendered
   EXPECT_TRUE(t.working_files().empty());
+}
+
+TEST(Export, PdfPartIsTheOffscreenPagePrintedAtThePageSize) {
+  MediaTestApp t;
+  std::vector<Json> payloads;
+  play_print_page(t, payloads);
+  Json request{{"html", "<section>1</section>"},
+               {"locale", "sl"},
+               {"page", {{"widthMm", 338.6666666666667}, {"heightMm", 190.5}}}};
+  auto answer = t.call("export_pdf_part", {{"payload", request}});
+  ASSERT_TRUE(answer.error.empty()) << answer.error;
+  auto pdf = core::base64_decode(answer.value.get<std::string>());
+  ASSERT_TRUE(pdf.ok());
+  EXPECT_EQ(pdf.value().rfind("%PDF-fake print-", 0), 0u) << pdf.value();
+
+  // The print page got the request as it came, marked for native rendering, in a window that is
+  // never shown, 1280 by 720 pixels at 96 pixels per inch; the window and its working file are gone.
+  Json expected = request;
+  expected["nativePdf"] = true;
+  ASSERT_EQ(payloads.size(), 1u);
+  EXPECT_EQ(payloads[0], expected);
+  const auto& config = t.app.created.back();
+  EXPECT_TRUE(config.offscreen);
+  EXPECT_FALSE(config.focused);
+  EXPECT_EQ(config.url, "editor/export-presentation-native.html");
+  EXPECT_EQ(config.width, 1280);
+  EXPECT_EQ(config.height, 720);
+  ASSERT_EQ(t.app.printed.size(), 1u);
+  EXPECT_DOUBLE_EQ(std::get<1>(t.app.printed[0]), 338.6666666666667);
+  EXPECT_DOUBLE_EQ(std::get<2>(t.app.printed[0]), 190.5);
+  EXPECT_EQ(t.app.window(config.label), nullptr);
+  EXPECT_TRUE(t.working_files().empty());
+  EXPECT_TRUE(t.editor->print_jobs.lock().value()->empty());
+  EXPECT_TRUE(t.editor->pdf_waiters.lock().value()->empty());
+}
+
+TEST(Export, RenderFailuresReachTheCallerAndLeaveNothingBehind) {
+  MediaTestApp t;
+  std::vector<Json> payloads;
+  Json request{{"html", "<p>"}, {"page", {{"widthMm", 100}, {"heightMm", 100}}}};
+  Json image{{"html", "<p>"}, {"width", 800}, {"height", 600}, {"percent", 100},
+             {"format", "png"}, {"quality", 90}};
+
+  // The page reports its own failure.
+  play_print_page(t, payloads, "Missing document print payload.");
+  EXPECT_EQ(t.call("export_pdf_part", {{"payload", request}}).error,
+            "Missing document print payload.");
+
+  // The window goes away before its page reports.
+  t.app.on_created = [&t](const shell::WindowConfig& config) {
+    if (config.offscreen) t.app.remove_window(config.label);
+  };
+  EXPECT_EQ(t.call("export_slide_image", image).error, "The page closed before it was rendered.");
+
+  // The window cannot be built at all.
+  t.app.on_created = nullptr;
+  NoWindowsApp none;
+  none.manage(t.editor);
+  none.manage(t.recording);
+  auto main = none.create_window(shell::WindowConfig{.label = "main"});
+  ASSERT_TRUE(main.ok());
+  EXPECT_EQ(call_command(t.table, none, "main", "export_pdf_part", {{"payload", request}}).error,
+            "the window cannot be built");
+
+  // Drawing or printing fails in the shell.
+  play_print_page(t, payloads);
+  t.app.on_created = [&t, &payloads, inner = t.app.on_created](const shell::WindowConfig& config) {
+    inner(config);
+    if (config.offscreen) t.app.fake_window(config.label)->fail_render = true;
+  };
+  EXPECT_EQ(t.call("export_pdf_part", {{"payload", request}}).error,
+            "the page could not be printed");
+  EXPECT_EQ(t.call("export_slide_image", image).error, "the page could not be drawn");
+
+  EXPECT_TRUE(t.editor->print_jobs.lock().value()->empty());
+  EXPECT_TRUE(t.editor->pdf_waiters.lock().value()->empty());
+  EXPECT_TRUE(t.working_files().empty());
+  for (const auto& label : t.app.window_labels()) EXPECT_EQ(label.rfind("print-", 0), std::string::npos);
 }
 
 TEST(Export, SlideImageChecks) {
   MediaTestApp t;
+  std::vector<Json> payloads;
+  play_print_page(t, payloads);
   auto image = [](std::uint32_t width, std::uint32_t height, std::uint32_t percent,
                   std::string format = "png", std::uint32_t quality = 90,
                   std::string html = "<p>") {
     return Json{{"html", html},       {"width", width},   {"height", height},
                 {"percent", percent}, {"format", format}, {"quality", quality}};
   };
-  const char* kPassed = "Native image export requires Linux.";
+  const char* kPassed = "";
   const char* kTooLarge = "The image is too large. Choose a smaller output size.";
   const char* kOptions = "Invalid slide image options.";
   struct Case {
@@ -240,6 +336,19 @@ TEST(Export, SlideImageChecks) {
   // Arguments are taken in their order before any check: the first missing one is named.
   EXPECT_NE(t.call("export_slide_image", Json::object(), kPreview).error.find("`html`"),
             std::string::npos);
+  // A request that passes is drawn at its output size, the page zoomed by the percentage.
+  auto drawn = t.call("export_slide_image", image(1280, 720, 150, "jpg", 80));
+  ASSERT_TRUE(drawn.error.empty()) << drawn.error;
+  EXPECT_EQ(core::base64_decode(drawn.value.get<std::string>()).value(), "jpg 80 1920x1080");
+  const auto& config = t.app.created.back();
+  EXPECT_TRUE(config.offscreen);
+  EXPECT_EQ(config.width, 1920);
+  EXPECT_EQ(config.height, 1080);
+  EXPECT_DOUBLE_EQ(config.zoom, 1.5);
+  EXPECT_EQ(payloads.back()["html"], "<p>");
+  EXPECT_DOUBLE_EQ(payloads.back()["page"]["widthMm"].get<double>(), 1280 * 25.4 / 96);
+  EXPECT_EQ(t.app.window(config.label), nullptr);
+
   Json negative = image(1920, 1080, 100);
   negative["width"] = -1;
   EXPECT_NE(t.call("export_slide_image", negative, kPreview).error.find("`width`"),

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <deque>
+#include <fstream>
+#include <functional>
+#include <tuple>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -42,12 +45,22 @@ class FakeWindow : public shell::Window {
     return {};
   }
   core::Status set_focus() override { return {}; }
+  // A rendered page is a short text naming what was asked for.
+  core::Status print_to_pdf(const std::filesystem::path& file, double width_mm,
+                            double height_mm) override;
+  core::Result<std::string> snapshot(std::string_view format, int quality, int width,
+                                     int height) override {
+    if (fail_render) return core::fail("the page could not be drawn");
+    return std::string(format) + " " + std::to_string(quality) + " " + std::to_string(width) + "x" +
+           std::to_string(height);
+  }
 
   const std::string& title() const { return title_; }
   const shell::WindowConfig& config() const { return config_; }
   bool fullscreen() const { return fullscreen_; }
   bool maximized() const { return maximized_; }
   bool fail_title = false;
+  bool fail_render = false;
 
  private:
   FakeApp& app_;
@@ -87,6 +100,7 @@ class FakeApp : public shell::App {
     auto w = std::make_shared<FakeWindow>(*this, config);
     windows_[config.label] = w;
     created.push_back(config);
+    if (on_created) on_created(config);
     return std::shared_ptr<shell::Window>(w);
   }
   void on_window_destroyed(std::string_view label, std::function<void()> callback) override {
@@ -153,6 +167,10 @@ class FakeApp : public shell::App {
   ~FakeApp() override { join_tasks(); }
 
   std::vector<shell::WindowConfig> created;
+  // Plays the page of a newly created window (e.g. a render window reporting it is ready).
+  std::function<void(const shell::WindowConfig&)> on_created;
+  // Files the fake windows printed to PDF, with their page sizes.
+  std::vector<std::tuple<std::filesystem::path, double, double>> printed;
   std::vector<EmittedEvent> events;
   std::vector<shell::OpenDialogOptions> open_dialogs;
   std::vector<shell::SaveDialogOptions> save_dialogs;
@@ -191,6 +209,14 @@ inline core::Status FakeWindow::request_close() {
   shell::WindowEvent event{shell::WindowEventKind::CloseRequested};
   for (auto& listener : app_.listeners) listener(app_, *this, event);
   if (!event.prevent_close) app_.remove_window(config_.label);
+  return {};
+}
+
+inline core::Status FakeWindow::print_to_pdf(const std::filesystem::path& file, double width_mm,
+                                             double height_mm) {
+  if (fail_render) return core::fail("the page could not be printed");
+  app_.printed.emplace_back(file, width_mm, height_mm);
+  std::ofstream(file, std::ios::binary) << "%PDF-fake " << config_.label;
   return {};
 }
 
