@@ -206,6 +206,8 @@ Result<Json> export_pdf_part(CommandCall& call) {
                             VESKA_TRY(auto bytes, core::read_file_bounded(file, kMaxPdfBytes));
                             if (!bytes || bytes->empty())
                               return fail("The PDF page was not written.");
+                            if (bytes->size() > kMaxPdfBytes)
+                              return fail("The PDF page is too large.");
                             return Json(core::base64_encode(*bytes));
                           });
 }

@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -229,9 +230,12 @@ Result<std::optional<std::string>> read_file_bounded(const std::filesystem::path
     if (errno == ENOENT) return std::optional<std::string>();
     return fail(std::strerror(errno));
   }
-  std::string text(limit + 1, '\0');
+  // The buffer grows with what is read (a large limit costs nothing for a small file).
+  const std::size_t most = limit + 1;
+  std::string text;
   std::size_t got = 0;
-  while (got < text.size()) {
+  while (got < most) {
+    if (got == text.size()) text.resize(std::min(most, std::max<std::size_t>(64 * 1024, got * 2)));
     ssize_t n = ::read(fd, text.data() + got, text.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;

@@ -104,8 +104,14 @@ class FakeApp : public shell::App {
     return std::shared_ptr<shell::Window>(w);
   }
   void on_window_destroyed(std::string_view label, std::function<void()> callback) override {
-    std::lock_guard lock(mutex_);
-    destroyed_callbacks_[std::string(label)].push_back(std::move(callback));
+    {
+      std::lock_guard lock(mutex_);
+      if (windows_.count(std::string(label))) {
+        destroyed_callbacks_[std::string(label)].push_back(std::move(callback));
+        return;
+      }
+    }
+    callback();  // already gone: its clean-up is due now, as in the real shell
   }
   core::Status emit_all(std::string_view event, const Json& payload) override {
     std::lock_guard lock(mutex_);
