@@ -9,7 +9,7 @@ import { existsSync, readFileSync, readdirSync, statSync, writeFileSync } from '
 import { mkdtemp } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { programPath, startProgram } from './support/webdriver.mjs';
+import { answerSaveDialog, programPath, startProgram, visibleWindows } from './support/webdriver.mjs';
 import zlib from 'node:zlib';
 import { createPackageCore } from '../../web/lib/package/core.js';
 import { createPackageBrowser } from '../../web/lib/package/package-browser.js';
@@ -26,18 +26,6 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function xdotool(...args) {
   return execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
-}
-
-// The visible top-level windows of this program only (another test's program may still be
-// closing on the same display).
-function visibleWindows(app) {
-  const pid = app.programPid();
-  if (!pid) return [];
-  try {
-    return xdotool('search', '--onlyvisible', '--pid', String(pid)).split('\n').filter(Boolean);
-  } catch {
-    return [];
-  }
 }
 
 function windowName(id) {
@@ -61,19 +49,6 @@ async function editorReady(app) {
   await app.waitForEditor({ timeout: 30000 });
   await app.waitFor(() => app.execute('return !!window.VeskaSlidesEditor && document.documentElement.dataset.veskaEditorReady === "1";'),
     { timeout: 30000, what: 'the editor' });
-}
-
-// The save dialog is the program's second visible top-level window: type the path into its name
-// field and press Enter.
-async function answerSaveDialog(app, target, before) {
-  const dialog = await app.waitFor(() => visibleWindows(app).find((id) => !before.includes(id)),
-    { timeout: 20000, what: 'the save dialog' });
-  await sleep(500);
-  xdotool('windowfocus', '--sync', dialog);
-  xdotool('key', '--clearmodifiers', 'ctrl+a');
-  xdotool('type', '--delay', '5', target);
-  xdotool('key', 'Return');
-  return dialog;
 }
 
 async function fillStudentNames(app) {

@@ -10,7 +10,7 @@
 // `waitFor` ends as soon as its condition holds; its time limit (and every limit a test passes) is
 // stretched by TIME_SCALE (VESKA_E2E_TIME_SCALE, default 4), because a machine with every core busy
 // may need that long, and giving up early would only report a slow machine as a fault.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync, readlinkSync } from 'node:fs';
 import { mkdtemp, rm, mkdir } from 'node:fs/promises';
 import net from 'node:net';
@@ -233,4 +233,36 @@ export async function startProgram({
     throw error;
   }
   return program;
+}
+
+function xdotool(...args) {
+  return execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+}
+
+// The visible top-level windows of this program only (another test's program may still be
+// closing on the same display).
+export function visibleWindows(app) {
+  const pid = app.programPid();
+  if (!pid) return [];
+  try {
+    return xdotool('search', '--onlyvisible', '--pid', String(pid)).split('\n').filter(Boolean);
+  } catch {
+    return []; // xdotool exits 1 when nothing matches
+  }
+}
+
+// A GTK save dialog is the program's window that was not among `before`: type the path into its
+// name field and press Enter, as a user would.
+export async function answerSaveDialog(app, target, before) {
+  const dialog = await app.waitFor(() => visibleWindows(app).find((id) => !before.includes(id)),
+    { timeout: 20000, what: 'the save dialog' });
+  // The name field takes keys once the dialog has focus.
+  await app.waitFor(() => {
+    xdotool('windowfocus', '--sync', dialog);
+    return xdotool('getwindowfocus') === dialog;
+  }, { timeout: 10000, what: 'the save dialog focused' });
+  xdotool('key', '--clearmodifiers', 'ctrl+a');
+  xdotool('type', '--delay', '5', target);
+  xdotool('key', 'Return');
+  return dialog;
 }

@@ -1,7 +1,7 @@
-// The editor's Export dialog on the built editor page. Desktop mode (fake shell, a user agent
-// without "Linux" as the program's web views present): PDF only, the save dialog, then the native
-// refusal as failure notice and progress detail; a cancelled save closes the progress quietly.
-// A Linux web view also offers slide images. Web mode disables every format and prints the page.
+// The editor's Export dialog on the built editor page. Desktop mode in a macOS web view (fake
+// shell, stubbed user agent): PDF only, the save dialog, then a native refusal as failure notice
+// and progress detail; a cancelled save closes the progress quietly. A Linux web view (the
+// program's own) also offers slide images. Web mode disables every format and prints the page.
 // Needs the built tree: node web/build.mjs
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
