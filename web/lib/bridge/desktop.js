@@ -166,9 +166,15 @@ export function createDesktopBridge({ global, shell, suiteStorage, notices = [] 
       async getAboutInfo() {
         return { appName: PRODUCT_NAME, version: global.VeskaAboutConfig?.version || '', platform: 'desktop' };
       },
+      // True when the desktop opened the address; false (the refusal logged) when it would not.
       async openExternal(url) {
-        await shell.openUrl(String(url ?? ''));
-        return true;
+        try {
+          await shell.openUrl(String(url ?? ''));
+          return true;
+        } catch (error) {
+          log(global, '[Veska Orvane] The address could not be opened:', error);
+          return false;
+        }
       },
 
       clipboardReadText: () => shell.clipboardReadText(),

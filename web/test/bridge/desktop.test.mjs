@@ -242,7 +242,8 @@ test('shell members: opener, clipboard, preview and evidence commands', async ()
     },
   });
   assert.equal(await api.openExternal('https://example.org'), true);
-  await assert.rejects(api.openExternal('file:///etc'), (error) => error === 'Not allowed to open the URL.');
+  assert.equal(await api.openExternal('file:///etc'), false);
+  assert.deepEqual(callsOf(control, 'opener.openUrl'), [['https://example.org'], ['file:///etc']]);
   assert.equal(await api.clipboardReadText(), 'copied');
   assert.equal(await api.clipboardWriteText(12), true);
   assert.equal(await api.clipboardWriteHtml('<i>a</i>', 'a'), true);
