@@ -189,9 +189,18 @@ describe('the program', () => {
     for (const url of ['file:///etc/passwd', 'veska-orvane://open', 'javascript:alert(1)']) {
       const refused = await settle(app, 'return window.__SHELL__.opener.openUrl(arguments[0]);', [url]);
       assert.deepEqual(refused, { ok: false, error: `Not allowed to open url ${url}`, type: 'string' });
+      // The editor's facade answers false for a refused address instead of failing.
+      const answered = await settle(app, 'return window.VeskaPlatform.openExternal(arguments[0]);', [url]);
+      assert.deepEqual(answered, { ok: true, value: false });
     }
     const fullscreen = await settle(app, 'return window.__SHELL__.window.current().isFullscreen();');
     assert.deepEqual(fullscreen, { ok: true, value: false });
+  });
+
+  test('disables Presenter View with a tooltip saying it is not available', async () => {
+    const presenter = await app.waitFor(() => app.execute(`const b = document.querySelector('[data-slides-command="presenter-view"]');
+      return b && { disabled: b.disabled, title: b.title };`), { what: 'the Presenter View button' });
+    assert.deepEqual(presenter, { disabled: true, title: 'Presenter View is not available in this version.' });
   });
 
   test('keeps the editor open while dirty and closes it after finish_close', async () => {

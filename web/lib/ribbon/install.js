@@ -419,6 +419,12 @@ export function installRibbon(win = globalThis) {
       if (result.missing && el.hasAttribute('data-ribbon-page-action')) { result.missing = false; result.disabled = false; }
       el.disabled = result.disabled;
       el.classList.toggle('ribbon-unavailable', result.missing);
+      if (el.dataset.ribbonUnavailable) {
+        // A control that says why it cannot be used: that text as its tooltip while it is missing.
+        el.dataset.ribbonTitle ??= el.title;
+        const [key, fallback] = el.dataset.ribbonUnavailable.split('|');
+        el.title = result.missing ? text(key, fallback) : el.dataset.ribbonTitle;
+      }
       if (!ready || result.disabled) el.setAttribute('aria-disabled', 'true');
       else el.removeAttribute('aria-disabled');
       if (result.pressed !== null) {

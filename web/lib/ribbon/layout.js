@@ -272,7 +272,8 @@ export function ribbonPanels() {
       group('notes', 'notes', 'Notes', [
         big('speakerNotes', 'Speaker notes', 'sticky-note', 'slide-notes-toggle'),
         big('comment', 'Comment', 'message-square', 'comment-add'),
-        big('presenterView', 'Presenter View', 'monitor', 'presenter-view'),
+        big('presenterView', 'Presenter View', 'monitor', 'presenter-view', undefined,
+          { unavailable: ['presenterViewNotAvailable', 'Presenter View is not available in this version.'] }),
       ]),
       group('recording', 'recording', 'Recording', [
         big('recordPresentation', 'Record Presentation', 'camera', 'record-presentation'),

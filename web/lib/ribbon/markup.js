@@ -43,6 +43,8 @@ export function createRibbonMarkup(doc, { text }) {
     if (control.tablePicker) attrs['data-slides-table-picker'] = '';
     if (control.theme) attrs['data-ribbon-theme'] = '';
     if (control.doneButton) attrs['data-ribbon-done'] = '';
+    // The tooltip while the control's command is missing: catalogue key and English text.
+    if (control.unavailable) attrs['data-ribbon-unavailable'] = control.unavailable.join('|');
     return { ...attrs, ...(control.attrs || {}) };
   }
 

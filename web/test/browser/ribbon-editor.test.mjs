@@ -81,6 +81,10 @@ test('ribbon on the editor page', async (t) => {
       if (!registered) assert.ok(entry.disabled, `${entry.command} is not registered and must be disabled`);
     }
     assert.ok(state.some((entry) => entry.command === 'file-save' && !entry.disabled));
+    // Presenter View, which no host of this page opens, says so instead of doing nothing.
+    const presenter = await page.$eval('.veska-slides-ribbon [data-slides-command="presenter-view"]',
+      (el) => ({ disabled: el.disabled, title: el.title, label: el.textContent.trim() }));
+    assert.deepEqual(presenter, { disabled: true, title: 'Presenter View is not available in this version.', label: 'Presenter View' });
   });
 
   await t.test('a Shape menu item arms the shape tool and the ribbon shows it pressed', async () => {

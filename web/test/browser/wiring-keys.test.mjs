@@ -212,7 +212,7 @@ describe('small commands', () => {
       assert.equal(await run(page, 'text-frame-lock'), false, 'a shape is not a text frame');
       assert.notEqual((await objects(page))[0].locked, true);
       assert.equal(await run(page, 'full-screen'), false, 'the shell offers no full-screen query');
-      assert.equal(await run(page, 'presenter-view'), false);
+      assert.equal(await run(page, 'presenter-view'), undefined, 'no host opens a presenter view: the command is not registered');
       await page.keyboard.press('Escape');
       assert.equal(await run(page, 'object-shadow-preset', { value: 'soft' }), false, 'nothing selected');
       assert.deepEqual(editor.errors, []);

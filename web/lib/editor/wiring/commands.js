@@ -1,6 +1,7 @@
 // Small editor commands that belong to no other section: the text-frame lock, full screen, the
 // presenter view and the About dialog. Each is registered only while its name is free, so a
-// fuller implementation elsewhere wins.
+// fuller implementation elsewhere wins; the presenter view only where the host can open one, so
+// that its ribbon button is disabled (with a tooltip saying so) everywhere else.
 import { hasCommand, registerCommand } from '../commands.js';
 import { bridge, editorGlobal, logError } from '../host.js';
 import { selectedObject } from '../interaction/selection.js';
@@ -68,7 +69,9 @@ export const WIRING_COMMANDS = Object.freeze({
 });
 
 export function registerWiringCommands() {
+  const presenter = typeof bridge()?.openPresenterView === 'function';
   for (const [name, handler] of Object.entries(WIRING_COMMANDS)) {
+    if (name === 'presenter-view' && !presenter) continue;
     if (!hasCommand(name)) registerCommand(name, handler);
   }
 }
