@@ -242,6 +242,10 @@ WebKitSettings* make_settings(const ShellCore& core, const WindowConfig& config)
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   webkit_settings_set_enable_mediasource(settings, TRUE);
   webkit_settings_set_enable_media_stream(settings, config.allow_media_capture ? TRUE : FALSE);
+  // Under automation a window that may capture sees WebKit's mock camera and microphone, so that
+  // program tests record whole takes without devices.
+  if (core.options.automation && config.allow_media_capture)
+    webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
   // Page console messages go to standard output under automation or with the shell's debug
   // messages on (G_MESSAGES_DEBUG=veska).
   bool console =

@@ -9,7 +9,7 @@ import { existsSync, readFileSync, readdirSync, statSync, writeFileSync } from '
 import { mkdtemp } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { answerSaveDialog, programPath, startProgram, visibleWindows } from './support/webdriver.mjs';
+import { answerSaveDialog, fillStudentNames, programPath, startProgram, visibleWindows } from './support/webdriver.mjs';
 import zlib from 'node:zlib';
 import { createPackageCore } from '../../web/lib/package/core.js';
 import { createPackageBrowser } from '../../web/lib/package/package-browser.js';
@@ -49,25 +49,6 @@ async function editorReady(app) {
   await app.waitForEditor({ timeout: 30000 });
   await app.waitFor(() => app.execute('return !!window.VeskaSlidesEditor && document.documentElement.dataset.veskaEditorReady === "1";'),
     { timeout: 30000, what: 'the editor' });
-}
-
-async function fillStudentNames(app) {
-  await app.waitFor(() => app.execute('return !!document.querySelector(".veska-owner-dialog input[name=firstName]");'),
-    { timeout: 20000, what: 'the student names dialog' });
-  await app.execute(`
-    const form = document.querySelector('.veska-owner-dialog');
-    const set = (name, value) => {
-      const input = form.querySelector('input[name=' + name + ']');
-      input.value = value;
-      input.dispatchEvent(new Event('input', { bubbles: true }));
-    };
-    set('firstName', 'Ana');
-    set('lastName', 'Novak');
-    const agree = form.querySelector('input[name=agree]');
-    agree.checked = true;
-    agree.dispatchEvent(new Event('change', { bubbles: true }));
-    form.querySelector('.veska-owner-primary').click();
-    return true;`);
 }
 
 test('save through the real dialog, reopen from the command line, asked before closing', { timeout: 240000 }, async () => {

@@ -1,5 +1,5 @@
 // Recording a presentation in the real program: the editor's `record-presentation` command opens
-// the "Record Presentation" dialog (under Xvfb there is no camera, and the dialog says so), and
+// the "Record Presentation" dialog (with WebKit's mock devices under automation), and
 // opening the recording through the bridge opens `orvane-recording` on the viewer page in record
 // mode, which shows the presentation and the start controls.
 import { test } from 'node:test';
@@ -16,13 +16,7 @@ async function shot(app, name) {
   await writeFile(path.join(folder, `${name}.png`), await app.screenshot());
 }
 
-// The editor's web view may offer no device access at all, or list no devices.
-const NO_DEVICES = [
-  'Camera and microphone access is unavailable.',
-  'No camera or microphone was detected, or access was denied.',
-];
-
-test('the dialog opens without devices and the recording window shows the start controls', { timeout: 180000 }, async () => {
+test('the dialog lists the devices and the recording window shows the start controls', { timeout: 180000 }, async () => {
   const app = await startProgram();
   try {
     await app.waitForEditor({ timeout: 30000 });
@@ -30,24 +24,26 @@ test('the dialog opens without devices and the recording window shows the start 
       { timeout: 30000, what: 'the editor' });
     const editor = (await app.windowHandles())[0];
 
-    // The dialog: opened by the editor command, it settles on a status that explains the missing devices.
+    // The dialog: opened by the editor command, it lists WebKit's mock camera and microphone (offered
+    // under automation), shows the camera's picture and estimates the size of a take.
     await app.execute("window.VeskaSlidesEditor.execute('record-presentation'); return true;");
-    const status = await app.waitFor(() => app.execute(`
+    const dialog = await app.waitFor(() => app.execute(`
       const dialog = document.getElementById('recordPresentationDialog');
-      const text = document.getElementById('recordSetupStatus').textContent;
-      return !dialog.hidden && text && text !== 'Preparing camera and microphone…' ? text : null;`),
-    { timeout: 30000, what: 'the dialog status' });
-    assert.ok(NO_DEVICES.includes(status), status);
-    const dialog = await app.execute(`return {
-      title: document.getElementById('recordPresentationTitle').textContent,
-      cameras: document.querySelectorAll('#recordCameraSelect option').length,
-      estimate: document.getElementById('recordingSizeEstimate').textContent,
-      cameraOff: !document.getElementById('recordCameraOff').classList.contains('hidden'),
-    };`);
+      const preview = document.getElementById('recordCameraPreview');
+      const start = document.getElementById('startRecordPresentationButton');
+      return !dialog.hidden && !start.disabled && preview.videoWidth > 0 && {
+        title: document.getElementById('recordPresentationTitle').textContent,
+        cameras: [...document.querySelectorAll('#recordCameraSelect option')].map((o) => Boolean(o.value)),
+        microphones: [...document.querySelectorAll('#recordMicrophoneSelect option')].filter((o) => o.value).length,
+        estimate: document.getElementById('recordingSizeEstimate').textContent,
+        cameraOff: !document.getElementById('recordCameraOff').classList.contains('hidden'),
+        status: document.getElementById('recordSetupStatus').textContent,
+      };`), { timeout: 30000, what: 'the mock devices in the dialog' });
     assert.equal(dialog.title, 'Record Presentation');
-    assert.equal(dialog.cameras, 1); // only "Off"
-    assert.equal(dialog.estimate, 'Select a camera and/or microphone.');
-    assert.equal(dialog.cameraOff, true);
+    assert.equal(dialog.cameras[0], false, '"Off" comes first');
+    assert.ok(dialog.cameras.filter(Boolean).length >= 1 && dialog.microphones >= 1, JSON.stringify(dialog));
+    assert.equal(dialog.cameraOff, false);
+    assert.match(dialog.estimate, /^Estimated recording size: about [\d.]+ MB\/min with camera\.$/);
     await shot(app, 'recording-dialog');
     await app.execute("document.getElementById('cancelRecordPresentationButton').click(); return true;");
     await app.waitFor(() => app.execute("return document.getElementById('recordPresentationDialog').hidden;"), { what: 'the dialog to close' });

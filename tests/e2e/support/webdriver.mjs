@@ -266,3 +266,23 @@ export async function answerSaveDialog(app, target, before) {
   xdotool('key', 'Return');
   return dialog;
 }
+
+// The student names asked at the first save of a project: Ana Novak, agreed.
+export async function fillStudentNames(app) {
+  await app.waitFor(() => app.execute('return !!document.querySelector(".veska-owner-dialog input[name=firstName]");'),
+    { timeout: 20000, what: 'the student names dialog' });
+  await app.execute(`
+    const form = document.querySelector('.veska-owner-dialog');
+    const set = (name, value) => {
+      const input = form.querySelector('input[name=' + name + ']');
+      input.value = value;
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+    };
+    set('firstName', 'Ana');
+    set('lastName', 'Novak');
+    const agree = form.querySelector('input[name=agree]');
+    agree.checked = true;
+    agree.dispatchEvent(new Event('change', { bubbles: true }));
+    form.querySelector('.veska-owner-primary').click();
+    return true;`);
+}
