@@ -20,7 +20,7 @@ void register_recent_commands(CommandTable& table);
 void register_save_dialog_commands(CommandTable& table);
 // decompress_package_entry (package_entry.cpp).
 void register_package_entry_commands(CommandTable& table);
-// pick_attachment (attachments.cpp).
+// pick_attachment, take_dropped_files (attachments.cpp).
 void register_attachment_commands(CommandTable& table);
 // open_preview, preview_payload, control_preview (preview_commands.cpp).
 void register_preview_commands(CommandTable& table);

@@ -80,6 +80,9 @@ class Window {
   // `quality`), `width` by `height` pixels.
   virtual Result<std::string> snapshot(std::string_view format, int quality, int width,
                                        int height) = 0;
+  // The local files last dropped on the window from another program (a file manager), handed out
+  // once; the window tells its page of a drop with the event `veska-files-dropped`.
+  virtual std::vector<std::filesystem::path> take_dropped_files() = 0;
 };
 
 enum class WindowEventKind { CloseRequested, Destroyed, Focused, Unfocused };

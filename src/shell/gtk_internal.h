@@ -83,6 +83,7 @@ class GtkShellWindow final : public Window, public std::enable_shared_from_this<
                       double height_mm) override;
   Result<std::string> snapshot(std::string_view format, int quality, int width,
                                int height) override;
+  std::vector<std::filesystem::path> take_dropped_files() override;
 
   // ---- main thread ----
   Status build();
@@ -103,6 +104,9 @@ class GtkShellWindow final : public Window, public std::enable_shared_from_this<
   void on_window_state(GdkEventWindowState* event);
   gboolean on_key(GdkEventKey* event, bool press);
   void on_view_close();
+  // Files dropped from another program: asked for at the drop, kept for the page (gtk_drop.cpp).
+  bool drop_pending = false;
+  std::vector<std::filesystem::path> dropped_files;
 
  private:
   Status toggle_maximize_now();
@@ -119,6 +123,9 @@ class GtkShellWindow final : public Window, public std::enable_shared_from_this<
   bool f11_down_ = false;
   std::vector<std::function<void()>> destroyed_callbacks_;
 };
+
+// Takes drops of files from other programs off the web view (gtk_drop.cpp).
+void install_file_drop(GtkShellWindow& window);
 
 // One page of exactly this size without margins (the caller owns the result).
 GtkPageSetup* page_setup_mm(double width_mm, double height_mm);

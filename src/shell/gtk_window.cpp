@@ -337,6 +337,7 @@ Status GtkShellWindow::build() {
   connect_window_signal(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
                         *this);
   install_transfer(*this);
+  install_file_drop(*this);
 
   if (config_.maximized) gtk_window_maximize(window);
   if (config_.fullscreen) gtk_window_fullscreen(window);

@@ -181,5 +181,33 @@ TEST(PickAttachment, KindsExtensionsAndAnswer) {
             "This build supports projects up to 256 MB.");
 }
 
+TEST(TakeDroppedFiles, MediaFilesOfTheCallingWindowOnce) {
+  FileTestApp t;
+  const auto folder = t.root.path() / "dropped";
+  write_file(folder / "Logo.PNG", "png bytes");
+  write_file(folder / "tone.mp3", "mp3");
+  write_file(folder / "notes.txt", "text");
+  EXPECT_EQ(t.call("take_dropped_files").value, Json::array());  // nothing dropped
+  auto main = t.app.fake_window("main");
+  ASSERT_NE(main, nullptr);
+  main->dropped = {folder / "Logo.PNG", folder / "notes.txt", folder / "missing.jpg", folder / "tone.mp3"};
+  auto other = t.app.create_window(shell::WindowConfig{.label = "orvane-preview"});
+  ASSERT_TRUE(other.ok());
+
+  // Another window has none; the dropping window gets its pictures and sounds, once.
+  EXPECT_EQ(call_command(t.table, t.app, "orvane-preview", "take_dropped_files").value, Json::array());
+  auto taken = t.call("take_dropped_files");
+  ASSERT_TRUE(taken.ok) << taken.error;
+  EXPECT_EQ(taken.value, Json::array({Json{{"bytesBase64", core::base64_encode("png bytes")},
+                                           {"extension", "png"},
+                                           {"name", "Logo.PNG"},
+                                           {"size", 9}},
+                                      Json{{"bytesBase64", core::base64_encode("mp3")},
+                                           {"extension", "mp3"},
+                                           {"name", "tone.mp3"},
+                                           {"size", 3}}}));
+  EXPECT_EQ(t.call("take_dropped_files").value, Json::array());
+}
+
 }  // namespace
 }  // namespace veska::testing

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "commands/command.h"
@@ -55,8 +56,11 @@ class FakeWindow : public shell::Window {
            std::to_string(height);
   }
 
+  std::vector<std::filesystem::path> take_dropped_files() override { return std::exchange(dropped, {}); }
+
   const std::string& title() const { return title_; }
   const shell::WindowConfig& config() const { return config_; }
+  std::vector<std::filesystem::path> dropped;  // files "dropped" on the window by a test
   bool fullscreen() const { return fullscreen_; }
   bool maximized() const { return maximized_; }
   bool fail_title = false;

@@ -1,7 +1,7 @@
 // The desktop bridge: `bridge(webApi)` returns the editor's `veskaDesktop` for the desktop
 // program, the web API's members with those the native side serves replaced by calls of
 // the native commands.
-import { bytesBase64, textBytes, toBytes } from '../platform/bytes.js';
+import { base64Bytes, bytesBase64, textBytes, toBytes } from '../platform/bytes.js';
 import { baseName, fileExt, mimeForExt } from '../platform/names.js';
 import { PRODUCT_NAME, PROJECT_EXTENSION } from './config.js';
 import { createProjectMembers } from './project.js';
@@ -9,6 +9,8 @@ import { createRecordingState } from './recording.js';
 import { windowTitle } from './title.js';
 
 export const DIRTY_CLOSE_EVENT = 'veska-dirty-close';
+// Files dropped on the window from a file manager: { x, y } in page coordinates.
+export const FILES_DROPPED_EVENT = 'veska-files-dropped';
 
 const ATTACHMENT_TYPES = { mov: 'video/quicktime', m4v: 'video/mp4', m4a: 'audio/mp4', ogg: 'audio/ogg' };
 
@@ -197,6 +199,28 @@ export function createDesktopBridge({ global, shell, suiteStorage, notices = [] 
         const mime = attachmentMime(answer.extension);
         const dataUrl = `data:${mime};base64,${answer.bytesBase64}`;
         return { ...answer, canceled: false, url: dataUrl, dataUrl, mime, fileName: answer.name };
+      },
+      // Calls `callback(files, point)` with the picture, sound and video files (File objects) of
+      // each drop from a file manager and the drop point in page coordinates; answers the
+      // function that stops listening.
+      onFilesDropped(callback) {
+        let off = null;
+        let ended = false;
+        shell.listen(FILES_DROPPED_EVENT, async (event) => {
+          const point = { x: Number(event?.payload?.x) || 0, y: Number(event?.payload?.y) || 0 };
+          const answer = await shell.invoke('take_dropped_files', {});
+          const files = (Array.isArray(answer) ? answer : []).map((file) => new global.File(
+            [base64Bytes(file.bytesBase64)], file.name, { type: attachmentMime(file.extension) }));
+          if (files.length) callback(files, point);
+        }).then((unlisten) => {
+          if (ended) unlisten();
+          else off = unlisten;
+        }).catch((error) => log(global, '[Veska Orvane] File drops unavailable:', error));
+        return () => {
+          ended = true;
+          off?.();
+          off = null;
+        };
       },
       saveExportFile,
       printDocument: async (project) => nativeExport().print(project),

@@ -86,6 +86,15 @@ function bindCanvasFileDrop(canvas) {
     event.preventDefault();
     insertDroppedFiles(files, pointerToCanvas(event));
   });
+  // Files from a file manager reach the desktop page through its host, with the drop point; a drop
+  // beside the canvas lands on the slide's nearest edge.
+  bridge()?.onFilesDropped?.((files, point) => {
+    const at = pointerToCanvas({ clientX: point.x, clientY: point.y });
+    const width = Number(state.project?.settings?.width) || 0;
+    const height = Number(state.project?.settings?.height) || 0;
+    const clamp = (value, most) => (most > 0 ? Math.min(Math.max(0, value), most) : value);
+    insertDroppedFiles(files, { x: clamp(at.x, width), y: clamp(at.y, height) });
+  });
 }
 
 // The web view opens a file dropped anywhere else on the page in place of the editor: refuse that.
