@@ -81,6 +81,12 @@ WebKitWebContext* make_web_context(ShellCore& core) {
   } else {
     g_debug("no web-process extension beside the program: large payloads take the slower path");
   }
+  // Spelling is checked in editable text (text frames, table cells, notes) with the dictionaries of
+  // the interface languages; a word that one of them knows is correct (those not installed are
+  // left out by WebKit).
+  static const gchar* const kSpellingLanguages[] = {"en_US", "sl_SI", "hr_HR", nullptr};
+  webkit_web_context_set_spell_checking_enabled(context, TRUE);
+  webkit_web_context_set_spell_checking_languages(context, kSpellingLanguages);
   register_app_scheme(core, context);
   g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
   if (core.options.automation) {

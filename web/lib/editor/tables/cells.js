@@ -240,7 +240,7 @@ export function attachTableCellEditing(node, object) {
   const cell = node.querySelector(`[data-table-row="${edit.row}"][data-table-column="${edit.column}"]`);
   if (!cell) return;
   cell.contentEditable = 'plaintext-only';
-  cell.spellcheck = false;
+  cell.spellcheck = true;
   cell.classList.add('table-cell-editing');
   cell.classList.remove('table-cell-range-selected');
   cell.addEventListener('input', () => {

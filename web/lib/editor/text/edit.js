@@ -208,7 +208,7 @@ export function attachInlineTextSurface(node, inner, object, ctx = {}) {
   if (ctx.thumbnail || ctx.scope === 'thumbnail' || (ctx.scope && ctx.scope !== (state.activeScope || 'slide'))) return;
   const surface = inner.querySelector('.dtp-text-path-edit-proxy') || inner;
   surface.contentEditable = 'true';
-  surface.spellcheck = false;
+  surface.spellcheck = true;
   surface.classList.add('inline-text-editing');
   node.classList.add('inline-text-edit-frame');
   surface.addEventListener('beforeinput', onBeforeInput);
