@@ -83,11 +83,7 @@ test('an MP4 and an MP3 play on the canvas and in the preview window', { timeout
     // The preview window plays both.
     const editor = (await app.windowHandles())[0];
     assert.equal(await app.execute("return window.VeskaSlidesEditor.execute('preview', {}).then((v) => v === true);"), true);
-    const handles = await app.waitFor(async () => {
-      const all = await app.windowHandles();
-      return all.length === 2 && all;
-    }, { timeout: 20000, what: 'the preview window' });
-    await app.switchToWindow(handles.find((h) => h !== editor));
+    await app.switchToNewWindow([editor], 'the preview window');
     await app.setScriptTimeout(60000);
     const stage = '.veska-runtime-stage [data-object-id="object-media-';
     await app.waitFor(() => app.execute('return !!document.querySelector(arguments[0]) && !!document.querySelector(arguments[1]);',

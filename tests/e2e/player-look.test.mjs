@@ -44,11 +44,7 @@ test('the preview window plays every slide of the player deck in full, with its 
     const project = await app.execute('return window.VeskaSlidesEditor.getProjectSnapshot();');
     const editor = (await app.windowHandles())[0];
     assert.equal(await app.execute("return window.VeskaSlidesEditor.execute('preview', {}).then((v) => v === true);"), true);
-    const handles = await app.waitFor(async () => {
-      const all = await app.windowHandles();
-      return all.length === 2 && all;
-    }, { timeout: 20000, what: 'the preview window' });
-    await app.switchToWindow(handles.find((h) => h !== editor));
+    await app.switchToNewWindow([editor], 'the preview window');
     assert.equal(await app.url(), 'app://localhost/preview/index.html');
     if (SHOTS) await mkdir(SHOTS, { recursive: true });
 

@@ -13,11 +13,7 @@ test('the preview command opens the preview window with the presentation', { tim
     await app.execute("return window.VeskaSlidesEditor.execute('insert', { type: 'chart', options: {} }).then(() => true);");
     assert.equal(await app.execute("return window.VeskaSlidesEditor.execute('preview', {}).then((v) => v === true);"), true);
 
-    const handles = await app.waitFor(async () => {
-      const all = await app.windowHandles();
-      return all.length === 2 && all;
-    }, { timeout: 20000, what: 'the preview window' });
-    await app.switchToWindow(handles.find((h) => h !== editor));
+    await app.switchToNewWindow([editor], 'the preview window');
     assert.equal(await app.url(), 'app://localhost/preview/index.html');
     await app.waitFor(() => app.execute('return document.querySelectorAll(".veska-runtime-object").length > 0;'),
       { timeout: 20000, what: 'the presentation on the stage' });

@@ -52,11 +52,7 @@ test('a take with the mock camera and microphone is recorded, kept in the docume
     { timeout: 30000, what: 'the mock devices in the dialog' });
     assert.ok(devices.camera >= 1 && devices.microphone >= 1, JSON.stringify(devices));
     await app.execute("document.getElementById('startRecordPresentationButton').click(); return true;");
-    const handles = await app.waitFor(async () => {
-      const all = await app.windowHandles();
-      return all.length === 2 && all;
-    }, { timeout: 20000, what: 'the recording window' });
-    await app.switchToWindow(handles.find((h) => h !== editor));
+    await app.switchToNewWindow([editor], 'the recording window');
     await app.waitFor(() => app.execute(`const start = document.getElementById('viewerStartRecording');
       return !!document.querySelector('#viewerHost .veska-runtime') && !start.disabled
         && !document.getElementById('recordingSetupControls').classList.contains('hidden');`),

@@ -127,6 +127,15 @@ export class Program {
     throw new Error(`timed out waiting for ${what} (last: ${last instanceof Error ? last.message : JSON.stringify(last)})`);
   }
 
+  // Waits for a window that is not among `previous` (handles), makes it the current one and answers
+  // its handle.
+  async switchToNewWindow(previous, what = 'the new window') {
+    const handle = await this.waitFor(async () => (await this.windowHandles()).find((h) => !previous.includes(h)),
+      { timeout: 20000, what });
+    await this.switchToWindow(handle);
+    return handle;
+  }
+
   waitForEditor(options) {
     return this.waitFor(async () => {
       const state = await this.execute('return [document.readyState, location.href, typeof window.__SHELL__];');
