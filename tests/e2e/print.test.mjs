@@ -5,9 +5,9 @@
 // WebKit does not run the print dialog for views under WebDriver automation (window.print() is
 // a no-op there), so the dialog is checked in a second run of the program without automation,
 // driven by X input alone: clicks on File > Print at the places the first run measured, then
-// Escape in the dialog.
+// Escape in the dialog; and in a third run Print to a file, whose page has the slide's size.
 import { execFile, spawn } from 'node:child_process';
-import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, readdir, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -59,6 +59,9 @@ async function waitUntil(check, { timeout, what }) {
 
 let printButtonAt = null;
 
+// PDF files in a folder (GTK's print-to-file printer writes into the program's working folder).
+const listPdfs = async (folder) => (await readdir(folder)).filter((name) => name.endsWith('.pdf')).map((name) => path.join(folder, name));
+
 test('file-print opens a print window that shows every slide and takes its payload once', { timeout: 180000 }, async () => {
   const app = await startProgram();
   try {
@@ -98,7 +101,9 @@ test('file-print opens a print window that shows every slide and takes its paylo
   }
 });
 
-test('the GTK print dialog closes with Escape and the print window stays', { timeout: 240000 }, async (t) => {
+// Starts the program without automation, opens File › Print with X input and hands the open print
+// dialog to `answer` ({ program, home, editor, dialog, printWindows }).
+async function withPrintDialog(t, answer) {
   if (!printButtonAt) t.skip('the first run did not measure the Print button');
   if (!printButtonAt) return;
   const home = await mkdtemp(path.join(os.tmpdir(), 'veska-e2e-print-'));
@@ -108,7 +113,7 @@ test('the GTK print dialog closes with Escape and the print window stays', { tim
     await mkdir(env[key], { recursive: true });
   }
   const output = [];
-  const program = spawn(programPath(), [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const program = spawn(programPath(), [], { env, cwd: home, stdio: ['ignore', 'pipe', 'pipe'] });
   program.stdout.on('data', (chunk) => output.push(chunk.toString()));
   program.stderr.on('data', (chunk) => output.push(chunk.toString()));
   try {
@@ -145,14 +150,7 @@ test('the GTK print dialog closes with Escape and the print window stays', { tim
     assert.equal(printWindows[0].name, 'Veska Orvane');
     assert.match(output.join(''), /page loaded: print-[0-9a-f-]{36} app:\/\/localhost\/editor\/export-presentation-native\.html/);
 
-    await run('xdotool', ['windowfocus', '--sync', dialog.id]);
-    await run('xdotool', ['key', '--clearmodifiers', 'Escape']);
-    await waitUntil(async () => !(await visibleWindows(program.pid)).some((w) => w.id === dialog.id),
-      { timeout: 30000, what: 'the print dialog to close' });
-    await sleep(1000);
-    const after = await visibleWindows(program.pid);
-    assert.deepEqual(after.map((w) => w.id).sort(), [editor.id, printWindows[0].id].sort());
-    assert.equal(program.exitCode, null);
+    await answer({ program, home, editor, dialog, printWindows });
   } finally {
     if (program.exitCode === null) {
       const ended = new Promise((resolve) => program.once('exit', resolve));
@@ -162,4 +160,40 @@ test('the GTK print dialog closes with Escape and the print window stays', { tim
     }
     await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
-});
+}
+
+test('the GTK print dialog closes with Escape and the print window stays', { timeout: 240000 }, (t) => withPrintDialog(t,
+  async ({ program, editor, dialog, printWindows }) => {
+    await run('xdotool', ['windowfocus', '--sync', dialog.id]);
+    await run('xdotool', ['key', '--clearmodifiers', 'Escape']);
+    await waitUntil(async () => !(await visibleWindows(program.pid)).some((w) => w.id === dialog.id),
+      { timeout: 30000, what: 'the print dialog to close' });
+    await sleep(1000);
+    const after = await visibleWindows(program.pid);
+    assert.deepEqual(after.map((w) => w.id).sort(), [editor.id, printWindows[0].id].sort());
+    assert.equal(program.exitCode, null);
+  }));
+
+// The dialog offers the slide's size as its paper: printed to a file (the one printer here), the
+// one slide is one page of 1280 × 720 CSS pixels (960 × 540 points).
+test('printed from the GTK print dialog, a slide is a page of the slide size', { timeout: 240000 }, (t) => withPrintDialog(t,
+  async ({ program, home, dialog }) => {
+    // The printer is chosen with the arrow key; Print (Enter) is taken once a printer is chosen.
+    await run('xdotool', ['windowfocus', '--sync', dialog.id]);
+    await waitUntil(async () => {
+      await run('xdotool', ['key', '--clearmodifiers', 'Down', 'Return']);
+      const until = Date.now() + 3000;
+      while (Date.now() < until) {
+        if (!(await visibleWindows(program.pid)).some((w) => w.id === dialog.id)) return true;
+        await sleep(250);
+      }
+      return false;
+    }, { timeout: 60000, what: 'the print dialog to print' });
+    const printed = await waitUntil(async () => (await listPdfs(home))[0], { timeout: 60000, what: 'the printed file' });
+    const info = await waitUntil(async () => {
+      const text = await run('pdfinfo', [printed]).then((r) => r.stdout, () => '');
+      return /^Pages:/m.test(text) && text;
+    }, { timeout: 30000, what: 'the printed file complete' });
+    assert.match(info, /^Pages:\s+1$/m);
+    assert.match(info, /^Page size:\s+960(\.\d+)? x 540(\.\d+)? pts/m);
+  }));
