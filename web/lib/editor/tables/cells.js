@@ -148,7 +148,8 @@ const cellText = (cell) => {
   return value.replace(/\n$/, '');
 };
 
-export function beginTableCellEdit(objectId, row, column, { caretText = null } = {}) {
+// selectContents: the cell's text is selected (Tab into a cell), so that typing replaces it.
+export function beginTableCellEdit(objectId, row, column, { caretText = null, selectContents = false } = {}) {
   const object = tableById(objectId);
   if (!object || object.locked) return false;
   const content = tableContentOf(object);
@@ -162,21 +163,23 @@ export function beginTableCellEdit(objectId, row, column, { caretText = null } =
   state.tableCellEdit = { objectId: object.id, row: anchor.row, column: anchor.column };
   const edit = state.tableCellEdit;
   renderAll();
-  nextFrame(() => {
-    if (state.tableCellEdit !== edit) return;
-    const cell = tableCellElement(object.id, anchor.row, anchor.column);
-    if (!cell) return;
+  // The cell takes the focus and the caret at once, so that keys typed right after the press or
+  // the Tab that opened it reach the cell; the toolbar is placed once the page is laid out.
+  const cell = tableCellElement(object.id, anchor.row, anchor.column);
+  if (cell) {
     if (caretText !== null && cellText(cell) !== caretText) cell.textContent = caretText;
     cell.focus?.({ preventScroll: true });
     const selection = cell.ownerDocument.defaultView?.getSelection?.();
     if (selection && typeof cell.ownerDocument.createRange === 'function') {
       const range = cell.ownerDocument.createRange();
       range.selectNodeContents(cell);
-      range.collapse(false);
+      if (!selectContents) range.collapse(false);
       selection.removeAllRanges();
       selection.addRange(range);
     }
-    runCanvasHooks('table:toolbar');
+  }
+  nextFrame(() => {
+    if (state.tableCellEdit === edit) runCanvasHooks('table:toolbar');
   });
   return true;
 }
@@ -271,7 +274,7 @@ export function attachTableCellEditing(node, object) {
       event.preventDefault();
       finishTableCellEdit(true, false);
       const next = tableTabCell(object, edit.row, edit.column, event.shiftKey);
-      beginTableCellEdit(object.id, next.row, next.column);
+      beginTableCellEdit(object.id, next.row, next.column, { selectContents: true });
     }
   });
   for (const name of ['pointerdown', 'click', 'dblclick']) cell.addEventListener(name, (event) => event.stopPropagation());
