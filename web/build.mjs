@@ -28,9 +28,11 @@ const outDir = option('--out', path.join(root, 'build', 'web'));
 // builds leave that out.
 const release = process.argv.includes('--release');
 const genDir = option('--gen', null);
+const mapDir = path.join(path.dirname(outDir), 'sourcemaps');
+const sourceMaps = new Map();  // served path + '.map' -> Buffer
 
 const VENDOR = {
-  '/editor/assets/vendor/katex/katex.js': 'node_modules/katex/dist/katex.js',
+  '/editor/assets/vendor/katex/katex.js': 'node_modules/katex/dist/katex.min.js',
   '/editor/assets/vendor/pdf-lib/pdf-lib.min.js': 'node_modules/pdf-lib/dist/pdf-lib.min.js',
 };
 
@@ -76,13 +78,19 @@ export function inlineScripts(html) {
   return found;
 }
 
-async function bundle(entry) {
+// Served scripts are minified (less to parse at every start); each one's source map is written
+// beside the served tree (build/sourcemaps/), never served, so the served file list stays fixed.
+async function bundle(entry, served) {
   const result = await esbuild.build({
     entryPoints: [entry], bundle: true, format: 'iife', platform: 'browser', target: ['es2022'],
     define: { 'globalThis.VESKA_DEVELOPMENT_BUILD': release ? 'false' : 'true' },
     write: false, legalComments: 'none', charset: 'utf8', logLevel: 'silent',
+    minify: true, keepNames: true, sourcemap: 'external', outfile: path.join(mapDir, served),
   });
-  return Buffer.from(result.outputFiles[0].contents);
+  const map = result.outputFiles.find((f) => f.path.endsWith('.map'));
+  const code = result.outputFiles.find((f) => !f.path.endsWith('.map'));
+  if (map) sourceMaps.set(served + '.map', Buffer.from(map.contents));
+  return Buffer.from(code.contents);
 }
 
 export async function buildTree() {
@@ -90,7 +98,7 @@ export async function buildTree() {
   const appDir = path.join(root, 'web', 'app');
   for (const served of await walk(appDir)) {
     const src = path.join(appDir, served);
-    files.set(served, served.endsWith('.js') ? await bundle(src) : await fs.readFile(src));
+    files.set(served, served.endsWith('.js') ? await bundle(src, served) : await fs.readFile(src));
   }
   for (const [served, rel] of Object.entries(VENDOR)) {
     files.set(served, await fs.readFile(path.join(root, rel)));
@@ -189,6 +197,12 @@ async function main() {
   await fs.rm(outDir, { recursive: true, force: true });
   for (const [served, bytes] of files) {
     const target = path.join(outDir, served);
+    await fs.mkdir(path.dirname(target), { recursive: true });
+    await fs.writeFile(target, bytes);
+  }
+  await fs.rm(mapDir, { recursive: true, force: true });
+  for (const [name, bytes] of sourceMaps) {
+    const target = path.join(mapDir, name);
     await fs.mkdir(path.dirname(target), { recursive: true });
     await fs.writeFile(target, bytes);
   }
