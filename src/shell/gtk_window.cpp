@@ -1,6 +1,8 @@
 // Windows by label: a GtkWindow holding one WebKitWebView with its own user-content manager.
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <string>
 
 #include "manifest/manifest.h"
 #include "shell/gtk_internal.h"
@@ -203,11 +205,43 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
   return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
 }
 
+// With the shell's debug messages on, "page painted: <label>" follows "page loaded" once the page
+// has drawn a complete frame: the editor after its first render (or its start-up failure), other
+// pages two frames after loading. Runs in its own script world, so the page never sees it.
+constexpr const char* kPaintedProbe = R"JS(
+const root = document.documentElement;
+const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+if (location.pathname.endsWith('/index-pembrix.html')) {
+  while (!root.hasAttribute('data-veska-editor-ready') && !root.hasAttribute('data-veska-editor-init-error'))
+    await new Promise((resolve) => setTimeout(resolve, 25));
+}
+await frame();
+await frame();
+return true;
+)JS";
+
+void on_painted_probe(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<std::string> label(static_cast<std::string*>(data));
+  GError* error = nullptr;
+  JSCValue* value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (value) {
+    g_debug("page painted: %s", label->c_str());
+    g_object_unref(value);
+  }
+  if (error) g_error_free(error);
+}
+
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer data) {
   if (load_event != WEBKIT_LOAD_FINISHED) return;
   if (auto window = window_from(data)) {
     const char* uri = webkit_web_view_get_uri(view);
     g_debug("page loaded: %s %s", window->label().c_str(), uri ? uri : "");
+    if (!g_log_writer_default_would_drop(G_LOG_LEVEL_DEBUG, G_LOG_DOMAIN)) {
+      webkit_web_view_call_async_javascript_function(
+          view, kPaintedProbe, -1, nullptr, "veska-painted-probe", nullptr, nullptr,
+          on_painted_probe, new std::string(window->label()));
+    }
   }
 }
 
@@ -246,6 +280,10 @@ WebKitSettings* make_settings(const ShellCore& core, const WindowConfig& config)
   // program tests record whole takes without devices.
   if (core.options.automation && config.allow_media_capture)
     webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+  // Pages are drawn without accelerated compositing: the web process then needs about 60 MiB
+  // less, and without a GPU (Mesa's software GL) the pages look the same and paint no slower.
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // Page console messages go to standard output under automation or with the shell's debug
   // messages on (G_MESSAGES_DEBUG=veska).
   bool console =

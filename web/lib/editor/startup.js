@@ -160,6 +160,9 @@ export async function startEditor() {
   selectFirstSlide();
   resetHistory();
   renderAll();
+  // The blank page is fitted to the window before the first frame, so the later fit (step 13)
+  // finds the same zoom and nothing moves once the editor is on screen.
+  fitCanvasToWindow();
   doc.documentElement.setAttribute('data-veska-editor-ready', '1');
 
   // 8. The public object, then the ready event.
