@@ -15,8 +15,10 @@ import os from 'node:os';
 import path from 'node:path';
 
 const rounds = Number(process.argv[2]) || 5;
+// PSS is read 8 s after the start; the screen is watched for 10 s (longer on a machine so busy
+// that the program is not complete by then: VESKA_STARTUP_WATCH_S).
 const SETTLE_MS = 8000;
-const WATCH_S = 10;
+const WATCH_S = Number(process.env.VESKA_STARTUP_WATCH_S) || 10;
 const bin = path.resolve(process.env.VESKA_BIN || 'build/veska-orvane');
 const watcher = path.join(path.dirname(bin), 'veska-x11-watch');
 if (!process.env.DISPLAY) throw new Error('run under xvfb-run (see the head of this file)');
@@ -104,6 +106,7 @@ async function runOnce(contender) {
   const child = spawn(contender.command, contender.args, { env: contender.env, stdio: 'ignore' });
   await sleep(SETTLE_MS);
   const pss = pssMiB(processTree(child.pid));
+  if (pss < 50) console.log(`${contender.name}: only ${pss.toFixed(0)} MiB after 8 s (still starting?)`);
   const text = await screen.ended;
   await killTree(child);
   await sleep(300);
