@@ -2,7 +2,9 @@
  * and prints the time (ms since the watcher started) and a digest of the pixels whenever the
  * picture differs from the previous one. Ends after the given number of seconds.
  * Usage: veska-x11-watch <seconds> [interval ms]
- * The first line, "start <unix ms>", lets a caller put the times on its own clock. */
+ * The first line, "start <unix ms>", lets a caller put the times on its own clock. With
+ * VESKA_WATCH_FRAMES naming a folder, every new picture is also written there as <ms>.ppm, to see
+ * what changed last. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdint.h>
@@ -15,6 +17,24 @@ static double now_ms(void) {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+static void write_ppm(const char* folder, double taken, const XImage* image) {
+  char path[4096];
+  snprintf(path, sizeof path, "%s/%06.0f.ppm", folder, taken);
+  FILE* out = fopen(path, "wb");
+  if (out == NULL) return;
+  fprintf(out, "P6\n%d %d\n255\n", image->width, image->height);
+  for (int y = 0; y < image->height; y++) {
+    for (int x = 0; x < image->width; x++) {
+      unsigned long pixel = XGetPixel((XImage*)image, x, y);
+      unsigned char rgb[3] = {(unsigned char)((pixel & image->red_mask) >> 16),
+                              (unsigned char)((pixel & image->green_mask) >> 8),
+                              (unsigned char)(pixel & image->blue_mask)};
+      fwrite(rgb, 1, 3, out);
+    }
+  }
+  fclose(out);
 }
 
 static uint64_t digest(const XImage* image) {
@@ -43,6 +63,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "cannot open the display\n");
     return 1;
   }
+  const char* frames = getenv("VESKA_WATCH_FRAMES");
   Window root = DefaultRootWindow(display);
   XWindowAttributes attributes;
   XGetWindowAttributes(display, root, &attributes);
@@ -65,12 +86,13 @@ int main(int argc, char** argv) {
                               (unsigned)attributes.height, AllPlanes, ZPixmap);
     if (image == NULL) continue;
     uint64_t hash = digest(image);
-    XDestroyImage(image);
     if (frame == 0 || hash != last) {
+      if (frames != NULL) write_ppm(frames, taken, image);
       printf("%.1f %016llx\n", taken, (unsigned long long)hash);
       fflush(stdout);
       last = hash;
     }
+    XDestroyImage(image);
   }
   XCloseDisplay(display);
   return 0;
