@@ -27,6 +27,7 @@ import { installObjectMenus } from './menus/index.js';
 import { installMasters } from './masters/index.js';
 import { installTables } from './tables/index.js';
 import { installTextBars } from './textbars/index.js';
+import { installFormulaLibrary } from './objects/formula-library.js';
 import { installPaths } from './paths/index.js';
 import { installImageAdjustments } from './image-adjust/index.js';
 import { installAnimationPane } from './animations/index.js';
@@ -139,6 +140,7 @@ export async function startEditor() {
   registerRibbonOperations();
   installEditorAids();
   installTextBars();
+  installFormulaLibrary();
   if (!hasCommand('toggle-theme')) {
     registerCommand('toggle-theme', () => {
       toggleUiTheme();

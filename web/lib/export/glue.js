@@ -6,7 +6,9 @@ import { base64Bytes, bytesBase64 } from '../platform/bytes.js';
 import { baseName } from '../platform/names.js';
 import { archiveEntryName, pxToMm, slideSize } from './names.js';
 import { prepare } from './prepare.js';
+import { loadServedScript } from '../ui/served-script.js';
 
+export const PDF_LIBRARY_SCRIPT = 'assets/vendor/pdf-lib/pdf-lib.min.js';
 export const MAX_ARCHIVE_BYTES = 250 * 1024 * 1024;
 
 export const MESSAGES = Object.freeze({
@@ -121,6 +123,8 @@ export function createNativeExport({ global, shell }) {
     const target = await shell.invoke('pick_save', { kind: 'pdf', title });
     if (!target) return { canceled: true };
     const pages = await snapshots(project);
+    // The PDF library joins the pages; it is loaded the first time a PDF of several pages is made.
+    if (pages.length > 1 && !global.PDFLib) await loadServedScript(PDF_LIBRARY_SCRIPT, global.document);
     const library = global.PDFLib;
     const merged = pages.length > 1 ? await library.PDFDocument.create() : null;
     let single = '';

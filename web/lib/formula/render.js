@@ -4,6 +4,8 @@ import { sanitizeFormulaMathml } from './mathml.js';
 import { modelText } from '../model/i18n.js';
 
 let installedRenderer = null;
+let libraryLoader = null;
+let libraryLoad = null;
 
 // Installs the formula library (an object with renderToString); without one the page's formula
 // library is used: `VeskaKaTeX`, else the `katex` global of the served KaTeX script.
@@ -19,6 +21,28 @@ export function formulaRenderer() {
   return null;
 }
 
+// The page names how its formula library is loaded the first time a formula needs it (a function
+// answering a promise); without a loader only a library already present is used.
+export function setFormulaLibraryLoader(loader) {
+  libraryLoader = typeof loader === 'function' ? loader : null;
+  libraryLoad = null;
+}
+
+// Resolves with the formula library, loading it on the first call when the page installed a loader;
+// null when there is none. A failed load is tried again at the next call.
+export async function loadFormulaRenderer() {
+  const present = formulaRenderer();
+  if (present || !libraryLoader) return present;
+  if (!libraryLoad) {
+    libraryLoad = Promise.resolve().then(libraryLoader).catch((error) => {
+      libraryLoad = null;
+      throw error;
+    });
+  }
+  await libraryLoad;
+  return formulaRenderer();
+}
+
 export function renderOptions() {
   return {
     output: 'mathml', displayMode: true, throwOnError: true, trust: false, macros: {}, maxExpand: 100, maxSize: 20,
@@ -32,6 +56,8 @@ export function formulaRenderResult(latex, renderer = formulaRenderer()) {
   if (!source.trim()) return { mathml: '', error: '' };
   if (latexHasBlockedCommand(source)) return { mathml: '', error: modelText('formulaInvalid') };
   if (!renderer || typeof renderer.renderToString !== 'function') {
+    // A formula waits for the library: its load starts now (the loader draws what waited).
+    loadFormulaRenderer().catch(() => {});
     return { mathml: '', error: modelText('formulaRendererUnavailable'), unavailable: true };
   }
   try {

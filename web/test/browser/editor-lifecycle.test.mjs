@@ -317,6 +317,40 @@ describe('desktop mode', () => {
     }
   });
 
+  test('the formula and PDF libraries come only when first needed: a new formula, a formula stored without its MathML', async () => {
+    const loaded = (page) => page.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name)
+      .filter((name) => /katex|pdf-lib/.test(name)).map((name) => name.replace(/^.*\//, '')));
+    const blank = await openEditor(browser, { shell: {} });
+    try {
+      const { page } = blank;
+      await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => setTimeout(resolve, 50)); }));
+      assert.deepEqual(await loaded(page), [], 'nothing at start');
+      await page.evaluate(() => window.VeskaSlidesEditor.insertObject('formula'));
+      await page.waitForSelector('.formula-editor-preview math');
+      assert.deepEqual(await loaded(page), ['katex.js']);
+      assert.deepEqual(blank.errors, []);
+    } finally {
+      await blank.close();
+    }
+
+    const packages = createPackageBrowser({ global: {}, core: createPackageCore({ zlib }), webIdentity: webIdentity() });
+    const formula = { id: 'object-f', type: 'formula', x: 100, y: 100, width: 300, height: 120, content: { latex: '\\frac{a}{b}' } };
+    const built = await packages.build({ projectType: 'presentation', metadata: { title: 'Maths' }, slides: [{ id: 'slide-m', objects: [formula] }] }, ORVANE);
+    const launched = await openEditor(browser, {
+      shell: { ...EVIDENCE, launch_project: { result: { packageBase64: Buffer.from(built.buffer).toString('base64'), path: '/home/ana/maths.vorxe', token: 'token-launch' } } },
+    });
+    try {
+      const { page } = launched;
+      await page.waitForSelector('#canvas .formula-content math mfrac');
+      assert.deepEqual(await loaded(page), ['katex.js']);
+      const stored = (await snapshot(page)).slides[0].objects[0].content;
+      assert.match(stored.mathml, /<mfrac>/);
+      assert.equal(stored.mathError, '');
+    } finally {
+      await launched.close();
+    }
+  });
+
   test('a launch file that cannot be opened is reported and leaves an unbound blank document', async () => {
     const editor = await openEditor(browser, {
       shell: { launch_project: { result: { packageBase64: 'UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA==', path: '/home/ana/broken.vorxe', token: 'token-launch' } } },

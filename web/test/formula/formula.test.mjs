@@ -74,3 +74,33 @@ test('MathML sanitiser removes active content from stored MathML', () => {
   }
   assert.equal(sanitizeFormulaMathml(null), '');
 });
+
+test('the formula library is loaded once, on first need; a failed load is tried again', async () => {
+  const { setFormulaLibraryLoader, setFormulaRenderer, loadFormulaRenderer } = await import('../../lib/formula/render.js');
+  let loads = 0;
+  let fail = true;
+  setFormulaRenderer(null);
+  setFormulaLibraryLoader(async () => {
+    loads += 1;
+    await Promise.resolve();
+    if (fail) throw new Error('network');
+    setFormulaRenderer(katex);
+  });
+  try {
+    // A render without the library reports it unavailable and starts the load, which fails.
+    assert.equal(formulaRenderResult('x^2').unavailable, true);
+    await assert.rejects(loadFormulaRenderer(), /network/);
+    assert.equal(loads, 1, 'the render and the call shared one load');
+    fail = false;
+    const [a, b] = await Promise.all([loadFormulaRenderer(), loadFormulaRenderer()]);
+    assert.equal(loads, 2, 'tried again, once for both calls');
+    assert.equal(a, katex);
+    assert.equal(b, katex);
+    assert.match(formulaRenderResult('x^2').mathml, /<msup>/);
+    assert.equal(await loadFormulaRenderer(), katex);
+    assert.equal(loads, 2, 'no load once present');
+  } finally {
+    setFormulaLibraryLoader(null);
+    setFormulaRenderer(null);
+  }
+});

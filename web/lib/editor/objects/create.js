@@ -12,6 +12,7 @@ import {
   tableContent,
 } from './defaults.js';
 import { openFormulaEditor } from './formula-editor.js';
+import { loadFormulaRenderer } from '../../formula/render.js';
 import {
   activeObjects, commitAndRender, finishInPlaceEdits, nextFrame, objectById, record, selectedIds, setSelection,
 } from './scope.js';
@@ -87,6 +88,8 @@ export function addCreatedObject(object) {
 // cancelled media pick create nothing and answer null.
 export async function createObject(type, options = {}) {
   if (!OBJECT_TYPES.includes(type)) return null;
+  // A new formula is rendered at once: its library is loaded first, the first time.
+  if (type === 'formula') await loadFormulaRenderer().catch(() => null);
   finishInPlaceEdits();
   const object = objectWithOptions(type, options);
   if (MEDIA_TYPES.includes(type)) {

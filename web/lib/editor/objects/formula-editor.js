@@ -3,6 +3,7 @@
 import { createDialog } from '../../ui/dialogs.js';
 import { h } from '../../ui/dom.js';
 import { applyFormulaVisual, formulaRenderResult, updateFormulaMathml } from '../canvas/formula.js';
+import { formulaRenderer, loadFormulaRenderer } from '../../formula/render.js';
 import { editorGlobal } from '../host.js';
 import { commitAndRender, record } from './scope.js';
 import { objectServices } from './services.js';
@@ -47,6 +48,16 @@ export function openFormulaEditor(object) {
   if (!object || object.type !== 'formula' || object.locked) return false;
   const doc = editorGlobal().document;
   if (!doc || !doc.body) return false;
+  // The first time, the editor opens once the formula library has loaded (or failed to).
+  if (!formulaRenderer()) {
+    loadFormulaRenderer().catch(() => null).then(() => showFormulaEditor(object));
+    return true;
+  }
+  return showFormulaEditor(object);
+}
+
+function showFormulaEditor(object) {
+  const doc = editorGlobal().document;
   if (open) closeFormulaEditor(false);
   const textarea = h('textarea', { class: 'veska-ui-input formula-editor-latex', 'data-formula-latex': '', rows: '7', spellcheck: 'false' });
   textarea.value = record(object.content).latex || '';
