@@ -2,7 +2,7 @@
 // content entry and the sealed Creation Evidence, plus the entries of the previous package
 // copied still compressed.
 
-import { toBytes } from './bytes.js';
+import { toBytes, utf8Encode } from './bytes.js';
 import { MAX_ENTRY } from './constants.js';
 import { MAX_JSON_DEPTH, jsonShape } from './json-shape.js';
 import { EVIDENCE_PATH, MANIFEST_PATH, buildManifest, jsonEntry, packageOptions } from './manifest.js';
@@ -26,6 +26,60 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
   const getCore = () => core || (global && global.VeskaPackageCore) || null;
   const sha256 = (value) => sha256Hex(value, env.crypto);
 
+  // Packages this runtime has read and checked, or built, by their bytes: a save over one of them
+  // copies its entries without reading and hashing its content again.
+  const checked = new WeakMap();
+  const checkedKey = (opts) => `${opts.schema}\n${opts.version}\n${opts.contentPath}`;
+
+  // Every check of an opened package, on its parsed entries; `contentSha256` is the hash of the
+  // content entry as it is written again. Answers the verification.
+  async function check({ opts, session, manifest, content, authorship, contentSha256, evidenceSha256 }) {
+    const { app } = opts;
+    if (!isObject(manifest) || !isObject(authorship)) throw new Error(`Invalid ${app} project package.`);
+
+    if (manifest.schema !== opts.schema || Number(manifest.version) !== Number(opts.version)) {
+      throw new Error(`Unsupported ${app} project version.`);
+    }
+    // The hashes cover the entries written again; bound what that writing can cost first.
+    for (const value of [manifest, content, authorship]) {
+      const shape = jsonShape(value);
+      if (shape.tooDeep) throw new Error(`${app} project is nested more than ${MAX_JSON_DEPTH} levels deep and cannot be opened.`);
+      if (shape.indent > MAX_ENTRY) throw new Error(`${app} project content is too large to open.`);
+    }
+    const contentHash = await contentSha256();
+    if (manifest.contentSha256 !== contentHash) throw new Error(`${app} content integrity check failed.`);
+    if (manifest.evidenceSha256 !== (await evidenceSha256())) {
+      throw new Error(`${app} Creation Evidence hash does not match the package.`);
+    }
+
+    const verification = await evidence.verify(authorship);
+    const owner = authorship.studentOwner;
+    if (owner !== undefined && owner !== null) {
+      if (verification.status !== 'verified' || !checkBinding(owner, manifest.projectId, verification.signerId) || !hasLockEvent(authorship)) {
+        throw new Error(`${app} student signature or document ownership is invalid.`);
+      }
+      if ((await sha256(String(authorship.integrity.publicKey))).slice(0, 24) !== verification.signerId) {
+        throw new Error(`${app} signer fingerprint does not match the public key.`);
+      }
+    }
+    if (verification.status === 'modified') throw new Error(`${app} Creation Evidence signature or hash chain is invalid.`);
+
+    const events = Array.isArray(authorship.events) ? authorship.events : [];
+    const last = events[events.length - 1];
+    if (isObject(last) && isObject(last.details) && last.details.contentSha256 !== undefined && last.details.contentSha256 !== null
+      && last.details.contentSha256 !== contentHash) {
+      throw new Error(`${app} Creation Evidence does not match current content.`);
+    }
+
+    const recording = manifest.recording;
+    if (isObject(recording) && recording.path && recording.sha256) {
+      if (!session.has(String(recording.path))) throw new Error(`${app} recording is missing from the project package.`);
+      const data = await session.read(String(recording.path));
+      if ((await sha256(data)) !== recording.sha256) throw new Error(`${app} recording integrity check failed.`);
+    }
+    return { ...verification, contentSha256: contentHash, eventCount: events.length };
+  }
+
   async function inspect(input, options) {
     const opts = packageOptions(options);
     const { app, contentPath } = opts;
@@ -47,57 +101,22 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
     } catch {
       throw new Error(`Invalid ${app} project package.`);
     }
-    if (!isObject(manifest) || !isObject(authorship)) throw new Error(`Invalid ${app} project package.`);
+    const verification = await check({
+      opts, session, manifest, content, authorship,
+      contentSha256: () => sha256(jsonEntry(content)),
+      evidenceSha256: () => sha256(jsonEntry(authorship)),
+    });
+    checked.set(bytes, { key: checkedKey(opts), manifest, authorship });
+    return { manifest, content, authorship, verification, _package: session, _bytes: bytes };
+  }
 
-    if (manifest.schema !== opts.schema || Number(manifest.version) !== Number(opts.version)) {
-      throw new Error(`Unsupported ${app} project version.`);
-    }
-    // The hashes cover the entries written again; bound what that writing can cost first.
-    for (const value of [manifest, content, authorship]) {
-      const shape = jsonShape(value);
-      if (shape.tooDeep) throw new Error(`${app} project is nested more than ${MAX_JSON_DEPTH} levels deep and cannot be opened.`);
-      if (shape.indent > MAX_ENTRY) throw new Error(`${app} project content is too large to open.`);
-    }
-    const contentSha256 = await sha256(jsonEntry(content));
-    if (manifest.contentSha256 !== contentSha256) throw new Error(`${app} content integrity check failed.`);
-    if (manifest.evidenceSha256 !== (await sha256(jsonEntry(authorship)))) {
-      throw new Error(`${app} Creation Evidence hash does not match the package.`);
-    }
-
-    const verification = await evidence.verify(authorship);
-    const owner = authorship.studentOwner;
-    if (owner !== undefined && owner !== null) {
-      if (verification.status !== 'verified' || !checkBinding(owner, manifest.projectId, verification.signerId) || !hasLockEvent(authorship)) {
-        throw new Error(`${app} student signature or document ownership is invalid.`);
-      }
-      if ((await sha256(String(authorship.integrity.publicKey))).slice(0, 24) !== verification.signerId) {
-        throw new Error(`${app} signer fingerprint does not match the public key.`);
-      }
-    }
-    if (verification.status === 'modified') throw new Error(`${app} Creation Evidence signature or hash chain is invalid.`);
-
-    const events = Array.isArray(authorship.events) ? authorship.events : [];
-    const last = events[events.length - 1];
-    if (isObject(last) && isObject(last.details) && last.details.contentSha256 !== undefined && last.details.contentSha256 !== null
-      && last.details.contentSha256 !== contentSha256) {
-      throw new Error(`${app} Creation Evidence does not match current content.`);
-    }
-
-    const recording = manifest.recording;
-    if (isObject(recording) && recording.path && recording.sha256) {
-      if (!session.has(String(recording.path))) throw new Error(`${app} recording is missing from the project package.`);
-      const data = await session.read(String(recording.path));
-      if ((await sha256(data)) !== recording.sha256) throw new Error(`${app} recording integrity check failed.`);
-    }
-
-    return {
-      manifest,
-      content,
-      authorship,
-      verification: { ...verification, contentSha256, eventCount: events.length },
-      _package: session,
-      _bytes: bytes,
-    };
+  // The previous package of a save: its manifest, evidence and entries (read lazily). A package
+  // this runtime has checked already is not read and hashed again.
+  async function previousPackage(input, opts) {
+    const bytes = toBytes(input);
+    const known = checked.get(bytes);
+    if (!known || known.key !== checkedKey(opts)) return inspect(bytes, opts);
+    return { manifest: known.manifest, authorship: known.authorship, _package: await getCore().open(bytes) };
   }
 
   function recordingPath(metadata) {
@@ -116,7 +135,7 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
       : env.now().toISOString();
 
     const previous = given.previousBytes !== undefined && given.previousBytes !== null
-      ? await inspect(given.previousBytes, opts)
+      ? await previousPackage(given.previousBytes, opts)
       : null;
     const projectId = String((previous && previous.manifest.projectId) || given.projectId || env.uuid());
 
@@ -133,8 +152,9 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
       owner = createOwner(given.studentOwner, projectId, identity.signerId, buildTime);
     }
 
-    const contentText = jsonEntry(content);
-    const contentSha256 = await sha256(contentText);
+    // The content entry is encoded once: its bytes are hashed and written.
+    const contentBytes = utf8Encode(jsonEntry(content));
+    const contentSha256 = await sha256(contentBytes);
 
     let record = previous ? previous.authorship : createRecord(buildTime, env);
     const append = (event) => {
@@ -203,7 +223,7 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
 
     const entries = [
       { name: MANIFEST_PATH, data: jsonEntry(manifest) },
-      { name: opts.contentPath, data: contentText },
+      { name: opts.contentPath, data: contentBytes },
       { name: EVIDENCE_PATH, data: evidenceText },
     ];
     if (previous) {
@@ -220,14 +240,20 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
     const zip = getCore();
     if (!zip || typeof zip.buildHybrid !== 'function') throw new Error('Veska package runtime is unavailable.');
     const buffer = zip.buildHybrid(entries);
-    const checked = await inspect(buffer, opts);
-    return {
-      buffer,
-      manifest: checked.manifest,
-      authorship: checked.authorship,
-      verification: checked.verification,
-      content: checked.content,
+    // The new package passes every check an open makes (so whatever saves also opens), on the
+    // entries just written, without reading the content back.
+    const session = await zip.open(buffer);
+    const written = {
+      manifest: JSON.parse(await session.text(MANIFEST_PATH)),
+      authorship: JSON.parse(await session.text(EVIDENCE_PATH)),
     };
+    const verification = await check({
+      opts, session, content, ...written,
+      contentSha256: async () => contentSha256,
+      evidenceSha256: () => sha256(evidenceText),
+    });
+    checked.set(buffer, { key: checkedKey(opts), ...written });
+    return { buffer, ...written, verification, content };
   }
 
   return Object.freeze({

@@ -84,6 +84,36 @@ describe('build and inspect', () => {
     assert.equal(again._package.entryCount, 3);
   });
 
+  test('a save over a package this runtime built or opened reads only its small entries again; other bytes are read and checked in full', async () => {
+    const reads = [];
+    const counting = {
+      ...core,
+      async open(bytes) {
+        const session = await core.open(bytes);
+        return { ...session, text: (name) => { reads.push(name); return session.text(name); }, list: () => session.list(), compressedEntry: (name) => session.compressedEntry(name) };
+      },
+    };
+    const pb = createPackageBrowser({ global: {}, core: counting, webIdentity: webIdentity() });
+    const first = await pb.build(deck(), { ...ORVANE, timestamp: T1 });
+    const opened = await pb.inspect(first.buffer, ORVANE);
+    const cases = [
+      ['built', first.buffer, ['manifest.json', 'creation-evidence.json']],
+      ['opened', opened._bytes, ['manifest.json', 'creation-evidence.json']],
+      ['a copy of the bytes', new Uint8Array(first.buffer), ['manifest.json', 'presentation.json', 'creation-evidence.json', 'manifest.json', 'creation-evidence.json']],
+    ];
+    for (const [label, previousBytes, expected] of cases) {
+      reads.length = 0;
+      const next = await pb.build(deck('Other'), { ...ORVANE, timestamp: T2, previousBytes });
+      assert.deepEqual(reads, expected, label);
+      assert.deepEqual(next.authorship.events.map((e) => e.type), ['create-and-save', 'content-modified', 'save'], label);
+      assert.equal((await browser().inspect(next.buffer, ORVANE)).verification.status, 'verified', label);
+    }
+    // A copy that was changed is checked, and refused, as before.
+    const changed = new Uint8Array(first.buffer);
+    changed[changed.indexOf(0x22, 200)] = 0x27;
+    await assert.rejects(pb.build(deck(), { ...ORVANE, previousBytes: changed }), /Veska Orvane/);
+  });
+
   test('later saves: events, kept manifest keys, copied entries', async () => {
     const pb = browser();
     const first = await pb.build(deck(), { ...ORVANE, timestamp: T1 });
