@@ -184,6 +184,10 @@ export async function startEditor() {
   installImageAdjustments();
   installAnimationPane();
   installLinkedText();
+  // The editor is shown (the page keeps it hidden until then) once its listeners and canvas hooks
+  // are in place and it has been drawn with them: its first frame on screen is the whole editor.
+  renderAll();
+  doc.documentElement.setAttribute('data-veska-editor-shown', '1');
 
   // 11. Launch project or recovery copy (not for a background splash page).
   const splash = new URL(global.location.href).searchParams.get('splashBackground') === '1';

@@ -550,6 +550,9 @@ export function installRibbon(win = globalThis) {
     root.addEventListener('input', onInput, true);
     root.addEventListener('change', onChange);
     syncState();
+    // Laid out again now that its icons and states are in: which groups fit is known before the
+    // ribbon is first drawn.
+    overflow.relayout();
   }
 
   function dispose() {
@@ -565,7 +568,12 @@ export function installRibbon(win = globalThis) {
   if (heading) heading.textContent = text('slides', 'Slides');
   build();
 
-  listen(win, 'veska:slides-ready', (event) => syncState({ ...(event.detail || {}), ready: true }));
+  // With the editor's first state the ribbon is laid out at once (which groups fit, which go to
+  // the overflow menu), so the editor's first frame on screen already shows it as it stays.
+  listen(win, 'veska:slides-ready', (event) => {
+    syncState({ ...(event.detail || {}), ready: true });
+    overflow?.relayout();
+  });
   listen(win, 'veska:slides-state', (event) => syncState(event.detail || {}));
   // What names a ribbon control apart from its texts, so that a rebuilt ribbon can find it again.
   const KEY_ATTRIBUTES = ['id', 'data-slides-command', 'data-command-payload', 'data-ribbon-tab', 'data-hestral-menu',
