@@ -7,8 +7,11 @@
 //   - PSS of all the program's processes (UI, web and network process): the peak during the
 //     open and during the saves, and after the 1st, 10th and 20th save.
 //
-//   VESKA_BIN=$PWD/build/veska-orvane dbus-run-session -- \
+//   VESKA_BIN=$PWD/build/veska-orvane bench/with-keyring.sh \
 //     xvfb-run -a -s "-screen 0 1600x1000x24" node bench/large-project.bench.mjs [opens] [saves]
+//
+// A save signs with the identity kept in the desktop's credential store: bench/with-keyring.sh runs
+// the command in a session bus of its own with an unlocked keyring in a scratch home.
 //
 // The pictures are made once with ImageMagick (`convert`) and kept in build/bench-pictures/.
 import { execFileSync } from 'node:child_process';
@@ -194,7 +197,10 @@ async function save(app, index, { names = false } = {}) {
   }, { timeout: 600000, interval: 20, what: `save ${index}` });
   if (result.error) throw new Error(`save ${index}: ${result.error}`);
   const dirty = await app.execute('return window.VeskaSlidesEditor.getState().dirty;');
-  if (dirty) throw new Error(`save ${index} left the project unsaved`);
+  if (dirty) {
+    const notices = await app.execute("return [...document.querySelectorAll('#toastRegion .toast')].map((n) => n.textContent);");
+    throw new Error(`save ${index} left the project unsaved: ${notices.join(' | ')}`);
+  }
   return result.ms;
 }
 
