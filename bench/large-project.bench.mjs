@@ -15,7 +15,7 @@
 //
 // The pictures are made once with ImageMagick (`convert`) and kept in build/bench-pictures/.
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
@@ -26,6 +26,9 @@ import { createPackageBrowser } from '../web/lib/package/package-browser.js';
 import { createMemoryKeyStore } from '../web/lib/evidence/key-store.js';
 import { createWebIdentity } from '../web/lib/evidence/web-identity.js';
 import { programPath, startProgram } from '../tests/e2e/support/webdriver.mjs';
+import { processTree, pssMiB as summedPss } from './processes.mjs';
+
+const pssMiB = (root) => summedPss(processTree(root));
 
 const OPENS = Number(process.argv[2]) || 3;
 const SAVES = Number(process.argv[3]) || 20;
@@ -101,35 +104,6 @@ async function projectFile(folder) {
   const file = path.join(folder, 'large-project.vorxe');
   await writeFile(file, built.buffer);
   return file;
-}
-
-// Every process whose ancestry reaches `root`, and their summed PSS.
-function processTree(root) {
-  const parents = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch { /* ended meanwhile */ }
-  }
-  const tree = new Set([root]);
-  for (let grew = true; grew;) {
-    grew = false;
-    for (const [pid, parent] of parents) if (!tree.has(pid) && tree.has(parent)) { tree.add(pid); grew = true; }
-  }
-  return [...tree];
-}
-
-function pssMiB(root) {
-  let kib = 0;
-  for (const pid of processTree(root)) {
-    try {
-      const match = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-      if (match) kib += Number(match[1]);
-    } catch { /* ended meanwhile */ }
-  }
-  return kib / 1024;
 }
 
 // Samples the tree's PSS every 50 ms; `peak()` answers the highest value since the last reset.

@@ -9,10 +9,12 @@
 // Each contender runs once unmeasured first (warm file cache, Impress's profile made), then
 // `rounds` times (default 5), alternating. The machine's load is printed with the figures.
 import { spawn, execFileSync } from 'node:child_process';
-import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
+
+import { processTree, pssMiB } from './processes.mjs';
 
 const rounds = Number(process.argv[2]) || 5;
 // PSS is read 8 s after the start; the screen is watched for 10 s (longer on a machine so busy
@@ -28,38 +30,6 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function which(name) {
   try { return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim() || null; } catch { return null; }
-}
-
-// Every process whose ancestry reaches `root` (WebKit's web and network processes, soffice.bin).
-function processTree(root) {
-  const parents = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parents.set(Number(entry), Number(fields[1]));
-    } catch { /* ended meanwhile */ }
-  }
-  const tree = new Set([root]);
-  for (let grew = true; grew;) {
-    grew = false;
-    for (const [pid, parent] of parents) {
-      if (!tree.has(pid) && tree.has(parent)) { tree.add(pid); grew = true; }
-    }
-  }
-  return [...tree];
-}
-
-function pssMiB(pids) {
-  let kib = 0;
-  for (const pid of pids) {
-    try {
-      const match = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-      if (match) kib += Number(match[1]);
-    } catch { /* ended meanwhile */ }
-  }
-  return kib / 1024;
 }
 
 function watchScreen() {
