@@ -5,9 +5,7 @@
 // gradients, paths, flowcharts, connectors, lines, text, tables and pictures. Prints the times.
 //
 //   node bench/canvas.bench.mjs [slides] [objects per slide] [objects on the big slide]
-import { launchBrowser } from '../web/test/support/browser.mjs';
-import { startServer } from '../web/test/support/server.mjs';
-import { canvasDeck, canvasHarnessFiles } from '../web/test/fixtures/canvas-files.mjs';
+import { canvasDeck, openCanvasHarness } from '../web/test/fixtures/canvas-files.mjs';
 import { benchDeck, fixtureObjects } from './decks.mjs';
 
 const SLIDES = Math.max(1, Number(process.argv[2]) || 100);
@@ -19,13 +17,8 @@ function deckOf(fixture, slides, perSlide) {
 }
 
 const fixture = await canvasDeck();
-const server = await startServer({ files: await canvasHarnessFiles() });
-const browser = await launchBrowser();
+const { page, close } = await openCanvasHarness();
 try {
-  const page = await browser.newPage();
-  await page.setViewportSize({ width: 1400, height: 900 });
-  await page.goto(server.url('/test/canvas.html'));
-  await page.evaluate(() => window.canvasHarness.ready);
   const deck = deckOf(fixture, SLIDES, PER_SLIDE);
   const figures = await page.evaluate(async ({ deck: input, runs }) => {
     const h = window.canvasHarness;
@@ -70,6 +63,5 @@ try {
   row(`renderCanvas (one slide of ${BIG})`, figures.big);
   row(`renderCanvas after moving one of ${BIG} objects`, figures.change);
 } finally {
-  await browser.close();
-  await server.close();
+  await close();
 }

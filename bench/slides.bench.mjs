@@ -8,9 +8,7 @@
 // Prints the times and how many thumbnail scenes each render replaced.
 //
 //   node bench/slides.bench.mjs [slides] [objects per slide] [runs]
-import { launchBrowser } from '../web/test/support/browser.mjs';
-import { startServer } from '../web/test/support/server.mjs';
-import { canvasDeck, canvasHarnessFiles } from '../web/test/fixtures/canvas-files.mjs';
+import { canvasDeck, openCanvasHarness } from '../web/test/fixtures/canvas-files.mjs';
 import { benchDeck } from './decks.mjs';
 
 const SLIDES = Math.max(2, Number(process.argv[2]) || 100);
@@ -18,13 +16,8 @@ const PER_SLIDE = Math.max(1, Number(process.argv[3]) || 30);
 const RUNS = Math.max(3, Number(process.argv[4]) || 7);
 
 const fixture = await canvasDeck();
-const server = await startServer({ files: await canvasHarnessFiles() });
-const browser = await launchBrowser();
+const { page, close } = await openCanvasHarness();
 try {
-  const page = await browser.newPage();
-  await page.setViewportSize({ width: 1400, height: 900 });
-  await page.goto(server.url('/test/canvas.html'));
-  await page.evaluate(() => window.canvasHarness.ready);
   const figures = await page.evaluate(async ({ deck, runs }) => {
     const h = window.canvasHarness;
     const list = document.getElementById('slidesList');
@@ -89,6 +82,5 @@ try {
   row('renderSlides, warm (one object moved)', figures.listWarm);
   row('renderSlides, nothing changed', figures.listSame);
 } finally {
-  await browser.close();
-  await server.close();
+  await close();
 }

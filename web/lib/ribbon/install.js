@@ -245,6 +245,17 @@ export function installRibbon(win = globalThis) {
     };
   }
 
+  // A button that runs an editor command with its payload (menu entries carry the menu item role).
+  function commandButton(className, command, payload, { menuItem = false } = {}) {
+    const button = doc.createElement('button');
+    button.type = 'button';
+    button.className = className;
+    if (menuItem) button.setAttribute('role', 'menuitem');
+    button.dataset.slidesCommand = command;
+    button.dataset.commandPayload = JSON.stringify(payload);
+    return button;
+  }
+
   // The catalogue's families in order, sorted again only when the catalogue changed.
   let catalogueOrder = { source: null, count: -1, sorted: [] };
   function catalogueFamilies() {
@@ -286,11 +297,7 @@ export function installRibbon(win = globalThis) {
     const styles = Array.isArray(kept.paragraphStyles) ? kept.paragraphStyles : [];
     const fixed = [['normal', 'normal', 'Normal'], ['title', 'title', 'Title'], ['heading1', 'roleHeading1', 'Heading 1'], ['heading2', 'roleHeading2', 'Heading 2']];
     const tile = (id, name, style = {}) => {
-      const button = doc.createElement('button');
-      button.type = 'button';
-      button.className = 'ribbon-button orvane-style-tile';
-      button.dataset.slidesCommand = 'text-style-apply';
-      button.dataset.commandPayload = JSON.stringify({ kind: 'paragraph', styleId: id });
+      const button = commandButton('ribbon-button orvane-style-tile', 'text-style-apply', { kind: 'paragraph', styleId: id });
       const sample = doc.createElement('span');
       sample.className = 'orvane-style-sample';
       sample.textContent = name;
@@ -346,12 +353,7 @@ export function installRibbon(win = globalThis) {
       return;
     }
     popup.replaceChildren(...layouts.map((layout) => {
-      const card = doc.createElement('button');
-      card.type = 'button';
-      card.className = 'orvane-layout-card';
-      card.setAttribute('role', 'menuitem');
-      card.dataset.slidesCommand = 'slide-layout-select';
-      card.dataset.commandPayload = JSON.stringify({ value: layout.name });
+      const card = commandButton('orvane-layout-card', 'slide-layout-select', { value: layout.name }, { menuItem: true });
       const preview = doc.createElement('span');
       preview.className = 'orvane-layout-preview';
       for (const box of (layout.placeholders || []).slice(0, 8)) {
@@ -382,12 +384,7 @@ export function installRibbon(win = globalThis) {
     popup.dataset.signature = signature;
     for (const old of popup.querySelectorAll('[data-page-template-entry]')) old.remove();
     const entries = templates.length ? templates.map((template) => {
-      const item = doc.createElement('button');
-      item.type = 'button';
-      item.className = 'hestral-menu-item';
-      item.setAttribute('role', 'menuitem');
-      item.dataset.slidesCommand = 'slide-template-insert';
-      item.dataset.commandPayload = JSON.stringify({ id: template.id });
+      const item = commandButton('hestral-menu-item', 'slide-template-insert', { id: template.id }, { menuItem: true });
       item.textContent = template.name;
       return item;
     }) : [Object.assign(doc.createElement('div'), { className: 'hestral-menu-note', textContent: text('noPageTemplates', 'No slide templates yet.') })];
