@@ -265,7 +265,12 @@ std::optional<std::string> keep_backup(const std::filesystem::path& destination,
       if (err == EEXIST) continue;
       break;
     }
-    if (::rename(link.c_str(), backup.c_str()) == 0) return std::nullopt;
+    if (::rename(link.c_str(), backup.c_str()) == 0) {
+      // When the backup already is this file (a save refused after its backup was made), the
+      // rename succeeds without doing anything and the second name stays: remove it.
+      ::unlink(link.c_str());
+      return std::nullopt;
+    }
     err = errno;
     ::unlink(link.c_str());
     g_log("veska", G_LOG_LEVEL_WARNING, "backup \"%s\" not made: %s", backup.c_str(),

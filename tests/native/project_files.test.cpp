@@ -408,6 +408,16 @@ TEST(WriteProject, BackupIsASecondNameAndNeverBlocksTheSave) {
   EXPECT_EQ(read_file(file), v3);
   EXPECT_TRUE(fs::is_directory(backup / "x"));
   EXPECT_TRUE(leftover_temporaries(t.folder).empty());
+
+  // A backup that already is the file being replaced (a save refused after its backup was made
+  // leaves the two as one file): the backup stays, and no second name of it is left behind.
+  fs::remove_all(backup);
+  ASSERT_EQ(::link(file.c_str(), backup.c_str()), 0);
+  auto again = t.write(token, v1);
+  ASSERT_TRUE(again.ok) << again.error;
+  EXPECT_EQ(read_file(backup), v3);
+  EXPECT_EQ(read_file(file), v1);
+  EXPECT_TRUE(leftover_temporaries(t.folder).empty());
 }
 
 TEST(WriteProject, KeepsTheFilesPermissionsAndOwner) {
