@@ -245,6 +245,10 @@ export function updatePathDraftInteraction(interaction, event, point) {
 }
 
 export function finishPathDraftInteraction(interaction, event, point) {
+  // A dragged handle ends where the press is released, whether or not the last move was drawn.
+  if (interaction.mode === 'path-pen-handle' && point && event?.type !== 'pointercancel') {
+    updatePathDraftInteraction(interaction, event, point);
+  }
   state.interaction = null;
   if (interaction.mode !== 'path-freehand') return;
   const draft = state.pathDraft;
