@@ -1,7 +1,7 @@
 // Video and sound in the real program: a short H.264/AAC MP4 and an MP3, made with ffmpeg for the
 // test, are put on a slide (as a user's inserted files are, inside the document); the web view can
 // play both types, the video on the editor's canvas decodes its frames and plays, and in the preview
-// window the video and the sound both play. With VESKA_E2E_SHOTS naming a folder, the preview
+// window and in the viewer page (the recording window) the video and the sound both play. With VESKA_E2E_SHOTS naming a folder, the preview
 // window is kept there as a picture.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -60,7 +60,7 @@ const PLAY = `
     });
   }, (error) => done({ refused: String(error && error.message || error), error: element.error ? element.error.code : null }));`;
 
-test('an MP4 and an MP3 play on the canvas and in the preview window', { timeout: 240000 }, async () => {
+test('an MP4 and an MP3 play on the canvas, in the preview window and in the viewer page', { timeout: 240000 }, async () => {
   const folder = await mkdtemp(path.join(os.tmpdir(), 'veska-media-'));
   const app = await startProgram();
   try {
@@ -95,6 +95,26 @@ test('an MP4 and an MP3 play on the canvas and in the preview window', { timeout
     if (SHOTS) {
       await mkdir(SHOTS, { recursive: true });
       await writeFile(path.join(SHOTS, 'media-preview.png'), await app.screenshot());
+    }
+
+    // The viewer page (the recording window presents the deck in it) plays both as well.
+    await app.closeWindow();
+    await app.switchToWindow(editor);
+    await app.waitFor(async () => (await app.windowHandles()).length === 1, { timeout: 30000, what: 'the preview window to close' });
+    await app.execute("window.VeskaSlidesEditor.execute('record-presentation'); return true;");
+    await app.waitFor(() => app.execute(`const b = document.getElementById('startRecordPresentationButton');
+      const listed = (id) => [...(document.getElementById(id)?.options || [])].some((o) => o.value);
+      return !!b && !b.disabled && listed('recordCameraSelect') && listed('recordMicrophoneSelect');`),
+    { timeout: 30000, what: 'the recording dialog with its devices' });
+    await app.execute("document.getElementById('startRecordPresentationButton').click(); return true;");
+    await app.switchToNewWindow([editor], 'the recording window');
+    await app.setScriptTimeout(60000);
+    const viewerStage = '#viewerHost .veska-runtime-stage [data-object-id="object-media-';
+    await app.waitFor(() => app.execute('return !!document.querySelector(arguments[0]) && !!document.querySelector(arguments[1]);',
+      [`${viewerStage}video"] video`, `${viewerStage}audio"] audio`]), { timeout: 20000, what: 'the media in the viewer page' });
+    for (const [kind, size] of [['video', [320, 180]], ['audio', null]]) {
+      const played = await app.executeAsync(PLAY, [`${viewerStage}${kind}"] ${kind}`]);
+      assert.deepEqual(played, { error: null, played: true, ready: played.ready, size, duration: 3 }, `the ${kind} in the viewer page`);
     }
   } catch (error) {
     error.message += `\n--- driver and program output ---\n${app.log.join('').slice(-4000)}`;
