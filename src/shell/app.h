@@ -49,6 +49,10 @@ struct WindowConfig {
   bool focused = true;
   std::optional<std::string> background;  // "#RRGGBB", shown before the page paints
   bool allow_media_capture = false;       // grant the page's camera and microphone requests
+  // Drawn with WebKit's accelerated compositing (3D transforms keep their perspective). Without it
+  // the page is painted directly: without a GPU that is much faster and needs less memory, but 3D
+  // transforms are drawn flat.
+  bool composited = true;
   // An off-screen window: never shown, its page laid out at exactly width by height and drawn at
   // `zoom` (pages rendered to PDF or to an image).
   bool offscreen = false;

@@ -280,6 +280,9 @@ WebKitSettings* make_settings(const ShellCore& core, const WindowConfig& config)
   // program tests record whole takes without devices.
   if (core.options.automation && config.allow_media_capture)
     webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+  if (!config.composited)
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // Page console messages go to standard output under automation or with the shell's debug
   // messages on (G_MESSAGES_DEBUG=veska).
   bool console =

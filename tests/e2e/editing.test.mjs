@@ -8,7 +8,6 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { startProgram } from './support/webdriver.mjs';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const CONTROL = '\uE009';
 const ESCAPE = '\uE00C';
 const END = '\uE010';
@@ -87,7 +86,8 @@ test('text, a drag and a marquee with trusted input in the program', { timeout: 
     await app.actions([keys([...press(CONTROL, 'a'), ...typing('Ana & Ben <present> their work')])]);
     await app.actions([keys([...press(END), ...press(SHIFT, LEFT), ...press(SHIFT, LEFT), ...press(SHIFT, LEFT),
       ...press(SHIFT, LEFT), ...press(CONTROL, 'b')])]);
-    await sleep(200);
+    await app.waitFor(() => app.execute("return document.queryCommandState('bold') && /work/.test(String(getSelection()));"),
+      { what: 'the last word bold' });
     const shot = await app.screenshot();
     assert.equal(shot.subarray(1, 4).toString(), 'PNG');
     const folder = process.env.VESKA_E2E_SHOTS;

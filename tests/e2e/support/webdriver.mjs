@@ -101,7 +101,27 @@ export class Program {
   // Trusted input: `sources` is the WebDriver Actions list ({ type: 'pointer' | 'key', id, actions }).
   actions(sources) { return this.session('POST', '/actions', { actions: sources }); }
   releaseActions() { return this.session('DELETE', '/actions'); }
-  async screenshot() { return Buffer.from(await this.session('GET', '/screenshot'), 'base64'); }
+  // WebKit takes a page's screenshot at its next paint, and a window drawn without compositing (the
+  // editor) paints only when something changes: one nearly transparent pixel in a corner changes
+  // every frame until the picture is taken.
+  async screenshot() {
+    await this.execute(`if (!window.__veskaShotTick) {
+        const dot = document.createElement('div');
+        dot.setAttribute('aria-hidden', 'true');
+        dot.style.cssText = 'position:fixed;right:0;bottom:0;width:1px;height:1px;pointer-events:none;z-index:2147483647;background:#000;opacity:0.01';
+        document.documentElement.append(dot);
+        const tick = { dot, on: true };
+        window.__veskaShotTick = tick;
+        (function flip(frame) { if (!tick.on) return; dot.style.opacity = frame % 2 ? '0.02' : '0.01'; requestAnimationFrame(() => flip(frame + 1)); })(0);
+      }
+      return true;`).catch(() => {});
+    try {
+      return Buffer.from(await this.session('GET', '/screenshot'), 'base64');
+    } finally {
+      await this.execute('const tick = window.__veskaShotTick; if (tick) { tick.on = false; tick.dot.remove(); delete window.__veskaShotTick; } return true;')
+        .catch(() => {});
+    }
+  }
 
   // Calls the page API in the current window; never throws for a refusal.
   invoke(name, args) {
