@@ -8,6 +8,19 @@ import {
   LINE_HEIGHT_KEY, activeInkTool, clampLineHeight, contextualVisibility, controlState, fieldValue, lastLineHeightText,
 } from './state-map.js';
 
+// Writes that leave a control alone when it already shows the value: a state sync touches every
+// control of the ribbon, and each write would be a change the page must style and record.
+function setProperty(el, name, value) {
+  if (el[name] !== value) el[name] = value;
+}
+function setAttribute(el, name, value) {
+  if (value === null) { if (el.hasAttribute(name)) el.removeAttribute(name); }
+  else if (el.getAttribute(name) !== value) el.setAttribute(name, value);
+}
+function toggleClass(el, name, on) {
+  if (el.classList.contains(name) !== on) el.classList.toggle(name, on);
+}
+
 const LOG = '[Veska Orvane]';
 const SEPARATOR = '────────────';
 
@@ -414,33 +427,32 @@ export function installRibbon(win = globalThis) {
       const result = controlState(describe(el), kept);
       // A control the page itself answers (About) stays usable without its editor command.
       if (result.missing && el.hasAttribute('data-ribbon-page-action')) { result.missing = false; result.disabled = false; }
-      el.disabled = result.disabled;
-      el.classList.toggle('ribbon-unavailable', result.missing);
+      setProperty(el, 'disabled', result.disabled);
+      toggleClass(el, 'ribbon-unavailable', result.missing);
       if (el.dataset.ribbonUnavailable) {
         // A control that says why it cannot be used: that text as its tooltip while it is missing.
         el.dataset.ribbonTitle ??= el.title;
         const [key, fallback] = el.dataset.ribbonUnavailable.split('|');
-        el.title = result.missing ? text(key, fallback) : el.dataset.ribbonTitle;
+        setProperty(el, 'title', result.missing ? text(key, fallback) : el.dataset.ribbonTitle);
       }
-      if (!ready || result.disabled) el.setAttribute('aria-disabled', 'true');
-      else el.removeAttribute('aria-disabled');
+      setAttribute(el, 'aria-disabled', !ready || result.disabled ? 'true' : null);
       if (result.pressed !== null) {
-        el.setAttribute('aria-pressed', String(result.pressed));
-        el.classList.toggle('active', result.pressed === true);
+        setAttribute(el, 'aria-pressed', String(result.pressed));
+        toggleClass(el, 'active', result.pressed === true);
       }
     }
     // Menu triggers that stand for a tool or an aid.
     for (const el of root.querySelectorAll('[data-hestral-menu][data-ribbon-tool], [data-hestral-menu][data-ribbon-aid]')) {
       const on = el.dataset.ribbonTool ? kept.activeTool === el.dataset.ribbonTool : Boolean(kept[el.dataset.ribbonAid]);
-      el.classList.toggle('active', on);
+      toggleClass(el, 'active', on);
     }
-    for (const el of root.querySelectorAll('[data-ribbon-state="shadow"]')) el.disabled = kept.canShadow === false;
-    for (const el of root.querySelectorAll('[data-ribbon-state="effects"]')) el.disabled = kept.canEffects === false;
+    for (const el of root.querySelectorAll('[data-ribbon-state="shadow"]')) setProperty(el, 'disabled', kept.canShadow === false);
+    for (const el of root.querySelectorAll('[data-ribbon-state="effects"]')) setProperty(el, 'disabled', kept.canEffects === false);
     // Shadow, effect and corner fields follow what the selection allows.
     for (const el of root.querySelectorAll('[data-ribbon-control^="object-"]')) {
-      el.disabled = controlState({ command: FIELD_COMMANDS[el.dataset.ribbonControl] }, kept).disabled;
+      setProperty(el, 'disabled', controlState({ command: FIELD_COMMANDS[el.dataset.ribbonControl] }, kept).disabled);
       const trigger = el.dataset.colorMenuInput && el.parentElement?.querySelector(`[data-color-menu-trigger="${el.dataset.colorMenuInput}"]`);
-      if (trigger) trigger.disabled = el.disabled;
+      if (trigger) setProperty(trigger, 'disabled', el.disabled);
     }
     // Theme button.
     const dark = (kept.uiTheme || doc.documentElement.getAttribute('data-theme')) === 'dark';

@@ -177,32 +177,31 @@ export function bindRibbonTabs(list) {
   if (!list.getAttribute('aria-label') && !list.getAttribute('aria-labelledby')) list.setAttribute('aria-label', 'Ribbon tabs');
   let lastFocused = null;
   const tabs = () => Array.from(list.querySelectorAll('.ribbon-tab, .slides-ribbon-tab'));
-  const panelFor = (key) => {
-    const scope = list.parentElement || document;
-    return Array.from(scope.querySelectorAll('.ribbon-panel, .slides-ribbon-panel')).find((p) =>
-      (p.getAttribute('data-ribbon-panel') || p.getAttribute('data-panel') || p.getAttribute('data-contextual')) === key) || null;
-  };
   const sync = () => {
     const all = tabs();
     const visible = all.filter(tabVisible);
     const active = visible.find((t) => t.classList.contains('active'))
       || visible.find((t) => t.getAttribute('aria-selected') === 'true') || visible[0] || null;
+    // Only what differs is written: this runs on every change of the tab list's classes.
+    const set = (el, name, value) => { if (el.getAttribute(name) !== value) el.setAttribute(name, value); };
+    const panels = Array.from((list.parentElement || document).querySelectorAll('.ribbon-panel, .slides-ribbon-panel'));
+    const panelOf = (key) => panels.find((p) => (p.getAttribute('data-ribbon-panel') || p.getAttribute('data-panel') || p.getAttribute('data-contextual')) === key) || null;
     all.forEach((tab, i) => {
       const key = tabKeyOf(tab);
-      tab.setAttribute('role', 'tab');
+      set(tab, 'role', 'tab');
       if (!tab.id) tab.id = `veska-ribbon-tab-${safeKey(key)}-${i + 1}`;
-      const panel = panelFor(key);
+      const panel = panelOf(key);
       const on = tab === active;
-      tab.setAttribute('aria-selected', on ? 'true' : 'false');
-      tab.tabIndex = on ? 0 : -1;
+      set(tab, 'aria-selected', on ? 'true' : 'false');
+      if (tab.tabIndex !== (on ? 0 : -1)) tab.tabIndex = on ? 0 : -1;
       if (panel) {
         if (!panel.id) panel.id = `veska-ribbon-panel-${safeKey(key)}-${i + 1}`;
-        panel.setAttribute('role', 'tabpanel');
-        panel.setAttribute('aria-labelledby', tab.id);
-        panel.tabIndex = -1;
-        tab.setAttribute('aria-controls', panel.id);
+        set(panel, 'role', 'tabpanel');
+        set(panel, 'aria-labelledby', tab.id);
+        if (panel.tabIndex !== -1) panel.tabIndex = -1;
+        set(tab, 'aria-controls', panel.id);
         const exposed = on && panel.classList.contains('active') && !panel.hidden;
-        panel.setAttribute('aria-hidden', exposed ? 'false' : 'true');
+        set(panel, 'aria-hidden', exposed ? 'false' : 'true');
       }
     });
     const focused = document.activeElement;

@@ -239,7 +239,7 @@ export function resetPageSelection(slideId) {
 function focusCardLater(slideId) {
   nextFrame(() => {
     const card = [...(els.slidesList ? els.slidesList.querySelectorAll('.slide-card') : [])].find((c) => c.dataset.slideId === slideId);
-    if (card && typeof card.focus === 'function') card.focus({ preventScroll: true });
+    if (card && typeof card.focus === 'function' && card.ownerDocument.activeElement !== card) card.focus({ preventScroll: true });
   });
 }
 
