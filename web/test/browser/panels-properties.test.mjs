@@ -64,9 +64,16 @@ test('a shape: fill colour and border width through the panel, one undo entry ea
   await undo(page);
   assert.equal((await objects(page))[0].style.borderWidth, 1);
   assert.equal((await objects(page))[0].style.fill, '#ff0000');
+  // A change of values only: the same fields show the new values (and the colour swatch its colour),
+  // nothing in the panel is built again.
+  await page.evaluate(() => { document.querySelector('#dynamicObjectProperties [data-prop="style.fill"]').__kept = true; });
   await undo(page);
   assert.equal((await objects(page))[0].style.fill, '#dbeafe');
   await page.waitForFunction(() => document.querySelector('#dynamicObjectProperties [data-prop="style.fill"]')?.value === '#dbeafe');
+  assert.deepEqual(await page.evaluate(() => {
+    const field = document.querySelector('#dynamicObjectProperties [data-prop="style.fill"]');
+    return { kept: field.__kept === true, swatch: field.parentElement.querySelector('.color-picker-proxy-button')?.getAttribute('aria-label').endsWith('#dbeafe') };
+  }), { kept: true, swatch: true });
 
   // Fixed fields: the aspect lock keeps the ratio, an undo restores the size.
   await page.click('#objectAspectRatioInput');

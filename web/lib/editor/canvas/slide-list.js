@@ -277,7 +277,14 @@ function scheduleThumbnails(list, delay = THUMBNAIL_SETTLE_MS) {
   const global = editorGlobal();
   if (kept.timer) global.clearTimeout(kept.timer);
   list.dataset.thumbnails = 'pending';
-  kept.timer = global.setTimeout(() => drawThumbnails(list), delay);
+  // Once the editor was quiet that long, the frame of the last change is painted first: the
+  // thumbnails are drawn in the task after it, never before it.
+  const frame = typeof global.requestAnimationFrame === 'function' ? global.requestAnimationFrame.bind(global) : null;
+  const timer = global.setTimeout(() => {
+    if (!frame || delay === 0) { drawThumbnails(list); return; }
+    frame(() => global.setTimeout(() => { if (kept.timer === timer) drawThumbnails(list); }, 0));
+  }, delay);
+  kept.timer = timer;
 }
 
 function focusedCard(list) {

@@ -247,6 +247,36 @@ function renderFixedFields(object, objects) {
   setValue(els.exitDelayInput, Number(exit.delay) || 0);
 }
 
+// The panel's markup without the values its fields show.
+const fieldLayout = (html) => String(html || '').replace(/\svalue="[^"]*"/g, '').replace(/\s(?:selected|checked)(?=[\s>])/g, '');
+
+// Writes the values of `html` into the fields built from `previous` when the two differ only in
+// values; answers false (nothing written) when anything else differs.
+function patchFieldValues(host, previous, html) {
+  if (!previous || fieldLayout(previous) !== fieldLayout(html)) return false;
+  const template = host.ownerDocument.createElement('template');
+  template.innerHTML = html;
+  const wanted = [...template.content.querySelectorAll('[data-prop]')];
+  const live = [...host.querySelectorAll('[data-prop]')].filter((el) => !el.closest('.dtp-text-flow-section'));
+  if (wanted.length !== live.length || wanted.some((el, i) => el.dataset.prop !== live[i].dataset.prop || el.tagName !== live[i].tagName)) return false;
+  wanted.forEach((source, i) => {
+    const field = live[i];
+    if (field.tagName === 'SELECT') {
+      const option = source.querySelector('option[selected]') || source.querySelector('option');
+      const value = option ? option.value : '';
+      if (field.value !== value) field.value = value;
+    } else if (field.tagName === 'INPUT' && (field.type === 'checkbox' || field.type === 'radio')) {
+      if (field.checked !== source.hasAttribute('checked')) field.checked = source.hasAttribute('checked');
+    } else if (field.tagName === 'INPUT' || field.tagName === 'TEXTAREA') {
+      const value = field.tagName === 'TEXTAREA' ? source.value : (source.getAttribute('value') ?? '');
+      // The attribute too: a colour field's swatch follows its value attribute.
+      if (field.tagName === 'INPUT' && field.getAttribute('value') !== value) field.setAttribute('value', value);
+      if (field.value !== value) field.value = value;
+    }
+  });
+  return true;
+}
+
 export function renderDynamicProperties(object, objects = activeObjects()) {
   const host = els.dynamicObjectProperties;
   if (!host) return;
@@ -260,6 +290,13 @@ export function renderDynamicProperties(object, objects = activeObjects()) {
   });
   // Keep the field being typed in: rebuild only when something other than the focused control changed.
   if (host.dataset.objectId === object.id && host.dataset.html === html) return;
+  // The same fields with other values (a colour picked, a size typed): the values are patched, so the
+  // fields, their pickers and icons are not built again on every edit.
+  if (host.dataset.objectId === object.id && patchFieldValues(host, host.dataset.html, html)) {
+    host.dataset.html = html;
+    runCanvasHooks('properties:rendered', host, object);
+    return;
+  }
   host.innerHTML = html;
   host.dataset.objectId = object.id;
   host.dataset.html = html;
