@@ -110,6 +110,9 @@ function sharedStyleOf(object) {
 
 export function effectiveTextStyle(project, object) {
   const own = { ...rec(rec(object).style) };
+  // A frame no frame leads into is its story's first: its own style, without a look through the
+  // whole document (this runs for every text frame drawn).
+  if (!rec(rec(object).content).prevFrameId) return own;
   const root = rootEntry(project, object);
   if (!root || root.object === object) return own;
   const rs = rec(root.object.style);
