@@ -32,7 +32,7 @@ export const DIALOG_CSS = `
 .veska-shared-chart-editor .vce-button{display:inline-flex;align-items:center;gap:6px;height:30px;padding:0 12px;border:1px solid var(--line-strong,#c8cfd8);border-radius:5px;background:var(--panel,#fff);color:var(--text,#1b2430);font:inherit;cursor:pointer}
 .veska-shared-chart-editor .vce-button svg{width:14px;height:14px}
 .veska-shared-chart-editor .vce-button:hover{background:var(--surface-subtle,#f6f8fa)}
-.veska-shared-chart-editor .vce-button.primary{background:var(--green,#f5840b);border-color:var(--green,#f5840b);color:#fff}
+.veska-shared-chart-editor .vce-button.primary{background:var(--green,#f5840b);border-color:var(--green,#f5840b);color:var(--accent-ink,#fff)}
 .veska-shared-chart-editor .vce-button.primary:hover{background:var(--green-dark,#d97706)}
 .veska-shared-chart-editor [data-chart-preview-canvas]{display:block;width:100%;aspect-ratio:16/9;border:1px solid var(--line,#d9dee5);border-radius:6px;background:var(--surface-subtle,#f6f8fa)}
 .veska-shared-chart-editor .vce-footer{flex:0 0 48px;height:48px;display:flex;align-items:center;justify-content:flex-end;gap:8px;padding:0 16px;border-top:1px solid var(--line,#d9dee5)}
