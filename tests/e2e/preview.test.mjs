@@ -21,6 +21,23 @@ test('the preview command opens the preview window with the presentation', { tim
     // The payload is handed out once: asking again answers that the preview is unavailable.
     const again = await app.invoke('preview_payload', {});
     assert.deepEqual(again, { ok: false, error: 'The preview is unavailable.', type: 'string' });
+
+    // From the current slide: the window is titled with the slide's number and name.
+    await app.switchToWindow(editor);
+    await app.execute(`
+      return window.VeskaSlidesEditor.execute('page-add', {}).then(() => {
+        const input = document.getElementById('slideNameInput');
+        input.value = 'Goals';
+        input.dispatchEvent(new Event('change', { bubbles: true }));
+        return true;
+      });`);
+    await app.waitFor(() => app.execute('return window.VeskaSlidesEditor.getProjectSnapshot().slides[1]?.name === "Goals";'),
+      { what: 'the second slide named' });
+    const before = await app.windowHandles();
+    assert.equal(await app.execute("return window.VeskaSlidesEditor.execute('preview', { fromCurrent: true }).then((v) => v === true);"), true);
+    await app.switchToNewWindow(before, 'the second preview window');
+    await app.waitFor(async () => (await app.title()).includes('Goals'), { what: 'the preview title' });
+    assert.match(await app.title(), /^.+ — Slide 2 · Goals — Veska Orvane$/);
   } finally {
     await app.stop();
   }

@@ -43,11 +43,11 @@ const shellCalls = (page) => page.evaluate(() => window.__fakeShell.calls.map(({
 
 test('the preview plays the payload fitted, with the custom video player, and Escape closes the window', async (t) => {
   const { page, errors } = await openPreview(t, {
-    preview_payload: { result: { project: PROJECT, title: 'Plan — Slide Number · Goals' } },
+    preview_payload: { result: { project: PROJECT, title: 'Plan — Slide 3 · Goals' } },
     control_preview: { result: true },
   });
   await page.waitForFunction(() => document.activeElement?.classList.contains('veska-runtime'));
-  assert.equal(await page.title(), 'Plan — Slide Number · Goals — Veska Orvane');
+  assert.equal(await page.title(), 'Plan — Slide 3 · Goals — Veska Orvane');
   const facts = await page.evaluate(() => ({
     desktop: Object.keys(window.veskaDesktop).sort(),
     scale: document.querySelector('.veska-runtime-stage-scale').style.transform,

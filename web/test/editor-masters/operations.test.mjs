@@ -59,7 +59,7 @@ describe('master pages', () => {
     assert.equal(top.at(-1), field);
     assert.equal(field.content.pageNumberField, true);
     assert.equal(field.content.html, '<p>1</p>');
-    assert.equal(field.name, 'Slide Number');
+    assert.equal(field.name, 'Slide #');
     assert.equal(field.width, Math.min(160, Math.max(80, 0.18 * 1280)));
     assert.equal(field.x, (1280 - field.width) / 2);
     assert.equal(field.y, 720 - 30 - 40);

@@ -39,20 +39,18 @@ test('translations keep the placeholders of the English text', () => {
   const mismatched = [];
   for (const [name, table] of [['sl', sl], ['hr', hr]]) {
     for (const [key, text] of Object.entries(table)) {
-      if (key === 'pageNumber') continue;
       if (placeholders(text).join() !== placeholders(en[key]).join()) mismatched.push(`${name}.${key}`);
     }
   }
   assert.deepEqual(mismatched, []);
-  // The slide number names a slide by its position in the translations; English keeps "Slide Number".
-  assert.equal(en.pageNumber, 'Slide Number');
-  assert.deepEqual(placeholders(sl.pageNumber), ['n']);
-  assert.deepEqual(placeholders(hr.pageNumber), ['n']);
+  // The slide text names a slide by its position in every language (window titles, slide names).
+  for (const table of [en, sl, hr]) assert.deepEqual(placeholders(table.pageNumber), ['n']);
 });
 
 test('texts given by the product are used as they are', () => {
   const cases = {
     slideDefault: 'Slide {n}',
+    pageNumber: 'Slide {n}',
     objectDefault: '{type} {n}',
     recoveryAvailable: 'A recovery copy from {time} is available. Restore it?',
     validationMissingMedia: '“{name}” has no embedded media source.',

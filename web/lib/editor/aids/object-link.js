@@ -17,12 +17,13 @@ const label = (key, fallback) => {
   const value = t(key);
   return value && value !== key ? value : fallback;
 };
+const slideText = (n) => label('pageNumber', 'Slide {n}').replaceAll('{n}', String(n));
 
 // The slide list's entries: "1. Intro", the name falling back to the page-number text.
 export function slideLinkOptions(slides = []) {
   return slides.map((slide, index) => ({
     value: String(slide?.id ?? ''),
-    text: `${index + 1}. ${String(slide?.name || '').trim() || label('pageNumber', 'Page number')}`,
+    text: `${index + 1}. ${String(slide?.name || '').trim() || slideText(index + 1)}`,
   }));
 }
 

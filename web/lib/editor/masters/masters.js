@@ -17,7 +17,7 @@ import { showToast } from '../toast.js';
 import {
   newMasterPage, nextMasterPageName, overrideMasterObject, releaseOverride, removeMasterPage,
 } from './logic.js';
-import { mt } from './texts.js';
+import { mt, slideNumberFieldName } from './texts.js';
 
 const num = (value, fallback = 0) => (Number.isFinite(Number(value)) ? Number(value) : fallback);
 
@@ -179,7 +179,7 @@ export function addPageNumberToMaster() {
   const w = Math.min(160, Math.max(80, 0.18 * width));
   const h = 40;
   Object.assign(object, {
-    name: mt('pageNumber'),
+    name: slideNumberFieldName(),
     x: (width - w) / 2,
     y: Math.max(0, height - Math.max(12, num(margins.bottom)) - h),
     width: w,

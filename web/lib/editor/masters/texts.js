@@ -23,7 +23,7 @@ const ENGLISH = Object.freeze({
   overrideMasterObjectOnPage: 'Override on Slide',
   masterOverrideShortcutHint: 'Ctrl/Cmd + Shift + click',
   masterObjectMenu: 'Master object menu',
-  pageNumber: 'Slide Number',
+  pageNumber: 'Slide {n}',
   pageNumberEditNotice: 'Dynamic slide number: formatting is editable; the displayed number is generated automatically.',
   blendingMode: 'Blending mode',
   selectLayerForBlend: 'Select a layer',
@@ -83,9 +83,14 @@ export function mt(key) {
 
 export const mtf = (key, values) => format(mt(key), values);
 
+// The name of a slide-number field: the slide text of a position, the position shown as "#"
+// because the field shows the number of whatever slide it is drawn on.
+export const slideNumberFieldName = () => mtf('pageNumber', { n: '#' });
+
 // The catalogue text of a placeholder kind.
 export function kindLabel(kind) {
-  const keys = { 'date-time': 'dateTime', 'page-number': 'pageNumber' };
+  if (kind === 'page-number') return slideNumberFieldName();
+  const keys = { 'date-time': 'dateTime' };
   const key = keys[kind] || kind;
   const catalog = state.translations;
   if (catalog && typeof catalog[key] === 'string') return catalog[key];
