@@ -12,6 +12,7 @@ export function slugify(value) {
     .toLowerCase()
     .replace(/[^a-z0-9]+/g, '-')
     .replace(/^-+|-+$/g, '')
-    .slice(0, SLUG_LIMIT);
+    .slice(0, SLUG_LIMIT)
+    .replace(/-+$/, '');
   return slug || 'presentation';
 }

@@ -7,6 +7,7 @@ import { notifyRibbonState, ribbonSelectionState } from './ribbon-state.js';
 import { currentUiTheme } from './theme.js';
 import { showToast } from './toast.js';
 import { state } from './state.js';
+import { renderRulers } from './canvas/ruler-view.js';
 
 // Members whose work belongs to later sections of the editor (insert link, symbol picker, QR
 // codes, barcodes, the workspace's tool check); each section installs its own.
@@ -38,10 +39,16 @@ export function createEditorApi() {
   return Object.freeze({
     execute: (command, payload = {}) => execute(command, payload),
     getState: () => editorState(),
-    insertObject(type, options = {}) {
+    // Answers once the insert has run (a promise of true), with the rulers and the ribbon
+    // showing its outcome.
+    async insertObject(type, options = {}) {
       if (!members.toolAllowed(type) || !hasCommand('insert')) return false;
-      Promise.resolve(execute('insert', { type, options: isObject(options) ? options : {} }))
-        .catch((error) => logError('[Veska Orvane] insert failed:', error));
+      try {
+        await execute('insert', { type, options: isObject(options) ? options : {} });
+      } catch (error) {
+        logError('[Veska Orvane] insert failed:', error);
+      }
+      renderRulers();
       notifyRibbonState();
       return true;
     },

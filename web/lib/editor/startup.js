@@ -34,6 +34,9 @@ import { installAnimationPane } from './animations/index.js';
 import { installLinkedText } from './linked/index.js';
 import { confirmReplaceCurrent, loadProjectData, openLaunchProject, selectFirstSlide } from './project-flows.js';
 import { publishEditorApi, editorState } from './public-api.js';
+import { publishTestHooks } from './test-hooks.js';
+import { loadFontCatalog } from './font-catalog.js';
+import { installPropertyGroupMemory } from './panels/index.js';
 import { restoreRecoveryIfAvailable, startRecovery } from './recovery.js';
 import { fitCanvasToWindow, renderAll } from './render.js';
 import { notifyRibbonState, ribbonSelectionState } from './ribbon-state.js';
@@ -69,12 +72,6 @@ async function loadLanguage(global) {
     warn: (...args) => global.console?.warn?.(...args),
   });
   setEditorCatalog(catalog);
-}
-
-function loadFontCatalog(global) {
-  const catalog = global.VeskaFontCatalog;
-  const families = Array.isArray(catalog) ? catalog : catalog?.families;
-  if (Array.isArray(families) && families.length) state.fontCatalog = families;
 }
 
 async function watchFullscreen() {
@@ -150,9 +147,12 @@ export async function startEditor() {
   // 2. The interface theme (reads the settings: an unreadable settings file stops here).
   await initUiTheme();
 
-  // 3-4. Language and font catalogue.
+  // 3. The open and closed property groups, remembered before anything can fail later.
+  installPropertyGroupMemory();
+
+  // 4. Language and font catalogue.
   await loadLanguage(global);
-  loadFontCatalog(global);
+  await loadFontCatalog(global);
 
   // 5. Full-screen state, where the host reports it.
   await watchFullscreen();
@@ -169,6 +169,7 @@ export async function startEditor() {
 
   // 8. The public object, then the ready event.
   publishEditorApi();
+  publishTestHooks(global);
   refreshHistoryControls();
   global.dispatchEvent(new global.CustomEvent('veska:slides-ready', { detail: ribbonSelectionState() }));
 

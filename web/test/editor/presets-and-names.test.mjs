@@ -18,6 +18,8 @@ test('slugify: the file-name form of a title', () => {
     [null, 'presentation'],
     ['Đurđevdan 2024', 'ur-evdan-2024'], // letters without a decomposition are separators
     ['a'.repeat(80), 'a'.repeat(70)],
+    // Cut at the limit right after a separator: no name ending in a hyphen ("…-.vorxe").
+    [`${'a'.repeat(69)} b`, 'a'.repeat(69)],
   ];
   for (const [input, expected] of cases) assert.equal(slugify(input), expected, String(input));
 });

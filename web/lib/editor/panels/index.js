@@ -31,13 +31,21 @@ export {
 export { openStylePresetPopover, closeStylePresetPopover, renderStylePresetPopover } from './preset-popover.js';
 
 let installed = false;
+let groupMemory = false;
+
+// The open and closed state of the property groups, read and then kept as the user changes it.
+export function installPropertyGroupMemory() {
+  if (groupMemory) return;
+  groupMemory = true;
+  loadPropertyGroupState();
+  if (els.propertiesTab) bindPropertyGroupMemory(els.propertiesTab);
+}
 
 export function installPropertyPanels() {
   if (installed) return;
   installed = true;
   const doc = editorGlobal().document;
-  loadPropertyGroupState();
-  if (els.propertiesTab) bindPropertyGroupMemory(els.propertiesTab);
+  installPropertyGroupMemory();
   bindBaseProperties();
   bindTextInputDialog();
   bindSymbolPicker();

@@ -1,0 +1,151 @@
+// The editor page's start-up order and its public hooks: the property groups' memory is in place
+// before the later start-up steps can fail, `insertObject` answers once the object is there, and
+// the test hooks exist only on a page started for tests, running the editor's own operations.
+// Needs the built tree: node web/build.mjs
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { launchBrowser } from '../support/browser.mjs';
+import { openEditor } from './editor-harness.mjs';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser?.close(); });
+
+test('a remembered closed property group stays closed even when a later start-up step fails', async () => {
+  const editor = await openEditor(browser, {
+    init: () => {
+      localStorage.setItem('veskaSlides.propertyGroups.v1', JSON.stringify({ 'slide.page': false }));
+      // The language step (after the group memory) fails while it localises the page.
+      let loader = null;
+      Object.defineProperty(window, 'VeskaI18n', {
+        configurable: true,
+        get: () => (loader ? { ...loader, localizeDocument() { throw new Error('language broken'); } } : loader),
+        set: (value) => { loader = value; },
+      });
+    },
+  });
+  const { page } = editor;
+  try {
+    await page.waitForSelector('.startup-fatal-error');
+    assert.equal(await page.evaluate(() => document.querySelector('[data-property-group-key="slide.page"]').open), false);
+    await page.evaluate(() => {
+      const group = document.querySelector('[data-property-group-key="slide.project"]');
+      group.open = false;
+      group.dispatchEvent(new Event('toggle'));
+    });
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('veskaSlides.propertyGroups.v1'))['slide.project'] === false);
+  } finally {
+    await editor.close();
+  }
+});
+
+test('insertObject answers once the object is in the document', async () => {
+  const editor = await openEditor(browser);
+  try {
+    const counts = await editor.page.evaluate(async () => {
+      const charts = () => window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects.filter((o) => o.type === 'chart').length;
+      const before = charts();
+      const answer = await window.VeskaSlidesEditor.insertObject('chart');
+      return { before, answer, after: charts() };
+    });
+    assert.deepEqual(counts, { before: 0, answer: true, after: 1 });
+  } finally {
+    await editor.close();
+  }
+});
+
+test('the test hooks exist only on a page started for tests and run the editor\'s own operations', async () => {
+  const plain = await openEditor(browser);
+  try {
+    assert.deepEqual(await plain.page.evaluate(() => [typeof window.VeskaSlidesClipboardTestApi, typeof window.VeskaOrvaneDeepAuditTestApi]),
+      ['undefined', 'undefined']);
+  } finally {
+    await plain.close();
+  }
+  for (const query of ['?veska-e2e=1', '?smoke']) {
+    const editor = await openEditor(browser, { query });
+    const { page } = editor;
+    try {
+      const outcome = await page.evaluate(async () => {
+        const clip = window.VeskaSlidesClipboardTestApi;
+        const audit = window.VeskaOrvaneDeepAuditTestApi;
+        const charts = (doc) => doc.slides[0].objects.filter((o) => o.type === 'chart').map((o) => o.id);
+        const inserted = await clip.insert('chart');
+        const first = charts(inserted.project)[0];
+        clip.select([first]);
+        await clip.copy();
+        const pasted = await clip.paste();
+        const cloned = await audit.clone();
+        // The hooks hand out copies: changing one leaves the document alone.
+        audit.project().slides[0].objects.length = 0;
+        const afterCopies = charts(window.VeskaSlidesEditor.getProjectSnapshot()).length;
+        clip.select([first]);
+        const deleted = clip.deleteSelected();
+        const doc = audit.project();
+        doc.slides = [{ ...doc.slides[0], id: 's1', objects: [] }, { ...doc.slides[0], id: 's2', objects: undefined }];
+        const normal = audit.normalize(doc);
+        const loaded = audit.load(normal);
+        return {
+          frozen: Object.isFrozen(clip) && Object.isFrozen(audit),
+          pasted: charts(pasted.project).length,
+          cloned: charts(cloned.project).length,
+          afterCopies,
+          deleted,
+          left: charts(clip.project()).includes(first),
+          normalSlides: normal.slides.map((s) => Array.isArray(s.objects)),
+          loaded: window.VeskaSlidesEditor.getProjectSnapshot().slides.map((s) => s.id),
+          loadedAnswer: loaded.slides.length,
+          selection: audit.selection().slideId,
+        };
+      });
+      assert.deepEqual(outcome, {
+        frozen: true,
+        pasted: 2,
+        cloned: 3,
+        afterCopies: 3,
+        deleted: true,
+        left: false,
+        normalSlides: [true, true],
+        loaded: ['s1', 's2'],
+        loadedAnswer: 2,
+        selection: 's1',
+      }, query);
+    } finally {
+      await editor.close();
+    }
+  }
+});
+
+test('the menu state record follows the selection, the history and the slides', async () => {
+  const editor = await openEditor(browser);
+  const { page } = editor;
+  try {
+    await page.evaluate(() => {
+      window.__menuStates = [];
+      window.veskaDesktop.updateMenuState = (record) => { window.__menuStates.push(record); return true; };
+    });
+    // The latest record once it shows the wanted flags.
+    const latest = (want) => page.waitForFunction((flags) => {
+      const record = window.__menuStates.at(-1);
+      return record && Object.entries(flags).every(([key, value]) => record[key] === value) ? record : null;
+    }, want).then((handle) => handle.jsonValue());
+    await page.evaluate(async () => {
+      await window.VeskaSlidesEditor.insertObject('chart');
+      await window.VeskaSlidesEditor.insertObject('chart');
+    });
+    // The second chart is selected and on top: it can go back, not forward.
+    const top = await latest({ transform: true, editUndo: true });
+    assert.deepEqual(
+      [top.editCopy, top.editCut, top.arrangeBack, top.arrangeBackward, top.arrangeForward, top.arrangeFront, top.group, top.distribute, top.image, top.pageDelete, top.editRedo],
+      [true, true, true, true, false, false, false, false, false, false, false]);
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('select-all'));
+    const all = await latest({ group: true });
+    assert.deepEqual([all.transform, all.arrangeBack, all.arrangeFront, all.align], [false, false, false, true]);
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('page-add', {}));
+    await latest({ pageDelete: true, editCopy: false });
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('undo', {}));
+    await latest({ editRedo: true });
+  } finally {
+    await editor.close();
+  }
+});
