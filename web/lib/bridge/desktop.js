@@ -165,6 +165,9 @@ export function createDesktopBridge({ global, shell, suiteStorage, notices = [] 
         };
       },
 
+      // The program keeps no native menu bar: the editor's menu state record is accepted and left.
+      updateMenuState: () => true,
+
       async getAboutInfo() {
         return { appName: PRODUCT_NAME, version: global.VeskaAboutConfig?.version || '', platform: 'desktop' };
       },

@@ -18,6 +18,7 @@ import { replaceFontsInPresentation } from './font-replace.js';
 import { editSelectedObjectLink } from './object-link.js';
 import { openValidationDialog, projectValidationReport, runAccessibilityPreflight } from './preflight.js';
 import { bindProjectStatus, openProjectStatusDialog, renderProjectStatusBadge } from './status.js';
+import { installMenuStateSync } from './menu-state.js';
 
 const refreshed = (fn) => async (payload) => {
   const result = await fn(payload);
@@ -68,6 +69,7 @@ export function installEditorAids() {
   onProjectLoaded(() => resetPresentationSearch());
   installColorPicker();
   bindProjectStatus();
+  installMenuStateSync();
   const global = editorGlobal();
   if (!global.VeskaOrvaneSearchTestApi) global.VeskaOrvaneSearchTestApi = searchTestApi;
 }

@@ -1,0 +1,105 @@
+// The menu state record: which Edit, Arrange, Image and Slide menu entries of a native menu bar
+// apply now. It is handed to the host's `updateMenuState` (where the host offers one) on the
+// next frame after a history, focus or selection change; the hosts of this build accept it and
+// keep no menu bar of their own.
+import { canBooleanPathSelection } from '../paths/geometry.js';
+import { objectClipboard } from '../clipboard/objects.js';
+import { activeObjects, num, selectedObjects } from '../objects/scope.js';
+import { bridge, editorGlobal } from '../host.js';
+import { state } from '../state.js';
+
+const EDITABLE = 'input, textarea, select, [contenteditable=""], [contenteditable="true"], [contenteditable="plaintext-only"]';
+
+function focusedEditable(doc) {
+  const active = doc?.activeElement;
+  return active && typeof active.matches === 'function' && active.matches(EDITABLE) ? active : null;
+}
+
+function editableHasSelection(target, doc) {
+  if (!target) return false;
+  if (typeof target.selectionStart === 'number' && typeof target.selectionEnd === 'number') {
+    return target.selectionEnd > target.selectionStart;
+  }
+  const selection = doc?.getSelection?.();
+  return Boolean(selection && !selection.isCollapsed && target.contains?.(selection.anchorNode));
+}
+
+// Stacking order: by z, then by place in the list.
+function stackOrder(objects) {
+  return objects.map((object, index) => ({ object, index }))
+    .sort((a, b) => num(a.object.z) - num(b.object.z) || a.index - b.index)
+    .map((entry) => entry.object);
+}
+
+export function menuStateRecord({ doc = editorGlobal().document } = {}) {
+  const objects = activeObjects().filter((object) => object && typeof object === 'object');
+  const selected = selectedObjects(objects);
+  const unlocked = selected.filter((object) => !object.locked);
+  const allUnlocked = selected.length > 0 && unlocked.length === selected.length;
+  const editable = focusedEditable(doc);
+  const textSelected = editableHasSelection(editable, doc);
+  const ordered = stackOrder(objects);
+  const chosen = new Set(selected.map((object) => object.id));
+  const positions = ordered.map((object) => chosen.has(object.id));
+  const firstSelected = positions.indexOf(true);
+  const lastSelected = positions.lastIndexOf(true);
+  const unselectedBelow = firstSelected >= 0 && positions.slice(0, lastSelected).includes(false);
+  const unselectedAbove = firstSelected >= 0 && positions.slice(firstSelected + 1).includes(false);
+  const image = unlocked.length === 1 && selected.length === 1 && unlocked[0].type === 'image' ? unlocked[0] : null;
+  const effect = (key) => Boolean(image && num(image.style?.[key]) > 0);
+  return {
+    editUndo: state.historyIndex > 0,
+    editRedo: state.historyIndex >= 0 && state.historyIndex < state.history.length - 1,
+    editCut: allUnlocked || textSelected,
+    editCopy: selected.length > 0 || textSelected,
+    editPaste: objectClipboard().length > 0 || Boolean(editable),
+    editSelectAll: Boolean(editable) || objects.some((object) => !object.locked && object.visible !== false),
+    arrangeBack: allUnlocked && unselectedBelow,
+    arrangeBackward: allUnlocked && unselectedBelow,
+    arrangeForward: allUnlocked && unselectedAbove,
+    arrangeFront: allUnlocked && unselectedAbove,
+    align: selected.length >= 1 && unlocked.length >= 1,
+    distribute: unlocked.length >= 3,
+    group: selected.length >= 2 && allUnlocked,
+    ungroup: allUnlocked && selected.some((object) => Boolean(object.groupId)),
+    transform: unlocked.length === 1,
+    boolean: canBooleanPathSelection(selected),
+    image: Boolean(image),
+    imageAdjustmentsCopied: Boolean(state.imageAdjustmentClipboard),
+    imageMulti: unlocked.length > 0 && unlocked.every((object) => object.type === 'image'),
+    imageGrayscale: effect('imageGrayscale'),
+    imageSepia: effect('imageSepia'),
+    imageInvert: effect('imageInvert'),
+    imageThreshold: effect('imageThreshold'),
+    pageDelete: (state.project?.slides?.length || 0) > 1,
+  };
+}
+
+let pending = false;
+
+// One computation at most per frame, only when the host takes the record and a document exists.
+export function scheduleNativeMenuStateSync() {
+  const host = bridge();
+  if (pending || typeof host?.updateMenuState !== 'function' || !state.project) return false;
+  pending = true;
+  const global = editorGlobal();
+  const frame = typeof global.requestAnimationFrame === 'function' ? global.requestAnimationFrame.bind(global) : (fn) => global.setTimeout(fn, 16);
+  frame(() => {
+    pending = false;
+    if (!state.project) return;
+    try {
+      Promise.resolve(bridge()?.updateMenuState?.(menuStateRecord())).catch(() => {});
+    } catch (error) {
+      global.console?.warn?.('[Veska Orvane] menu state could not be handed over:', error);
+    }
+  });
+  return true;
+}
+
+// History and selection changes reach every listener as `veska:slides-state`; focus changes are
+// the document's own.
+export function installMenuStateSync(global = editorGlobal()) {
+  global.addEventListener?.('veska:slides-state', () => scheduleNativeMenuStateSync());
+  global.document?.addEventListener?.('focusin', () => scheduleNativeMenuStateSync());
+  global.document?.addEventListener?.('focusout', () => scheduleNativeMenuStateSync());
+}
