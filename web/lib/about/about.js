@@ -1,5 +1,5 @@
 // The About dialog: product name, icon, version and disclaimer, with a link to the maker's web site.
-import { WEBSITE_URL, openBrowserWindow } from './addresses.js';
+import { WEBSITE_URL, isPublishedAddress, openBrowserWindow } from './addresses.js';
 import { isTabKey } from '../ui/dom.js';
 
 export const ABOUT_TEXT = Object.freeze({
@@ -17,7 +17,7 @@ export function aboutLanguage(lang) {
   return Object.prototype.hasOwnProperty.call(ABOUT_TEXT, code) ? code : 'en';
 }
 
-export function createAbout(win = globalThis) {
+export function createAbout(win = globalThis, { website = WEBSITE_URL } = {}) {
   const config = Object.freeze({ ...DEFAULT_ABOUT_CONFIG, ...(win.VeskaAboutConfig || {}) });
   let overlay = null;
   let previous = null;
@@ -49,10 +49,11 @@ export function createAbout(win = globalThis) {
     const disclaimer = el('p', 'veska-about-disclaimer');
     body.append(icon, title, version, disclaimer);
     const footer = el('div', 'veska-about-footer');
-    const website = el('button', 'veska-about-button veska-about-website', { type: 'button' });
+    const websiteButton = el('button', 'veska-about-button veska-about-website', { type: 'button' });
+    websiteButton.hidden = !isPublishedAddress(website);
     const ok = el('button', 'veska-about-button primary veska-about-ok', { type: 'button' });
     ok.textContent = 'OK';
-    footer.append(website, ok);
+    footer.append(websiteButton, ok);
     card.append(header, body, footer);
     overlay.append(card);
     doc.body.append(overlay);
@@ -67,22 +68,22 @@ export function createAbout(win = globalThis) {
         return;
       }
       if (!isTabKey(event)) return;
-      const buttons = Array.from(card.querySelectorAll('button')).filter((b) => !b.disabled);
+      const buttons = Array.from(card.querySelectorAll('button')).filter((b) => !b.disabled && !b.hidden);
       const i = buttons.indexOf(doc.activeElement);
       event.preventDefault();
       const next = event.shiftKey ? (i <= 0 ? buttons.length - 1 : i - 1) : (i < 0 || i >= buttons.length - 1 ? 0 : i + 1);
       buttons[next].focus();
     });
-    website.addEventListener('click', () => {
+    websiteButton.addEventListener('click', () => {
       const platform = win.VeskaPlatform;
       if (platform && typeof platform.openExternal === 'function') {
-        Promise.resolve(platform.openExternal(WEBSITE_URL)).catch((error) => console.error('[Veska Orvane] web site could not be opened:', error));
+        Promise.resolve(platform.openExternal(website)).catch((error) => console.error('[Veska Orvane] web site could not be opened:', error));
       } else {
-        openBrowserWindow(WEBSITE_URL, win);
+        openBrowserWindow(website, win);
       }
     });
     if (win.VeskaIcons && typeof win.VeskaIcons.hydrate === 'function') win.VeskaIcons.hydrate(overlay);
-    parts = { closeButton, version, disclaimer, website, ok };
+    parts = { closeButton, version, disclaimer, website: websiteButton, ok };
   }
 
   function localize() {

@@ -188,17 +188,16 @@ test('About speaks the page language, keeps Escape to itself and returns the foc
   assert.equal(await focusedText(page), 'OK');
   await page.keyboard.press('Tab');
   await page.keyboard.press('Tab');
-  await page.keyboard.press('Tab');
-  assert.equal(await focusedText(page), 'OK', 'Tab cycles among the three buttons');
+  assert.equal(await focusedText(page), 'OK', 'Tab cycles among the shown buttons (close and OK)');
   await page.keyboard.press('Escape');
   assert.ok(await page.locator('.veska-about-overlay').isHidden());
   assert.equal(await page.evaluate(() => window.escapes), 0);
   assert.equal(await focusedText(page), 'aboutButton');
   await page.evaluate(() => { document.documentElement.lang = 'de'; document.dispatchEvent(new Event('veska:about')); });
   assert.equal(await page.locator('.veska-about-version').textContent(), 'Version 0.9.11');
-  await page.click('.veska-about-website');
+  // No maker's web site is published: its button is not shown.
+  assert.ok(await page.locator('.veska-about-website').isHidden());
   assert.equal(await page.locator('.veska-about-overlay').count(), 1);
-  assert.deepEqual(await page.evaluate(() => window.fixture.opened().length), 1);
   await page.close();
 });
 
@@ -218,8 +217,10 @@ test('the feedback button sits before the preview button and follows the languag
   await page.waitForFunction(() => document.querySelector('.slides-ribbon-tabs [data-veska-feedback-button]'));
   assert.equal(await page.locator('.veska-feedback-label').textContent(), 'Prijavi napako');
   assert.equal(await page.locator('[data-veska-feedback-button]').count(), 1);
-  await page.click('[data-veska-feedback-button]');
-  assert.match((await page.evaluate(() => window.fixture.opened()))[0], /^https:\/\//);
+  // No feedback page is published: the button is kept in place but not shown, and opens nothing.
+  assert.ok(await page.locator('[data-veska-feedback-button]').isHidden());
+  assert.equal(await page.evaluate(() => window.VeskaFeedback.open()), false);
+  assert.deepEqual(await page.evaluate(() => window.fixture.opened()), []);
   await page.close();
 });
 
