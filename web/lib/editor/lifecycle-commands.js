@@ -8,6 +8,7 @@ import { tf } from './i18n.js';
 import { newProject, openPresentationSetup } from './new-project-dialog.js';
 import { openProject, openProjectPath, saveProject } from './project-flows.js';
 import { fitCanvasToWindow, renderAll } from './render.js';
+import { fitCanvasToWindowStable } from './canvas/viewport.js';
 import { state } from './state.js';
 
 // A new slide after the current one, made current.
@@ -63,8 +64,9 @@ export function registerLifecycleCommands() {
   const fallback = (name, handler) => {
     if (!hasCommand(name)) registerCommand(name, handler);
   };
-  fallback('fit-canvas', () => {
-    fitCanvasToWindow();
+  fallback('fit-canvas', ({ stable } = {}) => {
+    if (stable === true) fitCanvasToWindowStable();
+    else fitCanvasToWindow();
   });
   fallback('page-add', () => addSlide());
 }

@@ -11,7 +11,7 @@ import {
   projectSettingsPresetEntries, projectSettingsPresetValue, currentProjectSizePresetValue, readNewProjectPrefs,
   sameSize, typedPageSize,
 } from './new-project-presets.js';
-import { confirmReplaceCurrent, createProjectFromTemplate, selectFirstSlide } from './project-flows.js';
+import { confirmReplaceCurrent, createProjectFromTemplate, fitOpenedProject, selectFirstSlide } from './project-flows.js';
 import { clearRecovery } from './recovery.js';
 import { fitCanvasToWindow, renderAll } from './render.js';
 import { NEW_PROJECT_PREFS_KEY, els, state } from './state.js';
@@ -278,7 +278,7 @@ export async function createNewProjectFromDialog() {
   setDirty(true);
   closeNewProjectDialog();
   renderAll();
-  fitCanvasToWindow();
+  fitOpenedProject();
   return true;
 }
 

@@ -11,6 +11,7 @@ import {
 import { t } from './i18n.js';
 import { clearRecovery } from './recovery.js';
 import { fitCanvasToWindow, noteDocumentLoaded, renderAll } from './render.js';
+import { execute } from './commands.js';
 import { refreshHistoryControls } from './history-controls.js';
 import { showToast } from './toast.js';
 import { state } from './state.js';
@@ -43,6 +44,13 @@ async function recordSuiteRecent(answer, path = '') {
   if (!recent || typeof recent.record !== 'function' || !answer) return;
   const filePath = answer.path || path || answer.name || '';
   await recent.record({ name: answer.name || filePath, path: filePath, format: answer.format || 'vorxe' });
+}
+
+// A project just opened or created is fitted at once and again while the window's layout settles
+// (panels, rulers and the ribbon may still change the room the page has).
+export function fitOpenedProject() {
+  fitCanvasToWindow();
+  Promise.resolve(execute('fit-canvas', { stable: true })).catch(() => {});
 }
 
 export function selectFirstSlide() {
@@ -144,7 +152,7 @@ export async function openProject() {
     if (!answer.data) throw new Error('Presentation codec returned no project data.');
     await adoptOpened(answer);
     showToast(t('projectOpened'));
-    fitCanvasToWindow();
+    fitOpenedProject();
     return true;
   } catch (error) {
     await restoreDesktopProjectPath(previousPath);
@@ -162,7 +170,7 @@ export async function openProjectPath(path) {
     if (!answer || answer.canceled || !answer.data) return false;
     await adoptOpened(answer, path);
     showToast(t('projectOpened'));
-    fitCanvasToWindow();
+    fitOpenedProject();
     return true;
   } catch (error) {
     await restoreDesktopProjectPath(previousPath);
@@ -185,7 +193,7 @@ export async function openProjectWebPayload(key, persistent = false) {
     }
     await adoptOpened(answer);
     showToast(t('projectOpened'));
-    fitCanvasToWindow();
+    fitOpenedProject();
     return true;
   } catch (error) {
     showToast(errorText(error) || t('invalidProject'), 'error');

@@ -25,7 +25,7 @@ export const ICON_NAMES = Object.freeze([
   // objects, layers and quick actions
   'message-square', 'video', 'audio-lines', 'lock', 'lock-open', 'maximize', 'minimize', 'eye', 'eye-off',
   'pencil-ruler', 'copy-plus', 'git-branch', 'route', 'presentation', 'qr-code', 'scan-barcode', 'sliders-horizontal', 'globe',
-  'palette', 'spline', 'pen-tool', 'eraser', 'pen-line', 'circle', 'triangle', 'diamond', 'hexagon', 'workflow',
+  'palette', 'spline', 'pen-tool', 'columns-3', 'eraser', 'pen-line', 'circle', 'triangle', 'diamond', 'hexagon', 'workflow',
   'square-mouse-pointer', 'frame', 'ruler', 'magnet', 'grid-3x3', 'layout-template', 'layout-grid', 'radius',
   'square-round-corner', 'blend', 'droplet', 'contrast', 'sparkles', 'wand-sparkles', 'pipette', 'images',
   'image-plus', 'sticky-note', 'move', 'move-horizontal', 'move-vertical', 'hand',

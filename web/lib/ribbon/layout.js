@@ -205,7 +205,10 @@ export function ribbonPanels() {
     insert: [
       HISTORY,
       group('selection', 'selection', 'Selection', [big('select', 'Select', 'mouse-pointer-2', 'tool', { type: 'select' }, { tool: 'select' })]),
-      group('text', 'text', 'Text', [big('text', 'Text', 'square-dashed-text', 'insert-object', { type: 'text' }, { insertType: 'text', tool: 'text' })]),
+      group('text', 'text', 'Text', [
+        big('text', 'Text', 'square-dashed-text', 'insert-object', { type: 'text' }, { insertType: 'text', tool: 'text' }),
+        big('linkedTextFrames', 'Linked text frames', 'columns-3', 'column-text-frames'),
+      ]),
       group('shape', 'shape', 'Shape', [
         menu('shapes', 'shape', 'Shape', 'shapes', shapeItems, { size: 'large', tool: 'shape', grid: true }),
         menu('flowchart', 'flowchart', 'Flowchart', 'workflow', flowItems, { size: 'large', tool: 'flowchart' }),
@@ -213,6 +216,8 @@ export function ribbonPanels() {
       group('line', 'line', 'Line', [
         big('line', 'Line', 'minus', 'insert-object', { type: 'line' }, { insertType: 'line', tool: 'line' }),
         big('connector', 'Connector', 'cable', 'insert-object', { type: 'connector' }, { insertType: 'connector', tool: 'connector' }),
+        big('penTool', 'Pen tool', 'pen-tool', 'tool', { type: 'pen' }, { tool: 'pen' }),
+        big('freehand', 'Freehand', 'spline', 'tool', { type: 'freehand' }, { tool: 'freehand' }),
       ]),
       group('media', 'media', 'Media', [
         big('image', 'Image', 'image', 'insert-object', { type: 'image' }, { insertType: 'image' }),

@@ -2,6 +2,8 @@
 // text frames show, the flow ports and links, the "Text flow" panel section, and editing one story
 // across linked frames. Other sections reach it only through canvas hooks.
 import { addCanvasHook } from '../canvas/hooks.js';
+import { createLinkedTextFramesFromColumns } from '../canvas/page-guides.js';
+import { registerCommand } from '../commands.js';
 import { canvasObjectNode } from '../canvas/scene.js';
 import { els, state } from '../state.js';
 import { activeObjects } from '../interaction/selection.js';
@@ -76,6 +78,8 @@ let installed = false;
 export function installLinkedText() {
   if (installed) return;
   installed = true;
+  // One linked text frame per column of the page (the columns of the presentation's layout).
+  registerCommand('column-text-frames', () => createLinkedTextFramesFromColumns().length > 0);
   state.dtpTextLayoutCache = state.dtpTextLayoutCache instanceof Map ? state.dtpTextLayoutCache : new Map();
   addCanvasHook('canvas:layout', (lists) => {
     // Each layer names the whole list its objects live in after the objects it draws.
