@@ -108,6 +108,15 @@ export function closePreview() {
     modal.hidden = true;
     modal.classList.add('hidden');
   }
+  // The keyboard goes back to the slide canvas (focusable from script only, not a Tab stop).
+  const canvas = $('canvas');
+  const focusCanvas = () => {
+    if (!canvas || !canvas.isConnected) return;
+    if (!canvas.hasAttribute('tabindex')) canvas.tabIndex = -1;
+    canvas.focus({ preventScroll: true });
+  };
+  if (typeof global.requestAnimationFrame === 'function') global.requestAnimationFrame(focusCanvas);
+  else focusCanvas();
 }
 
 export function registerPreviewCommands() {

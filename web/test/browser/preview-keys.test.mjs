@@ -34,6 +34,8 @@ test('navigation keys reach the player; editor shortcuts stay off; Escape closes
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => document.getElementById('previewModal').hidden);
     assert.equal(await page.locator('#previewHost .veska-runtime').count(), 0, 'the player is gone');
+    // The keyboard is back on the slide canvas, not on the page body.
+    await page.waitForFunction(() => document.activeElement?.id === 'canvas');
     // The editor's shortcuts work again: Ctrl+Z takes back the last added slide.
     await page.keyboard.press('Control+z');
     await page.waitForFunction(() => window.VeskaSlidesEditor.getProjectSnapshot().slides.length === 2);
