@@ -44,6 +44,7 @@ const ENGLISH = Object.freeze({
   page: 'Slide',
   pageSize: 'Slide size',
   portraitOrientation: 'Portrait',
+  presenterViewUnavailable: 'Presenter View could not be opened.',
   print: 'Print',
   projectCouldNotOpen: 'Project could not be opened.',
   projectSettings: 'Properties',

@@ -37,6 +37,10 @@ export function oneSlideProject(project, index) {
   const settings = isRecord(copy.settings) ? copy.settings : {};
   copy.settings = settings;
   settings.startSlideId = isRecord(slide) ? slide.id : undefined;
+  // The slide plays alone, as the first of its presentation: its page-number fields count from
+  // its real place.
+  const offset = Number(settings.pageNumberOffset);
+  settings.pageNumberOffset = (Number.isFinite(offset) && offset > 0 ? offset : 0) + index;
   settings.loop = false;
   settings.navigation = {
     ...(isRecord(settings.navigation) ? settings.navigation : {}),

@@ -81,6 +81,18 @@ test('the console shows the start slide and the next one in their final state an
   assert.deepEqual(errors, []);
 });
 
+test('page-number fields in the previews show the numbers of the slides they preview', async (t) => {
+  const field = { id: 'num', type: 'text', x: 1100, y: 640, width: 120, height: 50, content: { text: '1', html: '<p>1</p>', pageNumberField: true } };
+  const project = { ...PROJECT, settings: { ...PROJECT.settings, pageNumberOffset: 10 }, master: { objects: [field] } };
+  const { page } = await openPresenter(t, { project, title: '' });
+  const numbers = () => page.evaluate(() => ['presenterCurrentHost', 'presenterNextHost']
+    .map((id) => document.querySelector(`#${id} [data-object-id="num"]`)?.textContent.trim()));
+  assert.deepEqual(await numbers(), ['12', '13']);
+  await page.evaluate(() => window.desktopListeners.onPresenterSlideChanged({ index: 0 }));
+  await page.waitForFunction(() => document.getElementById('presenterCounter').textContent === '1 / 3');
+  assert.deepEqual(await numbers(), ['11', '12']);
+});
+
 test('navigation goes to the host; only valid slide reports move the console', async (t) => {
   const { page } = await openPresenter(t, { project: PROJECT, title: 'Live talk' });
   assert.equal((await view(page)).title, 'Live talk');

@@ -135,13 +135,17 @@ test('presenter: one-slide copies in their final state, key actions and the time
     assert.deepEqual(object.animation, still);
   }
   assert.deepEqual(copy.settings, {
-    startSlideId: 'b', loop: false,
+    startSlideId: 'b', pageNumberOffset: 1, loop: false,
     navigation: { show: false, cursorIdleSeconds: 9, showCounter: false, keyboard: false, clickAdvance: false, hideCursor: false },
     startup: { restartBehavior: 'resume', showLoading: false, showStartScreen: false, autoFullscreen: false },
   });
   assert.deepEqual(project.slides[1].objects[0].animation.enter.type, 'fade', 'the caller\'s document is not changed');
   assert.equal(oneSlideProject(project, 2), null);
   assert.equal(oneSlideProject(project, -1), null);
+  // Page-number fields count from the slide's real place, after the presentation's own offset.
+  for (const [offset, index, want] of [[undefined, 0, 0], [4, 1, 5], [-3, 1, 1], ['x', 1, 1]]) {
+    assert.equal(oneSlideProject({ ...project, settings: { pageNumberOffset: offset } }, index).settings.pageNumberOffset, want, String(offset));
+  }
 
   const field = { closest: (selector) => (selector.includes('select') ? {} : null) };
   const page = { closest: () => null };

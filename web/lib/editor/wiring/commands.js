@@ -6,9 +6,14 @@ import { hasCommand, registerCommand } from '../commands.js';
 import { bridge, editorGlobal, logError } from '../host.js';
 import { selectedObject } from '../interaction/selection.js';
 import { commitAndRender } from '../objects/scope.js';
-import { previewCopy } from '../preview.js';
+import { runCanvasHooks } from '../canvas/hooks.js';
+import { t } from '../i18n.js';
+import { deepCopy } from '../../model/util.js';
+import { showToast } from '../toast.js';
 import { notifyRibbonState } from '../ribbon-state.js';
 import { state } from '../state.js';
+
+const isRecord = (value) => Boolean(value) && typeof value === 'object' && !Array.isArray(value);
 
 // The selected object's `locked` flag inverted, when it is a text frame.
 export function toggleTextFrameLock() {
@@ -44,11 +49,32 @@ export async function toggleFullScreen(host = bridge()) {
   return true;
 }
 
+// The presentation handed to the presenter view: from the current slide (the stored start slide
+// when there is none), without loading screen, start screen or automatic full screen (the
+// presenter's window is not the audience's).
+export function presenterCopy(project, currentSlideId) {
+  const copy = deepCopy(project);
+  const settings = isRecord(copy.settings) ? copy.settings : {};
+  copy.settings = settings;
+  if (currentSlideId) settings.startSlideId = currentSlideId;
+  settings.startup = { ...(isRecord(settings.startup) ? settings.startup : {}), showLoading: false, showStartScreen: false, autoFullscreen: false };
+  return copy;
+}
+
 // The presenter view, where the host offers one (the desktop host does not).
 export async function openPresenterView(host = bridge()) {
   if (!host || typeof host.openPresenterView !== 'function' || !state.project) return false;
-  const project = previewCopy(state.project, state.currentSlideId, true);
-  return (await host.openPresenterView(project)) !== false;
+  runCanvasHooks('edit:finish');
+  const project = presenterCopy(state.project, state.currentSlideId);
+  const title = String(state.project.metadata?.title ?? '').trim() || 'Veska Orvane';
+  let opened = false;
+  try {
+    opened = (await host.openPresenterView(project, title)) !== false;
+  } catch (error) {
+    logError('[Veska Orvane] presenter view could not be opened:', error);
+  }
+  if (!opened) showToast(t('presenterViewUnavailable'), 'error');
+  return opened;
 }
 
 export function openAboutDialog(global = editorGlobal()) {
