@@ -2,6 +2,7 @@
 // File > Print. All real work goes through the host object (`veskaDesktop`) and the export glue
 // behind it; each action answers "success", "canceled", "failed" or "blocked".
 import { deepCopy } from '../model/util.js';
+import { runCanvasHooks } from '../editor/canvas/hooks.js';
 import { bridge, editorGlobal, errorText, logError } from '../editor/host.js';
 import { t, tf } from '../editor/i18n.js';
 import { currentSlide } from '../editor/render-basic.js';
@@ -25,8 +26,14 @@ export const colorEngine = {
 
 const logFailure = (...args) => logError('[Veska Orvane]', ...args);
 
-// The copy every export and print receives (the linked text frames are laid out by the player).
+// The copy every export and print receives, taken after the linked text frames were laid out
+// again, so that every frame carries the part of its story the canvas shows now.
 export function projectCloneForDtpExport() {
+  try {
+    runCanvasHooks('text:refreshLayout');
+  } catch (error) {
+    logFailure('linked text frames could not be laid out before the export:', error);
+  }
   return deepCopy(state.project);
 }
 
