@@ -44,6 +44,7 @@ after(async () => {
 function installFakeRecordingMedia() {
   const fake = {
     createCaptureRecorder(stream, { cameraVideo, audioContext }) {
+      if (window.__captureFails) throw new Error('Camera frame capture is unavailable.');
       const hasVideo = stream.getVideoTracks().length > 0;
       const hasAudio = stream.getAudioTracks().length > 0;
       const recorder = new EventTarget();
@@ -279,6 +280,55 @@ describe('Record media dialog (desktop program)', () => {
     const doc = await page.evaluate(() => window.VeskaSlidesEditor.getProjectSnapshot());
     assert.equal((doc.assets || []).length, 0);
     assert.equal(doc.slides[0].objects.length, 0);
+  });
+
+  test('a start that fails after the capture was begun discards it and says why', async (t) => {
+    const editor = await openRecorder(captureShell({ result: { mimeType: 'video/webm', size: 100 } }));
+    t.after(() => editor.close());
+    const { page } = editor;
+    await page.evaluate(() => { window.__captureFails = true; });
+    await page.click('#startAssetRecordingButton');
+    await statusIs(page, 'Camera frame capture is unavailable.');
+    assert.equal((await shellCalls(page, 'begin_asset_capture')).length, 1);
+    await page.waitForFunction(() => window.__fakeShell.calls.some((c) => c.name === 'discard_asset_capture'));
+    const order = await page.evaluate(() => window.__fakeShell.calls.map((c) => c.name)
+      .filter((name) => name === 'begin_asset_capture' || name === 'discard_asset_capture'));
+    assert.deepEqual(order, ['begin_asset_capture', 'discard_asset_capture']);
+    assert.equal(await visible(page, 'startAssetRecordingButton'), true);
+  });
+
+  test('a device list that cannot be read stays reported; a device the engine refuses shows the engine\'s words', async (t) => {
+    const cases = [
+      { what: 'listing fails', init: () => { navigator.mediaDevices.enumerateDevices = async () => { throw new Error('Device enumeration was interrupted.'); }; },
+        status: 'Device enumeration was interrupted.', error: true },
+      { what: 'listing fails without a text', init: () => { navigator.mediaDevices.enumerateDevices = async () => { throw new DOMException('', 'NotAllowedError'); }; },
+        status: 'Media devices could not be listed.', error: true },
+      { what: 'missing device', init: () => { navigator.mediaDevices.getUserMedia = async () => { throw new DOMException('Requested device not found', 'NotFoundError'); }; },
+        status: 'No camera or microphone was detected, or access was denied. (Requested device not found)', error: true },
+      { what: 'busy device', init: () => { navigator.mediaDevices.getUserMedia = async () => { throw new DOMException('Could not start video source', 'NotReadableError'); }; },
+        status: 'Could not start video source', error: true },
+    ];
+    for (const c of cases) {
+      const editor = await openEditor(browser, { shell: captureShell({ result: null }), init: c.init });
+      try {
+        const { page } = editor;
+        await page.click('.veska-slides-ribbon [data-ribbon-tab="insert"]');
+        await page.click('.veska-slides-ribbon [data-slides-command="record-media"]');
+        await page.waitForSelector('#assetRecorderDialog:not([hidden])');
+        // The preview has had its turn once the stream is shown or its failure reported.
+        await page.waitForFunction(() => !!document.getElementById('assetRecorderPreview').srcObject
+          || document.getElementById('assetRecorderStatus').classList.contains('error'), null, { timeout: 60000 });
+        await page.waitForFunction(() => !!document.getElementById('assetRecorderPreview').srcObject
+          || !['Preparing media devices…'].includes(document.getElementById('assetRecorderStatus').textContent), null, { timeout: 60000 });
+        if (c.what.startsWith('listing')) {
+          await page.waitForFunction(() => !!document.getElementById('assetRecorderPreview').srcObject, null, { timeout: 60000 });
+        }
+        assert.equal(await status(page), c.status, c.what);
+        assert.equal(await page.$eval('#assetRecorderStatus', (n) => n.classList.contains('error')), c.error, c.what);
+      } finally {
+        await editor.close();
+      }
+    }
   });
 
   test('the screen / window types end with their message and start nothing', async (t) => {

@@ -228,7 +228,7 @@ function setPlaceholder(text, visible) {
   show(els.assetRecorderPreviewPlaceholder, visible);
 }
 
-export async function refreshAssetRecorderPreview() {
+export async function refreshAssetRecorderPreview({ keepStatus = false } = {}) {
   if (recorderRunning()) return;
   stopAssetRecorderStream();
   revokeAssetRecorderObjectUrl();
@@ -267,14 +267,22 @@ export async function refreshAssetRecorderPreview() {
       setPlaceholder('Audio recording', true);
     }
     if (needs.mic) startAssetRecorderMeter(stream);
-    setStatus('Ready to record.');
+    if (!keepStatus) setStatus('Ready to record.');
   } catch (error) {
     rec.assetRecorderStream = null;
-    // The engine's texts for a missing or refused device ("Invalid constraint") tell a user
-    // nothing; say what is wrong instead.
-    const missing = ['NotFoundError', 'OverconstrainedError', 'NotAllowedError'].includes(error?.name);
-    setStatus(missing ? NO_DEVICE : messageOf(error, 'Camera or microphone is unavailable.'), true);
+    setStatus(deviceFailureText(error), true);
   }
+}
+
+// The engine's own text for a device that could not be opened, after a sentence saying what it
+// means where its name tells (a missing or refused device: the engine's "Invalid constraint" alone
+// tells a user nothing, but it is what a helper needs).
+export function deviceFailureText(error) {
+  const engine = messageOf(error, '');
+  if (['NotFoundError', 'OverconstrainedError', 'NotAllowedError'].includes(error?.name)) {
+    return engine ? `${NO_DEVICE} (${engine})` : NO_DEVICE;
+  }
+  return engine || 'Camera or microphone is unavailable.';
 }
 
 // ----- opening and closing -----
@@ -301,6 +309,7 @@ export async function openAssetRecorder() {
   setStatus('Preparing media devices…');
   if (els.assetRecorderTimer) els.assetRecorderTimer.textContent = '00:00';
   global.VeskaIcons?.hydrate?.(els.assetRecorderDialog);
+  let listed = false;
   try {
     let list = await devices.enumerateDevices();
     if (list.some((d) => (d.kind === 'videoinput' || d.kind === 'audioinput') && !d.label)) {
@@ -319,10 +328,13 @@ export async function openAssetRecorder() {
     }
     updateAssetRecorderModeUi();
     if (currentNeeds().screen) await populateDesktopCaptureSources();
+    listed = true;
   } catch (error) {
     setStatus(messageOf(error, 'Media devices could not be listed.'), true);
   }
-  await refreshAssetRecorderPreview();
+  // A listing failure stays on the status line: a preview that starts does not replace it (one
+  // that fails reports its own failure).
+  await refreshAssetRecorderPreview({ keepStatus: !listed });
   return true;
 }
 
@@ -415,10 +427,10 @@ function stopSideRecorder() {
   }
 }
 
-function failStart(error, fallback) {
+function failStart(error, fallback, { begun = false } = {}) {
   stopSideRecorder();
   rec.assetWaveformRecorder = null;
-  if (rec.assetRecorderNativeCapture) discardNative();
+  if (begun || rec.assetRecorderNativeCapture) discardNative();
   rec.assetRecorderNativeCapture = null;
   rec.assetMediaRecorder = null;
   setStatus(messageOf(error, fallback), true);
@@ -457,6 +469,8 @@ export async function startAssetRecording() {
   const module = media();
   const nativeWay = typeof host?.beginAssetCapture === 'function' && typeof module?.createCaptureRecorder === 'function';
   let recorder;
+  // Once the native side was asked to begin a capture, every way out of a failed start discards it.
+  let begun = false;
   try {
     if (nativeWay) {
       let context = null;
@@ -466,6 +480,7 @@ export async function startAssetRecording() {
         context = rec.assetRecorderAudioContext;
         await context?.resume?.();
       }
+      begun = true;
       await host.beginAssetCapture();
       const made = module.createCaptureRecorder(stream, { cameraVideo: els.assetRecorderPreview, audioContext: context });
       recorder = made.recorder;
@@ -476,11 +491,18 @@ export async function startAssetRecording() {
       recorder = made.recorder;
     }
   } catch (error) {
-    if (session !== rec.session) return;
-    failStart(error, 'Recording could not start.');
+    if (session !== rec.session) {
+      if (begun) discardNative();
+      return;
+    }
+    failStart(error, 'Recording could not start.', { begun });
     return;
   }
-  if (session !== rec.session) return;
+  if (session !== rec.session) {
+    // Closed while the capture was being begun: the close's discard may have come first.
+    if (begun) discardNative();
+    return;
+  }
   rec.assetMediaRecorder = recorder;
   startSideRecorder(stream);
 
@@ -512,7 +534,7 @@ export async function startAssetRecording() {
   try {
     recorder.start(1000);
   } catch (error) {
-    failStart(error, 'Recording could not start.');
+    failStart(error, 'Recording could not start.', { begun });
     return;
   }
   setAssetRecorderPhase('recording');
