@@ -174,9 +174,13 @@ export function ribbonPanels() {
           tiny('top', 'Top', 'arrow-up-to-line', 'text-vertical-align', { value: 'flex-start' }),
           tiny('center', 'Center', 'fold-vertical', 'text-vertical-align', { value: 'center' }),
           tiny('bottom', 'Bottom', 'arrow-down-to-line', 'text-vertical-align', { value: 'flex-end' }),
-          menu('columns', 'columns', 'Columns', 'columns-2', Array.from({ length: 8 }, (_, i) => btn(
-            i ? 'columnsN' : 'oneColumn', i ? `${i + 1} Columns` : '1 Column', '', 'text-columns', { value: i + 1 }, { noLabelKey: true },
-          )), { size: 'icon' }),
+          menu('columns', 'columns', 'Columns', 'columns-2', [
+            ...Array.from({ length: 8 }, (_, i) => btn(
+              i ? 'columnsN' : 'oneColumn', i ? `${i + 1} Columns` : '1 Column', '', 'text-columns', { value: i + 1 }, { noLabelKey: true },
+            )),
+            // One linked text frame per column of the presentation's page layout.
+            btn('linkedTextFrames', 'Linked text frames', 'columns-3', 'column-text-frames'),
+          ], { size: 'icon' }),
         ] },
       ]),
       group('list', 'list', 'List', [
@@ -205,10 +209,7 @@ export function ribbonPanels() {
     insert: [
       HISTORY,
       group('selection', 'selection', 'Selection', [big('select', 'Select', 'mouse-pointer-2', 'tool', { type: 'select' }, { tool: 'select' })]),
-      group('text', 'text', 'Text', [
-        big('text', 'Text', 'square-dashed-text', 'insert-object', { type: 'text' }, { insertType: 'text', tool: 'text' }),
-        big('linkedTextFrames', 'Linked text frames', 'columns-3', 'column-text-frames'),
-      ]),
+      group('text', 'text', 'Text', [big('text', 'Text', 'square-dashed-text', 'insert-object', { type: 'text' }, { insertType: 'text', tool: 'text' })]),
       group('shape', 'shape', 'Shape', [
         menu('shapes', 'shape', 'Shape', 'shapes', shapeItems, { size: 'large', tool: 'shape', grid: true }),
         menu('flowchart', 'flowchart', 'Flowchart', 'workflow', flowItems, { size: 'large', tool: 'flowchart' }),
@@ -216,8 +217,6 @@ export function ribbonPanels() {
       group('line', 'line', 'Line', [
         big('line', 'Line', 'minus', 'insert-object', { type: 'line' }, { insertType: 'line', tool: 'line' }),
         big('connector', 'Connector', 'cable', 'insert-object', { type: 'connector' }, { insertType: 'connector', tool: 'connector' }),
-        big('penTool', 'Pen tool', 'pen-tool', 'tool', { type: 'pen' }, { tool: 'pen' }),
-        big('freehand', 'Freehand', 'spline', 'tool', { type: 'freehand' }, { tool: 'freehand' }),
       ]),
       group('media', 'media', 'Media', [
         big('image', 'Image', 'image', 'insert-object', { type: 'image' }, { insertType: 'image' }),
@@ -247,6 +246,11 @@ export function ribbonPanels() {
         big('inkEraser', 'Eraser', 'eraser', 'ink-tool', { value: 'eraser' }, { ink: 'eraser' }),
       ]),
       group('inkStyle', 'inkStyle', 'Stroke', [colour('ink-color', 'color', 'Color', 'palette', '#2563eb', { size: 'large' })]),
+      // Vector paths: the pen sets nodes with handles, freehand follows the pointer.
+      group('paths', 'path', 'Path', [
+        big('penTool', 'Pen tool', 'pen-tool', 'tool', { type: 'pen' }, { tool: 'pen' }),
+        big('freehand', 'Freehand', 'spline', 'tool', { type: 'freehand' }, { tool: 'freehand' }),
+      ]),
     ],
     slide: [
       HISTORY,

@@ -1,5 +1,5 @@
 // Ribbon controls of the editor page for the path tools and the column text frames, and the
-// stable fit of the page: the pen and freehand tools draw paths from the Insert tab, Linked text
+// stable fit of the page: the pen and freehand tools draw paths from the Draw tab, Linked text
 // frames fills the presentation's columns with linked frames, and `fit-canvas` with `stable`
 // fits the page like the fit button.
 // Needs the built tree: node web/build.mjs
@@ -16,16 +16,16 @@ after(async () => { await browser?.close(); });
 const paths = (page) => page.evaluate(() => window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects
   .filter((o) => o.type === 'path').map((o) => o.content.pathType));
 
-test('the Insert tab\'s Pen tool and Freehand draw paths on the canvas', async () => {
+test('the Draw tab\'s Pen tool and Freehand draw paths on the canvas', async () => {
   const editor = await openEditor(browser);
   const { page } = editor;
   try {
-    await page.click('.veska-slides-ribbon [data-ribbon-tab="insert"]');
+    await page.click('.veska-slides-ribbon [data-ribbon-tab="draw"]');
     const pen = page.locator('.veska-slides-ribbon button[data-slides-command="tool"]', { hasText: 'Pen tool' });
     const freehand = page.locator('.veska-slides-ribbon button[data-slides-command="tool"]', { hasText: 'Freehand' });
     await pen.click();
     assert.equal(await page.evaluate(() => window.VeskaSlidesEditor.getState().activeTool), 'pen');
-    await pageShot(page, 'ribbon-insert-path-tools');
+    await pageShot(page, 'ribbon-draw-path-tools');
     const box = await page.locator('#canvas').boundingBox();
     await page.mouse.click(box.x + 100, box.y + 100);
     await page.mouse.click(box.x + 260, box.y + 120);
@@ -48,7 +48,7 @@ test('the Insert tab\'s Pen tool and Freehand draw paths on the canvas', async (
   }
 });
 
-test('Linked text frames fills the presentation\'s columns with frames linked in order', async () => {
+test('Columns › Linked text frames fills the presentation\'s columns with frames linked in order', async () => {
   const editor = await openEditor(browser, { query: '?veska-e2e=1' });
   const { page } = editor;
   try {
@@ -59,8 +59,11 @@ test('Linked text frames fills the presentation\'s columns with frames linked in
       doc.settings.margins = { ...doc.settings.margins, left: 40, right: 40, top: 40, bottom: 40 };
       audit.load(doc);
     });
-    await page.click('.veska-slides-ribbon [data-ribbon-tab="insert"]');
-    await page.locator('.veska-slides-ribbon [data-slides-command="column-text-frames"]').click();
+    // Home › Paragraph › Columns holds the command under the text columns.
+    await page.click('.slides-ribbon-panel.active [data-hestral-menu="columns"]');
+    await page.locator('[data-hestral-popup="columns"]').waitFor({ state: 'visible' });
+    await pageShot(page, 'ribbon-columns-menu');
+    await page.locator('[data-hestral-popup="columns"] [data-slides-command="column-text-frames"]').click();
     const frames = await page.evaluate(() => window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects
       .filter((o) => o.type === 'text' && /^Column text frame/.test(o.name))
       .map((o) => ({ name: o.name, x: o.x, width: o.width, next: o.content.nextFrameId, id: o.id })));
