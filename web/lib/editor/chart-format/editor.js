@@ -168,6 +168,8 @@ function saveDialog() {
 // in the sheet gives back exactly that.
 let sheetBackup = null;
 
+// The sheet covers the Basic page, so the keyboard goes to its first cell: typing never reaches a
+// field the sheet hides.
 function openDataSheet(root) {
   const lib = charts();
   const sheet = root.querySelector('[data-chart-data-editor]');
@@ -177,6 +179,17 @@ function openDataSheet(root) {
     categories: String(lib.chartEditorField(root, 'categories')?.value ?? ''),
     series: String(lib.chartEditorField(root, 'series')?.value ?? ''),
   };
+  lib.chartEditorField(root, 'categories')?.focus({ preventScroll: true });
+}
+
+// Closing the sheet hands the keyboard back to its Data button, so that the dialog keeps the focus
+// (a hidden button would leave it nowhere, and Escape would no longer reach the dialog).
+function closeDataSheet(root, sheet) {
+  sheetBackup = null;
+  sheet.hidden = true;
+  refreshSeries(root);
+  preview(root);
+  root.querySelector('[data-chart-data-button]')?.focus({ preventScroll: true });
 }
 
 function bindDialog(root) {
@@ -204,7 +217,6 @@ function bindDialog(root) {
     const sheet = root.querySelector('[data-chart-data-editor]');
     if (target.closest('[data-chart-data-button]')) {
       openDataSheet(root);
-      lib.chartEditorField(root, 'categories')?.focus();
       return;
     }
     if (target.closest('[data-chart-data-close]')) {
@@ -213,17 +225,11 @@ function bindDialog(root) {
         lib.chartEditorField(root, 'categories').value = sheetBackup.categories;
         lib.chartEditorField(root, 'series').value = sheetBackup.series;
       }
-      sheetBackup = null;
-      sheet.hidden = true;
-      refreshSeries(root);
-      preview(root);
+      closeDataSheet(root, sheet);
       return;
     }
     if (target.closest('[data-chart-data-apply]')) {
-      sheetBackup = null;
-      refreshSeries(root);
-      preview(root);
-      sheet.hidden = true;
+      closeDataSheet(root, sheet);
       return;
     }
     if (target.closest('[data-chart-switch]')) {
@@ -239,14 +245,23 @@ function bindDialog(root) {
   };
   root.addEventListener('input', onEdit);
   root.addEventListener('change', onEdit);
-  root.addEventListener('keydown', (event) => {
-    if (event.key !== 'Escape') return;
+  // Escape answers the sheet, else the dialog: inside the dialog, and also when a click on the
+  // dialog's card left the focus on the page itself (the dialog is then still the top layer).
+  const escape = (event) => {
     event.preventDefault();
     event.stopPropagation();
     const sheet = root.querySelector('[data-chart-data-editor]');
     if (sheet && !sheet.hidden) root.querySelector('[data-chart-data-close]')?.click();
     else hideChartDialog();
+  };
+  root.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') escape(event);
   });
+  const doc = root.ownerDocument;
+  doc.addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape' || !root.isConnected || dialogHidden(root)) return;
+    if (event.target === doc.body || event.target === doc.documentElement) escape(event);
+  }, true);
 }
 
 function ensureDialog() {
@@ -277,7 +292,6 @@ export function openChartDataEditor(object) {
   root.hidden = false;
   openDataSheet(root);
   preview(root);
-  lib.chartEditorField(root, 'title')?.focus({ preventScroll: true });
   return true;
 }
 
