@@ -1,0 +1,138 @@
+// A start with a project file named on the command line while the earlier session left a recovery
+// copy: the recovery question comes first, as at every start, and nothing is thrown away before
+// the student has answered. Declining opens the file (the copy is gone because the student said
+// so); accepting restores the copy, and the file replaces it only after the unsaved-changes
+// question, whose Cancel keeps the restored work. Every start shares one set of XDG folders.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { createPackageCore } from '../../web/lib/package/core.js';
+import { createPackageBrowser } from '../../web/lib/package/package-browser.js';
+import { createMemoryKeyStore } from '../../web/lib/evidence/key-store.js';
+import { createWebIdentity } from '../../web/lib/evidence/web-identity.js';
+import { startProgram } from './support/webdriver.mjs';
+
+const PACKAGE = Object.freeze({
+  schema: 'veska.orvane', version: 1, mime: 'application/vnd.veska.orvane+zip',
+  app: 'Veska Orvane', kind: 'presentation', contentPath: 'presentation.json',
+});
+
+const deck = (name, pages) => ({
+  projectType: 'presentation',
+  metadata: { id: `presentation-${name.toLowerCase()}`, title: name },
+  settings: { width: 1280, height: 720 },
+  slides: Array.from({ length: pages }, (_, i) => ({
+    id: `slide-${name.toLowerCase()}-${i + 1}`, name: `${name} ${i + 1}`, objects: [],
+  })),
+});
+const FILE_DECK = deck('Launched', 3);
+const RECOVERED_DECK = deck('Recovered', 2);
+
+async function projectFile(folder) {
+  const storage = new Map();
+  const packages = createPackageBrowser({
+    global: {},
+    core: createPackageCore({ zlib }),
+    webIdentity: createWebIdentity({
+      storage: { getItem: (k) => storage.get(k) ?? null, setItem: (k, v) => storage.set(k, v) },
+      keyStore: createMemoryKeyStore(),
+    }),
+  });
+  const built = await packages.build(FILE_DECK, PACKAGE);
+  const file = path.join(folder, 'launched.vorxe');
+  await writeFile(file, built.buffer);
+  return file;
+}
+
+// One start of the program with the shared folders.
+const start = (folders, args = []) => startProgram({ args, env: folders });
+
+const editorUp = (app) => app.waitFor(
+  () => app.execute('return !!window.VeskaSlidesEditor && !!window.VeskaPlatform && document.documentElement.dataset.veskaEditorReady === "1";'),
+  { timeout: 30000, what: 'the editor' },
+);
+
+// The earlier session's copy, written the way the editor writes it.
+async function leaveRecoveryCopy(app) {
+  const saved = await app.executeAsync(`
+    const done = arguments[arguments.length - 1];
+    window.VeskaPlatform.recovery.save({ data: arguments[0] }).then((r) => done(r ?? true), (e) => done({ error: String(e) }));`,
+  [RECOVERED_DECK]);
+  assert.ok(saved && !saved.error && saved.ok !== false, `the recovery copy was written: ${JSON.stringify(saved)}`);
+}
+
+const recoveryRecord = (app) => app.executeAsync(`
+  const done = arguments[arguments.length - 1];
+  window.VeskaPlatform.recovery.get().then((r) => done(r ? r.data.metadata.title : null), (e) => done({ error: String(e) }));`);
+
+// The text of the page's open question; scripts are not run meanwhile (they would answer it).
+const question = (app) => app.waitFor(async () => {
+  try {
+    return await app.session('GET', '/alert/text');
+  } catch (error) {
+    if (error.error === 'no such alert') return null;
+    throw error;
+  }
+}, { timeout: 30000, what: 'the recovery question' });
+
+const slideNames = (app) => app.execute('return window.VeskaSlidesEditor.getProjectSnapshot().slides.map((s) => s.name);');
+const names = (d) => d.slides.map((s) => s.name);
+
+test('a launch file waits for the answer to the recovery question', { timeout: 300000 }, async (t) => {
+  const root = await mkdtemp(path.join(os.tmpdir(), 'veska-launch-recovery-'));
+  t.after(() => rm(root, { recursive: true, force: true }));
+  const folders = {
+    XDG_CONFIG_HOME: path.join(root, 'config'),
+    XDG_DATA_HOME: path.join(root, 'data'),
+    XDG_CACHE_HOME: path.join(root, 'cache'),
+  };
+  for (const folder of Object.values(folders)) await mkdir(folder, { recursive: true });
+  const file = await projectFile(root);
+
+  // Session 1 ends without a save and leaves its recovery copy.
+  const first = await start(folders);
+  try {
+    await editorUp(first);
+    await leaveRecoveryCopy(first);
+  } finally {
+    await first.stop();
+  }
+
+  // Session 2, with the file: the question comes before the file opens; declining opens the file.
+  const second = await start(folders, [file]);
+  try {
+    assert.match(await question(second), /recovery copy/i);
+    await second.session('POST', '/alert/dismiss', {});
+    await editorUp(second);
+    await second.waitFor(async () => JSON.stringify(await slideNames(second)) === JSON.stringify(names(FILE_DECK)),
+      { timeout: 30000, what: 'the launched file' });
+    assert.equal(await recoveryRecord(second), null, 'the declined copy is removed, as the student chose');
+    // This session too ends without a save, leaving a copy.
+    await leaveRecoveryCopy(second);
+  } finally {
+    await second.stop();
+  }
+
+  // Session 3, with the file: accepting restores the copy; the file would replace unsaved work, so
+  // the unsaved-changes question follows, and its Cancel keeps the restored copy.
+  const third = await start(folders, [file]);
+  try {
+    assert.match(await question(third), /recovery copy/i);
+    await third.session('POST', '/alert/accept', {});
+    await editorUp(third);
+    await third.waitFor(() => third.execute('return !!document.querySelector(".veska-confirm-dialog [data-answer=\\"cancel\\"]");'),
+      { timeout: 30000, what: 'the unsaved-changes question' });
+    assert.deepEqual(await slideNames(third), names(RECOVERED_DECK), 'the restored copy is shown while the question is open');
+    await third.execute('document.querySelector(".veska-confirm-dialog [data-answer=\\"cancel\\"]").click(); return true;');
+    await third.waitFor(() => third.execute('return !document.querySelector(".veska-confirm-dialog");'),
+      { timeout: 30000, what: 'the question to close' });
+    assert.deepEqual(await slideNames(third), names(RECOVERED_DECK), 'Cancel keeps the restored copy');
+    assert.equal(await third.execute('return window.VeskaSlidesEditor.getState().dirty === true;'), true,
+      'the restored copy is unsaved work');
+  } finally {
+    await third.stop();
+  }
+});
