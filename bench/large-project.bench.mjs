@@ -16,15 +16,11 @@
 // The pictures are made once with ImageMagick (`convert`) and kept in build/bench-pictures/.
 import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
 
-import { createPackageCore } from '../web/lib/package/core.js';
-import { createPackageBrowser } from '../web/lib/package/package-browser.js';
-import { createMemoryKeyStore } from '../web/lib/evidence/key-store.js';
-import { createWebIdentity } from '../web/lib/evidence/web-identity.js';
+import { writeProjectFile } from '../tests/e2e/support/project-file.mjs';
 import { programPath, startProgram } from '../tests/e2e/support/webdriver.mjs';
 import { processTree, pssMiB as summedPss } from './processes.mjs';
 
@@ -35,10 +31,6 @@ const SAVES = Number(process.argv[3]) || 20;
 const SLIDES = 100;
 const PICTURE_BYTES = 980 * 1000;
 const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
-const OPTIONS = {
-  schema: 'veska.orvane', version: 1, mime: 'application/vnd.veska.orvane+zip',
-  app: 'Veska Orvane', kind: 'presentation', contentPath: 'presentation.json',
-};
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const MiB = 1024 * 1024;
 
@@ -91,19 +83,7 @@ function deck(pictureList) {
 }
 
 async function projectFile(folder) {
-  const storage = new Map();
-  const packages = createPackageBrowser({
-    global: {},
-    core: createPackageCore({ zlib }),
-    webIdentity: createWebIdentity({
-      storage: { getItem: (k) => storage.get(k) ?? null, setItem: (k, v) => storage.set(k, v) },
-      keyStore: createMemoryKeyStore(),
-    }),
-  });
-  const built = await packages.build(deck(await pictures()), OPTIONS);
-  const file = path.join(folder, 'large-project.vorxe');
-  await writeFile(file, built.buffer);
-  return file;
+  return writeProjectFile(path.join(folder, 'large-project.vorxe'), deck(await pictures()));
 }
 
 // Samples the tree's PSS every 50 ms; `peak()` answers the highest value since the last reset.

@@ -5,20 +5,11 @@
 // question, whose Cancel keeps the restored work. Every start shares one set of XDG folders.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
-import { createPackageCore } from '../../web/lib/package/core.js';
-import { createPackageBrowser } from '../../web/lib/package/package-browser.js';
-import { createMemoryKeyStore } from '../../web/lib/evidence/key-store.js';
-import { createWebIdentity } from '../../web/lib/evidence/web-identity.js';
+import { writeProjectFile } from './support/project-file.mjs';
 import { startProgram } from './support/webdriver.mjs';
-
-const PACKAGE = Object.freeze({
-  schema: 'veska.orvane', version: 1, mime: 'application/vnd.veska.orvane+zip',
-  app: 'Veska Orvane', kind: 'presentation', contentPath: 'presentation.json',
-});
 
 const deck = (name, pages) => ({
   projectType: 'presentation',
@@ -31,24 +22,15 @@ const deck = (name, pages) => ({
 const FILE_DECK = deck('Launched', 3);
 const RECOVERED_DECK = deck('Recovered', 2);
 
-async function projectFile(folder) {
-  const storage = new Map();
-  const packages = createPackageBrowser({
-    global: {},
-    core: createPackageCore({ zlib }),
-    webIdentity: createWebIdentity({
-      storage: { getItem: (k) => storage.get(k) ?? null, setItem: (k, v) => storage.set(k, v) },
-      keyStore: createMemoryKeyStore(),
-    }),
-  });
-  const built = await packages.build(FILE_DECK, PACKAGE);
-  const file = path.join(folder, 'launched.vorxe');
-  await writeFile(file, built.buffer);
-  return file;
+// One start of the program with the shared folders, ended whatever `body` does.
+async function session(folders, args, body) {
+  const app = await startProgram({ args, env: folders });
+  try {
+    await body(app);
+  } finally {
+    await app.stop();
+  }
 }
-
-// One start of the program with the shared folders.
-const start = (folders, args = []) => startProgram({ args, env: folders });
 
 const editorUp = (app) => app.waitFor(
   () => app.execute('return !!window.VeskaSlidesEditor && !!window.VeskaPlatform && document.documentElement.dataset.veskaEditorReady === "1";'),
@@ -90,20 +72,16 @@ test('a launch file waits for the answer to the recovery question', { timeout: 3
     XDG_CACHE_HOME: path.join(root, 'cache'),
   };
   for (const folder of Object.values(folders)) await mkdir(folder, { recursive: true });
-  const file = await projectFile(root);
+  const file = await writeProjectFile(path.join(root, 'launched.vorxe'), FILE_DECK);
 
   // Session 1 ends without a save and leaves its recovery copy.
-  const first = await start(folders);
-  try {
+  await session(folders, [], async (first) => {
     await editorUp(first);
     await leaveRecoveryCopy(first);
-  } finally {
-    await first.stop();
-  }
+  });
 
   // Session 2, with the file: the question comes before the file opens; declining opens the file.
-  const second = await start(folders, [file]);
-  try {
+  await session(folders, [file], async (second) => {
     assert.match(await question(second), /recovery copy/i);
     await second.session('POST', '/alert/dismiss', {});
     await editorUp(second);
@@ -112,14 +90,11 @@ test('a launch file waits for the answer to the recovery question', { timeout: 3
     assert.equal(await recoveryRecord(second), null, 'the declined copy is removed, as the student chose');
     // This session too ends without a save, leaving a copy.
     await leaveRecoveryCopy(second);
-  } finally {
-    await second.stop();
-  }
+  });
 
   // Session 3, with the file: accepting restores the copy; the file would replace unsaved work, so
   // the unsaved-changes question follows, and its Cancel keeps the restored copy.
-  const third = await start(folders, [file]);
-  try {
+  await session(folders, [file], async (third) => {
     assert.match(await question(third), /recovery copy/i);
     await third.session('POST', '/alert/accept', {});
     await editorUp(third);
@@ -132,7 +107,5 @@ test('a launch file waits for the answer to the recovery question', { timeout: 3
     assert.deepEqual(await slideNames(third), names(RECOVERED_DECK), 'Cancel keeps the restored copy');
     assert.equal(await third.execute('return window.VeskaSlidesEditor.getState().dirty === true;'), true,
       'the restored copy is unsaved work');
-  } finally {
-    await third.stop();
-  }
+  });
 });
