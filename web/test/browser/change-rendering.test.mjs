@@ -94,7 +94,8 @@ test('one changed object is drawn again; everything else is kept; its thumbnail 
     await frames(page);
     assert.equal(await page.evaluate(() => document.querySelector('#canvas > .canvas-object[data-object-id="object-change-0-2"]').style.left), '440px');
 
-    // Another slide: its objects are drawn, the cards stay.
+    // Another slide: its objects are drawn, the cards stay (the thumbnail the undo changed is drawn first).
+    await idle(page);
     await mark(page);
     await page.click('#slidesList .slide-card[data-slide-id="slide-change-2"]');
     await page.waitForFunction(() => document.querySelector('#slidesList .slide-card.active')?.dataset.slideId === 'slide-change-2');
