@@ -28,8 +28,17 @@ const warnedOnce = new Set();
 
 // In development builds, a warning that a control or section ran something nobody carries out
 // (once per name): such a control does nothing for its user.
+// Every such run is also kept in `__veskaUnhandledRuns` of the page ({kind, name}, in order, the
+// last 500), so a test that walks the controls can name the one that ran it.
 export function warnUnhandled(kind, name) {
-  if (!DEVELOPMENT || warnedOnce.has(`${kind}:${name}`)) return;
+  if (!DEVELOPMENT) return;
+  if (!Array.isArray(current.__veskaUnhandledRuns)) {
+    try { Object.defineProperty(current, '__veskaUnhandledRuns', { value: [], configurable: true }); } catch { return; }
+  }
+  const runs = current.__veskaUnhandledRuns;
+  runs.push({ kind, name });
+  if (runs.length > 500) runs.splice(0, runs.length - 500);
+  if (warnedOnce.has(`${kind}:${name}`)) return;
   warnedOnce.add(`${kind}:${name}`);
   logWarning(`[Veska Orvane] ${kind} "${name}" ran with nothing registered: it does nothing.`);
 }

@@ -6,6 +6,13 @@ const NEEDS_MASTER = new Set(['slide-master-open', 'slide-master-duplicate', 'sl
 const SHADOW_FIELDS = /^object-shadow-/;
 const EFFECT_FIELDS = /^object-(glow|soft|reflection)-|^object-effect-preset$/;
 const OBJECT_TYPES = new Set(['text', 'shape', 'line', 'connector', 'flowchart', 'path', 'chart']);
+// Controls that act on the selected text frames (or the text being edited).
+const TEXT_FORMAT = new Set(['text-bold', 'text-italic', 'text-underline', 'text-strike', 'text-font-size-delta', 'text-font-size',
+  'text-font-family', 'text-color', 'text-highlight', 'text-align', 'text-vertical-align', 'text-line-height', 'text-line-height-more',
+  'text-columns', 'text-change-case', 'text-style-apply']);
+// Controls that act on the selected objects.
+const NEEDS_SELECTION = new Set(['layer', 'rotate', 'flip', 'format-painter', 'animation-enter-type', 'animation-exit-type',
+  'animation-enter-duration', 'animation-enter-delay', 'animation-exit-duration', 'animation-exit-delay', 'animation-preview']);
 const INK_TOOLS = Object.freeze({ 'ink-pen': 'pen', 'ink-marker': 'marker', 'ink-eraser': 'eraser' });
 
 export const LINE_HEIGHT_KEY = 'veska-orvane-last-line-height';
@@ -56,6 +63,13 @@ function disabledByState(control, state) {
     case 'history-undo': return !state.canUndo;
     case 'history-redo': return !state.canRedo;
     case 'history-show': return !state.canHistory;
+    case 'slide-transition-preview': return (state.slideTransition || 'none') === 'none';
+    case 'slide-transition-apply-all': return state.slideTransitionEverywhere === true;
+    case 'edit': return (payload.action === 'cut' || payload.action === 'copy') && state.canCopy === false;
+    case 'group': return state.canGroup === false;
+    case 'ungroup': return state.canUngroup === false;
+    case 'align': return state.canAlign === false;
+    case 'distribute': return state.canDistribute === false;
     case 'boolean': return state.canBoolean === false;
     case 'image': return (payload.action === 'crop' || payload.action === 'adjust') && state.canImage === false;
     case 'object-corner-radius': return state.canCornerRadius === false;
@@ -68,6 +82,8 @@ function disabledByState(control, state) {
     default: break;
   }
   if (INLINE_ONLY.has(command)) return !state.inlineTextEditing;
+  if (TEXT_FORMAT.has(command)) return state.canFormat === false;
+  if (NEEDS_SELECTION.has(command)) return state.selectionCount !== undefined && Number(state.selectionCount) === 0;
   if (NEEDS_MASTER.has(command)) return state.slideMasterId === 'none';
   if (SHADOW_FIELDS.test(command)) return state.canShadow === false;
   if (EFFECT_FIELDS.test(command)) return state.canEffects === false;

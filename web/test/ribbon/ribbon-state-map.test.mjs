@@ -22,7 +22,7 @@ test('contextual tabs follow the selection', () => {
 });
 
 test('pressed and disabled states from the selection state', () => {
-  const base = { ready: true, commands: ['text-bold', 'text-align', 'history-undo', 'text-list', 'insert', 'ink-tool', 'layer'] };
+  const base = { ready: true, commands: ['text-bold', 'text-align', 'history-undo', 'text-list', 'insert', 'ink-tool', 'layer', 'edit', 'group', 'ungroup', 'text-style-apply', 'slide-transition-preview', 'slide-transition-apply-all'] };
   const cases = [
     [{ command: 'text-bold' }, { fontWeight: '700' }, { disabled: false, pressed: true }],
     [{ command: 'text-bold' }, { fontWeight: '400' }, { disabled: false, pressed: false }],
@@ -37,6 +37,21 @@ test('pressed and disabled states from the selection state', () => {
     [{ command: 'insert-object', payload: { type: 'shape' }, tool: 'shape', shapeType: 'star' }, { activeTool: 'shape', activeShapeType: 'ellipse' }, { disabled: false, pressed: false }],
     [{ command: 'ink-tool', payload: { value: 'select' }, ink: 'select' }, { activeTool: 'select' }, { disabled: false, pressed: true }],
     [{ command: 'ink-tool', payload: { value: 'pen' }, ink: 'pen' }, { activeTool: 'ink-pen' }, { disabled: false, pressed: true }],
+    // Controls with nothing to act on are disabled: formatting without text, object commands
+    // without a selection, Cut without a selection (Paste stays: it says when there is nothing).
+    [{ command: 'text-bold' }, { canFormat: false }, { disabled: true, pressed: false }],
+    [{ command: 'text-style-apply', payload: { styleId: 'title' } }, { canFormat: false }, { disabled: true, pressed: null }],
+    [{ command: 'text-style-apply', payload: { styleId: 'title' } }, { canFormat: true }, { disabled: false, pressed: null }],
+    [{ command: 'layer', payload: { action: 'front' } }, { selectionCount: 0 }, { disabled: true, pressed: null }],
+    [{ command: 'layer', payload: { action: 'front' } }, { selectionCount: 1 }, { disabled: false, pressed: null }],
+    [{ command: 'edit', payload: { action: 'cut' } }, { canCopy: false }, { disabled: true, pressed: null }],
+    [{ command: 'edit', payload: { action: 'paste' } }, { canCopy: false }, { disabled: false, pressed: null }],
+    [{ command: 'group' }, { canGroup: false }, { disabled: true, pressed: null }],
+    [{ command: 'slide-transition-preview' }, { slideTransition: 'none' }, { disabled: true, pressed: null }],
+    [{ command: 'slide-transition-preview' }, { slideTransition: 'fade' }, { disabled: false, pressed: null }],
+    [{ command: 'slide-transition-apply-all' }, { slideTransitionEverywhere: true }, { disabled: true, pressed: null }],
+    [{ command: 'slide-transition-apply-all' }, { slideTransitionEverywhere: false }, { disabled: false, pressed: null }],
+    [{ command: 'ungroup' }, { canUngroup: true }, { disabled: false, pressed: null }],
     // A command the editor does not register is shown disabled.
     [{ command: 'rotate', payload: { delta: 90 } }, {}, { disabled: true, pressed: null }],
   ];

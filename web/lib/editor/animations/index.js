@@ -1,9 +1,13 @@
 // Installs the Animation Pane: its command, the canvas hooks that open and redraw it, its redraw
 // after undo and other document changes, and the ribbon's animation commands where no other
 // section of the editor has registered them.
-import { applyRibbonMotionPathField, clearSelectedMotionPath, startMotionPathCanvasEdit } from '../canvas/motion-path.js';
+import {
+  applyRibbonMotionPathField, clearSelectedMotionPath, finishMotionPathCanvasEdit, startMotionPathCanvasEdit,
+} from '../canvas/motion-path.js';
 import { addCanvasHook } from '../canvas/hooks.js';
 import { hasCommand, registerCommand } from '../commands.js';
+import { onProjectLoaded } from '../project-flows.js';
+import { state } from '../state.js';
 import { addRibbonStateFields } from '../ribbon-state.js';
 import {
   addAnimationPaneStep, closeAnimationPane, moveAnimationPaneStep, openAnimationPane, previewAnimationPaneSequence,
@@ -52,4 +56,6 @@ export function installAnimationPane() {
   addCanvasHook('animationPane:refresh', () => refreshAnimationPaneIfStale());
   addCanvasHook('renderAll:panels', () => refreshAnimationPaneIfStale());
   addRibbonStateFields(() => animationStateFields());
+  // A project opened while a motion path is drawn ends that drawing unsaved (its object is gone).
+  onProjectLoaded(() => { if (state.motionPathCanvasEdit) finishMotionPathCanvasEdit(false); });
 }

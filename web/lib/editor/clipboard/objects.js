@@ -22,7 +22,9 @@ export const OWN_APP = 'orvane';
 export const MIN_CHART = Object.freeze({ width: 120, height: 80 });
 export const MIN_SHAPE = Object.freeze({ width: 20, height: 20 });
 
-const ENGLISH = Object.freeze({ copiedObjects: 'Objects copied.', pastedObjects: 'Objects pasted.' });
+const ENGLISH = Object.freeze({
+  copiedObjects: 'Objects copied.', pastedObjects: 'Objects pasted.', nothingToPaste: 'Nothing to paste: copy or cut an object first.',
+});
 export const clipboardText = (key) => {
   const value = state.translations?.[key];
   return typeof value === 'string' && value ? value : ENGLISH[key] || key;
@@ -178,7 +180,10 @@ async function paste(inPlace) {
   if (!state.project) return false;
   if (await envelopePaste(inPlace)) return true;
   const held = objectClipboard();
-  if (!held.length) return false;
+  if (!held.length) {
+    showToast(clipboardText('nothingToPaste'));
+    return false;
+  }
   const copies = cloneObjectsWithNewIds(held, inPlace ? 0 : PASTE_OFFSET, { scope: activeObjects() });
   return commitPastedObjects(copies, OWN_APP);
 }

@@ -60,13 +60,14 @@ function resultStyle(base, top) {
   return style;
 }
 
-// Answers the new path object, or null (with an error notice) when nothing changed.
+// Answers the new path object, or null when nothing changed: a selection the operations do not take
+// (an open path among them) is told what they need, a geometry that fails gives an error notice.
 export async function applyBooleanPathOperation(operation) {
   if (!BOOLEAN_OPERATIONS.includes(operation)) return null;
   const objects = activeObjects();
   const operands = selectedObjects(objects).slice().sort((a, b) => num(a.z) - num(b.z));
   if (!canBooleanPathSelection(operands)) {
-    showToast(t('booleanPathSelectionHelp'), 'error');
+    showToast(t('booleanPathSelectionHelp'));
     return null;
   }
   const geometries = operands.map((object) => objectBooleanGeometry(object, absolutePosition(object, objects)));

@@ -128,7 +128,9 @@ export function selectionStateFields() {
     slideHasBackgroundImage: Boolean(background.image),
     slideBackgroundType: background.fillType || (background.image ? 'image' : 'color'),
     slideTransition: transition.type || 'none',
-    slideTransitionDuration: Math.min(10, Math.max(0.05, Number(transition.duration) || 0.35)),
+    // Whether Apply to All would change nothing: every slide has this slide's transition already.
+    slideTransitionEverywhere: (project.slides || []).every((other) => JSON.stringify(other?.transition ?? null)
+      === JSON.stringify(slide?.transition ?? null) && Number(other?.autoAdvance || 0) === Number(slide?.autoAdvance || 0)),
     slideAutoAdvance: Math.min(3600, Math.max(0, Number(slide?.autoAdvance ?? transition.autoAdvance) || 0)),
     slideMasterId: masterId,
     masterPages: masters.map((page) => ({ id: page.id, name: page.name || 'Master' })),

@@ -30,15 +30,18 @@ function frameStyle(object) {
   };
 }
 
+// The lines drawn through the text at `element`, its own and its ancestors' (an underline and a
+// strike-through may come from different elements): 'underline', 'line-through', both, or 'none'.
 function decorationOf(element, inner) {
   const view = inner.ownerDocument.defaultView;
+  const lines = new Set();
   for (let node = element; node; node = node.parentElement) {
     const line = String(view.getComputedStyle(node).textDecorationLine || view.getComputedStyle(node).textDecoration || '');
-    if (line.includes('line-through')) return 'line-through';
-    if (line.includes('underline')) return 'underline';
+    if (line.includes('underline')) lines.add('underline');
+    if (line.includes('line-through')) lines.add('line-through');
     if (node === inner) break;
   }
-  return 'none';
+  return ['underline', 'line-through'].filter((line) => lines.has(line)).join(' ') || 'none';
 }
 
 function blockOf(element, inner) {

@@ -3,7 +3,7 @@
 // fuller implementation elsewhere wins; the presenter view only where the host can open one, so
 // that its ribbon button is disabled (with a tooltip saying so) everywhere else.
 import { hasCommand, registerCommand } from '../commands.js';
-import { bridge, editorGlobal, logError } from '../host.js';
+import { bridge, editorGlobal, logError, logWarning } from '../host.js';
 import { selectedObject } from '../interaction/selection.js';
 import { commitAndRender } from '../objects/scope.js';
 import { runCanvasHooks } from '../canvas/hooks.js';
@@ -27,8 +27,25 @@ export function toggleTextFrameLock() {
 
 // Full screen through the bridge: false when the bridge cannot say whether the window is full
 // screen; otherwise the state is flipped where the bridge offers the member.
+// Without a desktop window (a browser), the page itself goes full screen; a browser that refuses
+// leaves the state as it was.
+async function toggleDocumentFullScreen(doc = editorGlobal().document) {
+  const root = doc?.documentElement;
+  if (!root || typeof root.requestFullscreen !== 'function') return false;
+  try {
+    if (doc.fullscreenElement) await doc.exitFullscreen();
+    else await root.requestFullscreen();
+  } catch (error) {
+    logWarning('[Veska Orvane] the browser refused full screen:', error);
+    return false;
+  }
+  state.desktopFullscreenActive = Boolean(doc.fullscreenElement);
+  notifyRibbonState();
+  return true;
+}
+
 export async function toggleFullScreen(host = bridge()) {
-  if (!host || typeof host.isFullscreen !== 'function') return false;
+  if (!host || typeof host.isFullscreen !== 'function') return toggleDocumentFullScreen();
   let current = false;
   try {
     current = Boolean(await host.isFullscreen());
