@@ -211,7 +211,12 @@ describe('small commands', () => {
       assert.equal((await style()).effectGlow, 'none', 'undo took back the radius only');
       assert.equal(await run(page, 'text-frame-lock'), false, 'a shape is not a text frame');
       assert.notEqual((await objects(page))[0].locked, true);
-      assert.equal(await run(page, 'full-screen'), false, 'the shell offers no full-screen query');
+      // A shell without a full-screen query (the desktop one has none): the page itself goes full
+      // screen, and the second press leaves it.
+      assert.equal(await run(page, 'full-screen'), true, 'the page goes full screen itself');
+      await page.waitForFunction(() => Boolean(document.fullscreenElement));
+      assert.equal(await run(page, 'full-screen'), true);
+      await page.waitForFunction(() => !document.fullscreenElement);
       assert.equal(await run(page, 'presenter-view'), undefined, 'no host opens a presenter view: the command is not registered');
       await page.keyboard.press('Escape');
       assert.equal(await run(page, 'object-shadow-preset', { value: 'soft' }), false, 'nothing selected');
