@@ -6,6 +6,7 @@ import { canBooleanPathSelection } from '../paths/geometry.js';
 import { objectClipboard } from '../clipboard/objects.js';
 import { activeObjects, num, selectedObjects } from '../objects/scope.js';
 import { bridge, editorGlobal } from '../host.js';
+import { sortedByZ } from '../canvas/thumbnails.js';
 import { state } from '../state.js';
 
 const EDITABLE = 'input, textarea, select, [contenteditable=""], [contenteditable="true"], [contenteditable="plaintext-only"]';
@@ -24,13 +25,6 @@ function editableHasSelection(target, doc) {
   return Boolean(selection && !selection.isCollapsed && target.contains?.(selection.anchorNode));
 }
 
-// Stacking order: by z, then by place in the list.
-function stackOrder(objects) {
-  return objects.map((object, index) => ({ object, index }))
-    .sort((a, b) => num(a.object.z) - num(b.object.z) || a.index - b.index)
-    .map((entry) => entry.object);
-}
-
 export function menuStateRecord({ doc = editorGlobal().document } = {}) {
   const objects = activeObjects().filter((object) => object && typeof object === 'object');
   const selected = selectedObjects(objects);
@@ -38,7 +32,7 @@ export function menuStateRecord({ doc = editorGlobal().document } = {}) {
   const allUnlocked = selected.length > 0 && unlocked.length === selected.length;
   const editable = focusedEditable(doc);
   const textSelected = editableHasSelection(editable, doc);
-  const ordered = stackOrder(objects);
+  const ordered = sortedByZ(objects);
   const chosen = new Set(selected.map((object) => object.id));
   const positions = ordered.map((object) => chosen.has(object.id));
   const firstSelected = positions.indexOf(true);
