@@ -265,7 +265,9 @@ test('an armed drawing tool takes the press: a dragged shape is created with one
     await drag(page, await editor.client(100, 100), await editor.client(260, 190));
     const objects = await page.evaluate(() => window.__interactionTest.objects());
     const drawn = objects.find((o) => o.name !== 'Old');
-    assert.deepEqual([drawn.type, drawn.content.shapeType, drawn.x, drawn.y, drawn.width, drawn.height], ['shape', 'oval', 100, 100, 160, 90]);
+    // Pointer positions reach the page as floating-point client coordinates: a few millionths of a pixel may differ.
+    const round = (value) => Math.round(value * 1000) / 1000;
+    assert.deepEqual([drawn.type, drawn.content.shapeType, ...[drawn.x, drawn.y, drawn.width, drawn.height].map(round)], ['shape', 'oval', 100, 100, 160, 90]);
     assert.equal(await editor.historyLength(), history + 1);
     assert.equal(await page.evaluate(() => window.__interactionTest.state.activeTool), 'select');
   } finally {

@@ -15,8 +15,13 @@ async function drawTextFrame(page) {
   await page.mouse.down();
   await page.mouse.move(box.x + 360, box.y + 180, { steps: 4 });
   await page.mouse.up();
+  // The new frame opens for typing; Escape leaves it selected as a whole (Bold then applies to the frame).
+  await page.waitForFunction(() => window.VeskaSlidesEditor.getState().inlineTextEditing === true);
   await page.keyboard.press('Escape');
-  await page.waitForFunction(() => window.VeskaSlidesEditor.getState().selectionType === 'text');
+  await page.waitForFunction(() => {
+    const state = window.VeskaSlidesEditor.getState();
+    return state.selectionType === 'text' && !state.inlineTextEditing;
+  });
 }
 
 test('ribbon on the editor page', async (t) => {
