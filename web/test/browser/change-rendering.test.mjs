@@ -35,17 +35,20 @@ async function openDeck() {
   return editor;
 }
 
-// Marks every object element, card and thumbnail now on the page; `seen` answers which are still
-// the marked ones.
+// Marks every object element, card, thumbnail and thumbnail picture now on the page; `seen` answers
+// which are still the marked ones (a thumbnail is kept when it and all its pictures are; `redrawn`
+// names the pictures of a card's thumbnail drawn since).
 const mark = (page) => page.evaluate(() => {
-  for (const node of document.querySelectorAll('#canvas > .canvas-object, #slidesList .slide-card, #slidesList .slide-thumb')) node.__kept = true;
+  for (const node of document.querySelectorAll('#canvas > .canvas-object, #slidesList .slide-card, #slidesList .slide-thumb, #slidesList .thumbnail-render-object')) node.__kept = true;
 });
 const seen = (page) => page.evaluate(() => {
   const objects = {};
   for (const node of document.querySelectorAll('#canvas > .canvas-object')) objects[node.dataset.objectId] = node.__kept === true;
-  const cards = [...document.querySelectorAll('#slidesList .slide-card')].map((card) => ({
-    id: card.dataset.slideId, card: card.__kept === true, thumb: card.querySelector('.slide-thumb').__kept === true,
-  }));
+  const cards = [...document.querySelectorAll('#slidesList .slide-card')].map((card) => {
+    const thumb = card.querySelector('.slide-thumb');
+    const redrawn = [...thumb.querySelectorAll('.thumbnail-render-object')].filter((n) => n.__kept !== true).map((n) => n.dataset.objectId);
+    return { id: card.dataset.slideId, card: card.__kept === true, thumb: thumb.__kept === true && redrawn.length === 0, redrawn };
+  });
   return { objects, cards };
 });
 const idle = (page) => page.waitForSelector('#slidesList[data-thumbnails="drawn"]');
@@ -68,6 +71,7 @@ test('one changed object is drawn again; everything else is kept; its thumbnail 
     await idle(page);
     const later = await seen(page);
     assert.deepEqual(later.cards.map((c) => c.thumb), [false, true, true], 'only the changed page drew its thumbnail again');
+    assert.deepEqual(later.cards[0].redrawn, ['object-change-0-1'], 'in it, only the changed object\'s picture');
     const fills = await page.evaluate(() => [...document.querySelectorAll('[data-object-id="object-change-0-1"] [fill]')].map((n) => n.getAttribute('fill')));
     assert.ok(fills.some((f) => /dc2626/i.test(f)), `the canvas shows the new fill (${fills})`);
     const thumbFill = await page.evaluate(() => [...document.querySelectorAll('#slidesList .slide-card[data-slide-id="slide-change-0"] [fill]')].map((n) => n.getAttribute('fill')));

@@ -44,12 +44,15 @@ function sixPages() {
   };
 }
 
-// Marks every card and thumbnail element now in the list with its page id.
+// Marks every card, thumbnail and thumbnail picture now in the list with its page id (a thumbnail
+// counts as kept while it and every picture in it are the marked ones).
 const mark = async (page) => { await page.waitForSelector('#slidesList[data-thumbnails="drawn"]'); return markNow(page); };
 const markNow = (page) => page.evaluate(() => {
   for (const card of document.querySelectorAll('#slidesList .slide-card')) {
     card.__page = card.dataset.slideId;
-    card.querySelector('.slide-thumb').__page = card.dataset.slideId;
+    const thumb = card.querySelector('.slide-thumb');
+    thumb.__page = card.dataset.slideId;
+    for (const picture of thumb.querySelectorAll('.thumbnail-render-object')) picture.__page = card.dataset.slideId;
   }
 });
 
@@ -68,7 +71,8 @@ const listNow = (page) => page.evaluate(() => {
       id: card.dataset.slideId,
       number: card.querySelector('.slide-number').textContent,
       keptCard: card.__page === card.dataset.slideId,
-      keptThumb: thumb.__page === card.dataset.slideId,
+      keptThumb: thumb.__page === card.dataset.slideId
+        && [...thumb.querySelectorAll('.thumbnail-render-object')].every((picture) => picture.__page === card.dataset.slideId),
       classes: [...card.classList].filter((c) => c !== 'slide-card').sort().join(' '),
       ariaSelected: card.getAttribute('aria-selected'),
       draggable: card.draggable,

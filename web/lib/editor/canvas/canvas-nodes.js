@@ -75,9 +75,10 @@ function geometryKey(lists) {
   return parts.join(';');
 }
 
-function createRenderKeys(context, layers) {
-  const ids = selectedIdSet();
-  const editing = editingStateById();
+function createRenderKeys(context, layers, thumbnail) {
+  // A thumbnail shows no selection and no editing state.
+  const ids = thumbnail ? new Set() : selectedIdSet();
+  const editing = thumbnail ? new Map() : editingStateById();
   const linkedText = hasCanvasHook('text:html');
   let geometry = null;
   const allLists = [...new Set(layers.map((layer) => layer[2]).filter(Array.isArray))];
@@ -124,15 +125,19 @@ function intact(entry) {
   return inner === entry.inner && styleOf(inner) === entry.innerCss;
 }
 
-function buildEntry(object, scope, base, list, context, key) {
+function buildEntry(object, scope, base, list, context, key, build) {
   let node;
   let failed = false;
-  try {
-    node = createEditorObject(object, scope, base, list, context);
-  } catch (error) {
-    logWarning(CANVAS_FAILURE, object.id, object.type, error);
-    failed = true;
-    try { node = createFailedObjectPlaceholder(object, scope, base, list, context.doc); } catch { node = null; }
+  if (build) {
+    node = build(object, base, list, context);
+  } else {
+    try {
+      node = createEditorObject(object, scope, base, list, context);
+    } catch (error) {
+      logWarning(CANVAS_FAILURE, object.id, object.type, error);
+      failed = true;
+      try { node = createFailedObjectPlaceholder(object, scope, base, list, context.doc); } catch { node = null; }
+    }
   }
   if (!node) return null;
   const inner = node.firstElementChild;
@@ -161,14 +166,16 @@ function settleConnectors(layers) {
 
 // The object elements of the layers, in drawing order: kept where their key is unchanged, built
 // where it changed. Answers { nodes, built } (built: how many elements were made anew).
-export function objectNodesFor(canvas, layers, context, shared) {
+// `build(object, base, list, context)` makes the elements of a thumbnail scene instead of the
+// canvas's own (no selection or editing state in their keys; null when an object cannot be drawn).
+export function objectNodesFor(canvas, layers, context, shared, { build = null } = {}) {
   let kept = keptByCanvas.get(canvas);
   if (!kept || kept.shared !== shared) {
     kept = { shared, entries: new Map() };
     keptByCanvas.set(canvas, kept);
   }
   settleConnectors(layers);
-  const drawKey = createRenderKeys(context, layers);
+  const drawKey = createRenderKeys(context, layers, Boolean(build));
   const nodes = [];
   const used = new Map();
   let built = 0;
@@ -180,7 +187,7 @@ export function objectNodesFor(canvas, layers, context, shared) {
       const key = drawKey(object, scope, base, list);
       let entry = kept.entries.get(name);
       if (!entry || entry.key !== key || !sameObject(entry, object) || !intact(entry)) {
-        entry = buildEntry(object, scope, base, list, context, key);
+        entry = buildEntry(object, scope, base, list, context, key, build);
         built += 1;
       }
       if (!entry) continue;

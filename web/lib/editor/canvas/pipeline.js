@@ -24,7 +24,7 @@ import { renderRulers, rulersShown } from './ruler-view.js';
 import { canvasMasterPageFor, canvasObjectNode, currentCanvasSlide, editingMasterScope, scopeObjectList } from './scene.js';
 import { renderBlendSelectionOverlay, renderMultiSelectionBox } from './selection.js';
 import { drawSlideThumbnailsNow, markSlideListChanged, rescaleSlideThumbnails, syncSlideList } from './slide-list.js';
-import { appendThumbnailScope, pageBackgroundStyle } from './thumbnails.js';
+import { pageBackgroundStyle, thumbnailObjectNode } from './thumbnails.js';
 import { normalizeMeasurementUnit } from './units.js';
 import { applyCanvasZoomVisuals } from './viewport.js';
 
@@ -143,24 +143,37 @@ export function drawPendingSlideThumbnails() {
   if (els.slidesList) drawSlideThumbnailsNow(els.slidesList);
 }
 
-// The thumbnail of a page: its background and the five object lists without editing chrome.
-export function buildSlideThumbnail(doc, project, slide, index) {
+// The thumbnail of a page: its background and the five object lists without editing chrome. Given
+// the page's previous thumbnail, that one is brought up to date instead: the pictures of objects
+// that did not change stay in it, so a one-object change on a crowded page redraws one picture.
+export function buildSlideThumbnail(doc, project, slide, index, previous = null) {
   const page = pageSizeOf(project);
-  const thumb = htmlNode(doc, 'div', 'slide-thumb');
-  thumb.style.aspectRatio = `${page.width} / ${page.height}`;
-  Object.assign(thumb.style, pageBackgroundStyle(slide, project));
-  const scene = htmlNode(doc, 'div', 'slide-thumb-scene');
+  const kept = previous?.querySelector?.(':scope > .slide-thumb-scene');
+  const thumb = kept ? previous : htmlNode(doc, 'div', 'slide-thumb');
+  const scene = kept || htmlNode(doc, 'div', 'slide-thumb-scene');
+  const look = { aspectRatio: `${page.width} / ${page.height}`, ...pageBackgroundStyle(slide, project) };
+  for (const [key, value] of Object.entries(look)) if (thumb.style[key] !== value) thumb.style[key] = value;
   scene.dataset.projectWidth = String(page.width);
   scene.dataset.projectHeight = String(page.height);
-  Object.assign(scene.style, { width: px(page.width), height: px(page.height) });
-  const context = { project, slide };
+  if (scene.style.width !== px(page.width)) scene.style.width = px(page.width);
+  if (scene.style.height !== px(page.height)) scene.style.height = px(page.height);
+  const layer = (scope, objects, base) => {
+    const list = Array.isArray(objects) ? objects : [];
+    return [scope, list.filter((object) => isPlainObject(object) && object.visible !== false), list, base];
+  };
   const masterPage = assignedMasterPage(slide, project);
-  appendThumbnailScope(scene, visibleMasterObjectsForSlide(masterPage, slide, 'master'), 0, index, context);
-  appendThumbnailScope(scene, slideObjectsForRender(slide, 'master', project), 0, index, context);
-  appendThumbnailScope(scene, slideObjectsForRender(slide, 'page', project), 10000, index, context);
-  appendThumbnailScope(scene, slideObjectsForRender(slide, 'masterTop', project), 20000, index, context);
-  appendThumbnailScope(scene, visibleMasterObjectsForSlide(masterPage, slide, 'masterTop'), 20000, index, context);
-  thumb.appendChild(scene);
+  const layers = [
+    layer('master', visibleMasterObjectsForSlide(masterPage, slide, 'master'), 0),
+    layer('slide', slideObjectsForRender(slide, 'master', project), 0),
+    layer('slide', slideObjectsForRender(slide, 'page', project), 10000),
+    layer('slide', slideObjectsForRender(slide, 'masterTop', project), 20000),
+    layer('masterTop', visibleMasterObjectsForSlide(masterPage, slide, 'masterTop'), 20000),
+  ];
+  const context = { project, slide, pageIndex: index, doc };
+  const { nodes, entries } = objectNodesFor(scene, layers, context, sharedDrawKey(project), { build: thumbnailObjectNode });
+  placeChildren(scene, nodes);
+  notePlaced(entries);
+  if (!kept) thumb.appendChild(scene);
   return thumb;
 }
 

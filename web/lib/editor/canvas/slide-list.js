@@ -211,10 +211,10 @@ function refreshThumbnail(card, page, context, buildThumbnail, doc, width) {
   card.check = false;
   let signature = card.signature ? thumbnailSignature(context, page.slide, page.index) : undefined;
   if (signature && sameSignature(signature, card.signature)) return false;
-  const thumb = buildThumbnail(doc, context.project, page.slide, page.index);
+  const thumb = buildThumbnail(doc, context.project, page.slide, page.index, card.thumb);
   const scene = thumb.querySelector(':scope > .slide-thumb-scene');
   if (scene) scaleScene(scene, width);
-  card.root.replaceChild(thumb, card.thumb);
+  if (thumb !== card.thumb) card.root.replaceChild(thumb, card.thumb);
   card.thumb = thumb;
   const settled = settledByDrawing(context, page.slide);
   if (signature === undefined || (signature && settled)) signature = thumbnailSignature(context, page.slide, page.index);
@@ -294,7 +294,7 @@ function focusedCard(list) {
 
 // Brings the page list in line with the pages to show. Each page is
 // { slide, index, name, masterName, side, facing, current, selected, draggable, title };
-// buildThumbnail (doc, project, slide, index) draws a thumbnail. Cards are patched at once;
+// buildThumbnail (doc, project, slide, index, previous) draws a thumbnail or brings `previous` up to date. Cards are patched at once;
 // thumbnails are checked once the editor is idle (`settle` ms after the last call).
 export function syncSlideList(list, project, pages, { buildThumbnail, emptyText, settle = THUMBNAIL_SETTLE_MS }) {
   const doc = list.ownerDocument;

@@ -64,24 +64,33 @@ export function sortedByZ(objects) {
     .map((entry) => entry.object);
 }
 
+// One object as a plain picture: drawn without editing chrome, taking no pointer input. Null when
+// the object cannot be drawn (logged; the rest of the thumbnail is drawn).
+// context: { project, slide, pageIndex, doc }.
+export function thumbnailObjectNode(object, base, list, context) {
+  let node;
+  try {
+    node = createEditorObject(object, 'thumbnail', base, list, { ...context, thumbnail: true });
+  } catch (error) {
+    logWarning(THUMBNAIL_FAILURE, object.id, object.type, error);
+    return null;
+  }
+  node.classList.remove(...REMOVED_CLASSES);
+  node.classList.add('thumbnail-render-object');
+  node.style.pointerEvents = 'none';
+  for (const chrome of node.querySelectorAll(CHROME)) chrome.remove();
+  return node;
+}
+
 // Draws the visible root objects of a list into a scene, in ascending z, as plain pictures.
 export function appendThumbnailScope(scene, objects, base, pageIndex, context = {}) {
   const list = Array.isArray(objects) ? objects : [];
   const fragment = scene.ownerDocument.createDocumentFragment();
+  const drawContext = { ...context, pageIndex, doc: scene.ownerDocument };
   for (const object of sortedByZ(rootObjects(list))) {
     if (!isPlainObject(object) || object.visible === false) continue;
-    let node;
-    try {
-      node = createEditorObject(object, 'thumbnail', base, list, { ...context, pageIndex, thumbnail: true, doc: scene.ownerDocument });
-    } catch (error) {
-      logWarning(THUMBNAIL_FAILURE, object.id, object.type, error);
-      continue;
-    }
-    node.classList.remove(...REMOVED_CLASSES);
-    node.classList.add('thumbnail-render-object');
-    node.style.pointerEvents = 'none';
-    for (const chrome of node.querySelectorAll(CHROME)) chrome.remove();
-    fragment.appendChild(node);
+    const node = thumbnailObjectNode(object, base, list, drawContext);
+    if (node) fragment.appendChild(node);
   }
   scene.appendChild(fragment);
   return scene;
