@@ -30,8 +30,10 @@ const warnedOnce = new Set();
 // (once per name): such a control does nothing for its user.
 // Every such run is also kept in `__veskaUnhandledRuns` of the page ({kind, name}, in order, the
 // last 500), so a test that walks the controls can name the one that ran it.
+// Runs before the editor is shown are not counted: its sections register their hooks as it starts.
 export function warnUnhandled(kind, name) {
   if (!DEVELOPMENT) return;
+  if (current.document?.documentElement?.hasAttribute?.('data-veska-editor-shown') === false) return;
   if (!Array.isArray(current.__veskaUnhandledRuns)) {
     try { Object.defineProperty(current, '__veskaUnhandledRuns', { value: [], configurable: true }); } catch { return; }
   }
