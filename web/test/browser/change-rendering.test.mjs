@@ -106,6 +106,12 @@ test('one changed object is drawn again; everything else is kept; its thumbnail 
     const other = await seen(page);
     assert.deepEqual(Object.keys(other.objects).sort(), ['object-change-2-0', 'object-change-2-1', 'object-change-2-2', 'object-change-2-3']);
     assert.ok(other.cards.every((c) => c.card && c.thumb), 'a slide change keeps every card and thumbnail');
+
+    // Going back finds the first slide's elements built (the one selected there before is drawn unselected now).
+    await page.click('#slidesList .slide-card[data-slide-id="slide-change-0"]');
+    await page.waitForFunction(() => document.querySelector('#slidesList .slide-card.active')?.dataset.slideId === 'slide-change-0');
+    const back = (await seen(page)).objects;
+    assert.deepEqual([back['object-change-0-0'], back['object-change-0-2'], back['object-change-0-3']], [true, true, true]);
     assert.deepEqual(editor.errors, []);
   } finally {
     await editor.close();

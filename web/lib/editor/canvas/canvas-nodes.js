@@ -168,10 +168,12 @@ function settleConnectors(layers) {
 // where it changed. Answers { nodes, built } (built: how many elements were made anew).
 // `build(object, base, list, context)` makes the elements of a thumbnail scene instead of the
 // canvas's own (no selection or editing state in their keys; null when an object cannot be drawn).
-export function objectNodesFor(canvas, layers, context, shared, { build = null } = {}) {
+// `park` keeps up to that many elements of objects no longer drawn (those of the slide left
+// behind), so that going back to a slide finds its elements built.
+export function objectNodesFor(canvas, layers, context, shared, { build = null, park = 0 } = {}) {
   let kept = keptByCanvas.get(canvas);
   if (!kept || kept.shared !== shared) {
-    kept = { shared, entries: new Map() };
+    kept = { shared, entries: new Map(), parked: new Map() };
     keptByCanvas.set(canvas, kept);
   }
   settleConnectors(layers);
@@ -185,7 +187,7 @@ export function objectNodesFor(canvas, layers, context, shared, { build = null }
       let name = `${scope}${SEP}${object.id}`;
       if (used.has(name)) name = `${name}${SEP}${base}${SEP}${used.size}`;
       const key = drawKey(object, scope, base, list);
-      let entry = kept.entries.get(name);
+      let entry = kept.entries.get(name) ?? kept.parked.get(name);
       if (!entry || entry.key !== key || !sameObject(entry, object) || !intact(entry)) {
         entry = buildEntry(object, scope, base, list, context, key, build);
         built += 1;
@@ -193,6 +195,20 @@ export function objectNodesFor(canvas, layers, context, shared, { build = null }
       if (!entry) continue;
       used.set(name, entry);
       nodes.push(entry.node);
+    }
+  }
+  for (const name of used.keys()) kept.parked.delete(name);
+  if (park > 0) {
+    // The renderer takes parked elements out of the page itself: they stay usable while detached.
+    for (const [name, entry] of kept.entries) {
+      if (used.has(name)) continue;
+      entry.placed = false;
+      kept.parked.delete(name);
+      kept.parked.set(name, entry);
+    }
+    for (const name of kept.parked.keys()) {
+      if (kept.parked.size <= park) break;
+      kept.parked.delete(name);
     }
   }
   kept.entries = used;

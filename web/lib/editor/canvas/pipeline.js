@@ -66,6 +66,9 @@ export function canvasLayers(project = state.project, slide = currentCanvasSlide
   ];
 }
 
+// How many elements of objects on other slides the canvas keeps built, for going back to them.
+const PARKED_ELEMENTS = 400;
+
 // Set when a document was loaded: the next canvas render marks the first slide drawn.
 let loadPending = false;
 
@@ -99,7 +102,7 @@ export function renderCanvas() {
   const layers = canvasLayers(project, slide);
   const context = { project, slide, pageIndex: Math.max(0, index), doc: canvas.ownerDocument };
   runCanvasHooks('canvas:layout', layers, context);
-  const { nodes, entries } = objectNodesFor(canvas, layers, context, sharedDrawKey(project, `${editingMaster}`));
+  const { nodes, entries } = objectNodesFor(canvas, layers, context, sharedDrawKey(project, `${editingMaster}`), { park: PARKED_ELEMENTS });
   // Guides, underlays and overlays are drawn anew every time; object elements stay where they can.
   const objectNodes = new Set(nodes);
   for (const child of [...canvas.childNodes]) if (!objectNodes.has(child)) child.remove();
