@@ -3,7 +3,7 @@
 // open again. Also the size of the document as its package entry, the room left in it for
 // media, and the media that take the most of it.
 import { MAX_ENTRY } from '../package/constants.js';
-import { jsonEntry } from '../package/manifest.js';
+import { escapedJsonString, jsonEntry, jsonEntryPieces } from '../package/manifest.js';
 
 export const DOCUMENT_LIMITS = Object.freeze({
   slides: 1000,
@@ -154,9 +154,18 @@ export function utf8Length(text) {
   return text.length + extra;
 }
 
-// Bytes the document takes as its package entry.
+// Bytes the document takes as its package entry (UTF-8), its long strings (embedded media)
+// measured one by one rather than copied into a text of the whole entry.
 export function contentBytes(doc) {
-  return utf8Length(jsonEntry(doc));
+  const parts = jsonEntryPieces(doc);
+  if (!parts) return utf8Length(jsonEntry(doc));
+  let bytes = 0;
+  for (const piece of parts.pieces) bytes += utf8Length(piece);
+  for (const item of parts.long) {
+    const escaped = escapedJsonString(item);
+    bytes += escaped === null ? item.length + 2 : utf8Length(escaped);
+  }
+  return bytes;
 }
 
 // Bytes left for media before the document could not be saved any more.

@@ -24,6 +24,12 @@ export function utf8Encode(text) {
   return encoder.encode(String(text));
 }
 
+// Encodes text as UTF-8 into `target`; answers the bytes written.
+export function encodeInto(text, target) {
+  if (!encoder) throw new Error('No byte encoder available.');
+  return encoder.encodeInto(String(text), target).written;
+}
+
 // UTF-8 decoding that drops a leading byte-order mark and replaces malformed bytes.
 export function utf8Decode(bytes) {
   return new TextDecoder('utf-8').decode(bytes);

@@ -2,10 +2,10 @@
 // content entry and the sealed Creation Evidence, plus the entries of the previous package
 // copied still compressed.
 
-import { toBytes, utf8Encode } from './bytes.js';
+import { toBytes } from './bytes.js';
 import { MAX_ENTRY } from './constants.js';
 import { MAX_JSON_DEPTH, jsonShape } from './json-shape.js';
-import { EVIDENCE_PATH, MANIFEST_PATH, buildManifest, jsonEntry, packageOptions } from './manifest.js';
+import { EVIDENCE_PATH, MANIFEST_PATH, buildManifest, isJsonEntryText, jsonEntry, jsonEntryBytes, packageOptions } from './manifest.js';
 import { normalizeName } from './names.js';
 import { sha256Hex } from '../evidence/hash.js';
 import { appendEvent, createRecord, isObject, normalizeEvidenceEvent } from '../evidence/record.js';
@@ -19,6 +19,16 @@ const CONTENT_LABELS = {
   document: 'Document content changed',
   spreadsheet: 'Workbook content changed',
 };
+
+// The stored bytes of an entry when they are exactly its entry form as this program writes it
+// (so hashing them hashes that form without writing the whole entry out again), else null.
+// `text` is the bytes as decoded: without a byte-order mark or a replaced malformed sequence, the
+// text's UTF-8 is the stored bytes themselves.
+function storedAsWritten(stored, text, value) {
+  const bom = stored.length >= 3 && stored[0] === 0xef && stored[1] === 0xbb && stored[2] === 0xbf;
+  if (bom || text.includes('\ufffd')) return null;
+  return isJsonEntryText(text, value) ? stored : null;
+}
 
 export function createPackageBrowser({ global = globalThis, core, crypto, now, uuid, webIdentity } = {}) {
   const evidence = createEvidence({ global, crypto, now, uuid, webIdentity });
@@ -92,18 +102,20 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
       if (!session.has(name)) throw new Error(`${app} project is missing ${name}.`);
     }
     let manifest;
+    let contentText;
     let content;
     let authorship;
     try {
       manifest = JSON.parse(await session.text(MANIFEST_PATH));
-      content = JSON.parse(await session.text(contentPath));
+      contentText = await session.text(contentPath);
+      content = JSON.parse(contentText);
       authorship = JSON.parse(await session.text(EVIDENCE_PATH));
     } catch {
       throw new Error(`Invalid ${app} project package.`);
     }
     const verification = await check({
       opts, session, manifest, content, authorship,
-      contentSha256: () => sha256(jsonEntry(content)),
+      contentSha256: async () => sha256(storedAsWritten(await session.read(contentPath), contentText, content) || jsonEntry(content)),
       evidenceSha256: () => sha256(jsonEntry(authorship)),
     });
     checked.set(bytes, { key: checkedKey(opts), manifest, authorship });
@@ -153,7 +165,7 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
     }
 
     // The content entry is encoded once: its bytes are hashed and written.
-    const contentBytes = utf8Encode(jsonEntry(content));
+    const contentBytes = jsonEntryBytes(content);
     const contentSha256 = await sha256(contentBytes);
 
     let record = previous ? previous.authorship : createRecord(buildTime, env);

@@ -6,6 +6,7 @@ import {
   DOCUMENT_LIMITS, contentBytes, contentSizeProblem, documentLimitProblem, mediaRoomProblem,
   nearlyFullNotice, utf8Length,
 } from '../../lib/model/limits.js';
+import { jsonEntryBytes } from '../../lib/package/manifest.js';
 
 const object = (id, extra = {}) => ({ id, type: 'text', name: id, x: 0, y: 0, content: { html: 'Hi' }, ...extra });
 const slides = (count, objectsEach = 0) => Array.from({ length: count }, (_, s) => ({
@@ -61,8 +62,25 @@ describe('document limits', () => {
     for (const text of ['plain', 'žabe in čebele', '日本語', 'emoji 😀 and more', '']) {
       assert.equal(utf8Length(text), Buffer.byteLength(text), text);
     }
-    const small = doc();
-    assert.equal(contentBytes(small), Buffer.byteLength(`${JSON.stringify(small, null, 2)}\n`));
+    // Long strings are counted and written apart from the rest of the text: every kind of character
+    // they can hold is counted and written as the whole entry text has it.
+    const long = (piece) => piece.repeat(Math.ceil(3000 / piece.length));
+    for (const [label, value] of [
+      ['a blank document', doc()],
+      ['a picture', doc({ assets: [{ id: 'a', src: `data:image/png;base64,${long('AZaz09+/')}` }] })],
+      ['quotes and backslashes', doc({ notes: long('say "hi" \\ ') })],
+      ['control characters', doc({ notes: long('a\u0000\u0001\n\t\u001f') })],
+      ['accents, CJK and emoji', doc({ notes: long('žabe 日本 😀 ') })],
+      ['lone surrogates', doc({ notes: long('x\ud800y\udfff') })],
+      ['just under and at the long length', doc({ a: 'é'.repeat(1023), b: 'é'.repeat(1024), c: 'q'.repeat(1024) })],
+      ['a long key', doc({ [long('k"é')]: 1 })],
+      ['the text that stands for a long string', doc({ odd: '\u0000veska-long-string', media: long('m') })],
+      ['dates, numbers and nested lists', doc({ when: new Date(0), list: [[1.5e-7, -0, null, true, long('l')]], n: NaN })],
+    ]) {
+      const entry = Buffer.from(`${JSON.stringify(value, null, 2)}\n`);
+      assert.equal(contentBytes(value), entry.length, label);
+      assert.deepEqual(Buffer.from(jsonEntryBytes(value)), entry, label);
+    }
 
     const picture = (name, megabytes, slide = 's') => ({ id: slide, objects: [object(name, { type: 'image', content: { src: `data:image/png;base64,${'A'.repeat(megabytes * KB)}` } })] });
     const full = doc({ slides: [picture('Beach', 70), picture('Team', 55, 's2')] });

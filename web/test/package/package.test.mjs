@@ -270,6 +270,41 @@ describe('refusals', () => {
     assert.equal(signerId, owned.authorship.studentOwner.signerId);
   });
 
+  test('a content entry with embedded media is checked in its written form, whatever bytes store it', async () => {
+    const pb = browser();
+    const content = {
+      ...deck(),
+      slides: [{ id: 's1', objects: [{ id: 'p', src: `data:image/png;base64,${'QUJD'.repeat(1000)}` }] }],
+      notes: 'žabe "x" \\ '.repeat(200),
+    };
+    const built = await pb.build(content, { ...ORVANE, timestamp: T1 });
+    const stored = core.openSync(built.buffer).readSync('presentation.json');
+    const written = decoder.decode(stored);
+    const text = (bytes) => new TextEncoder().encode(bytes);
+    // The stored text with one picture character changed, and with a character of the notes
+    // stored as a cut UTF-8 sequence of the same length as "ž" plus a space (read as U+FFFD).
+    const pictureChanged = written.replace('QUJDQUJD', 'QUJDQUJE');
+    const at = stored.indexOf(0xc5);
+    const malformed = Uint8Array.from(stored);
+    malformed.set([0xf0, 0x9f, 0x98], at);
+    // Stored bytes the manifest names as they are, though they are not the written form.
+    const stamped = (bytes) => ({ json, put, files }) => {
+      files.set('presentation.json', bytes);
+      put('manifest.json', { ...json('manifest.json'), contentSha256: sha(bytes) });
+    };
+    const cases = [
+      ['as written', built.buffer, 'ok'],
+      ['a picture character changed', repack(built.buffer, ({ put }) => put('presentation.json', pictureChanged)), 'Veska Orvane content integrity check failed.'],
+      ['a picture character changed, the manifest naming the new bytes', repack(built.buffer, stamped(text(pictureChanged))), 'Veska Orvane Creation Evidence does not match current content.'],
+      ['reformatted', repack(built.buffer, ({ put }) => put('presentation.json', JSON.stringify(content))), 'ok'],
+      ['with a byte-order mark', repack(built.buffer, ({ put }) => put('presentation.json', `\ufeff${written}`)), 'ok'],
+      ['reformatted, the manifest naming the stored bytes', repack(built.buffer, stamped(text(JSON.stringify(content)))), 'Veska Orvane content integrity check failed.'],
+      ['a malformed sequence, the manifest naming the stored bytes', repack(built.buffer, stamped(malformed)), 'Veska Orvane content integrity check failed.'],
+    ];
+    for (const [label, bytes, message] of cases) assert.equal(await failure(() => pb.inspect(bytes, ORVANE)), message, label);
+    assert.equal((await pb.inspect(built.buffer, ORVANE)).verification.contentSha256, sha(entryText(content)));
+  });
+
   test('entries nested past the bound, or whose indented form passes the entry limit, are refused before they are written again', async () => {
     const pb = browser();
     const plain = await pb.build(deck(), { ...ORVANE, timestamp: T1 });
