@@ -9,7 +9,7 @@ import {
   bridge, editorGlobal, errorText, journal, logError, logWarning, markPerformance, settingsModule, suite,
 } from './host.js';
 import { t } from './i18n.js';
-import { clearRecovery } from './recovery.js';
+import { clearRecovery, recoveryAfterSave } from './recovery.js';
 import { fitCanvasToWindow, noteDocumentLoaded, renderAll } from './render.js';
 import { execute } from './commands.js';
 import { refreshHistoryControls } from './history-controls.js';
@@ -300,6 +300,7 @@ export async function saveProject(asNew = false) {
   } finally {
     state.saveInFlight = false;
     documentState?.setSaving?.(false);
+    recoveryAfterSave();
   }
 }
 

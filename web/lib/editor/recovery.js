@@ -40,6 +40,12 @@ export async function persistRecovery() {
   // The copy of an earlier session stays untouched until start-up has asked about it.
   if (!state.recoveryReady) return false;
   if (!state.dirty || !state.project || state.recoveryWriteInFlight) return false;
+  // A save that succeeds clears the copy: writing the whole document beside it would only slow it
+  // down and double its memory. The copy is written when the save ends and left changes unsaved.
+  if (state.saveInFlight) {
+    state.recoveryAfterSave = true;
+    return false;
+  }
   const store = recoveryStore();
   if (!store) return false;
   state.recoveryWriteInFlight = true;
@@ -58,6 +64,13 @@ export async function persistRecovery() {
   } finally {
     state.recoveryWriteInFlight = false;
   }
+}
+
+// The end of a save: a write asked for while it ran is made now when changes are still unsaved.
+export function recoveryAfterSave() {
+  if (!state.recoveryAfterSave) return Promise.resolve(false);
+  state.recoveryAfterSave = false;
+  return persistRecovery();
 }
 
 export async function clearRecovery() {

@@ -24,6 +24,7 @@ function initialState() {
     dirty: false,
     recoveryInterval: null,
     recoveryWriteInFlight: false,
+    recoveryAfterSave: false,
     recoveryFailureShown: false,
     // False until start-up has dealt with the recovery copy of an earlier session (asked about
     // it, opened a launch file, or found none); recovery writes wait for it.

@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import { commitHistory } from '../../lib/editor/history.js';
 import { loadProjectData } from '../../lib/editor/project-flows.js';
 import {
-  persistRecovery, recoveryIntervalSeconds, restoreRecoveryIfAvailable, startRecovery, stopRecovery,
+  persistRecovery, recoveryAfterSave, recoveryIntervalSeconds, restoreRecoveryIfAvailable, startRecovery, stopRecovery,
 } from '../../lib/editor/recovery.js';
 import { editorEnv, loadBlankDocument, state } from './editor-env.mjs';
 
@@ -113,6 +113,27 @@ test('one write at a time; a failing write is reported once until a write succee
   release();
   await fourth;
   assert.equal(env.toasts().length, 2, 'shown again after a success');
+});
+
+test('a write asked for while a save runs is made when the save ends, and only when changes are still unsaved', async () => {
+  const env = page({});
+  state.recoveryReady = true;
+  edit();
+  state.saveInFlight = true;
+  assert.equal(await persistRecovery(), false);
+  assert.equal(env.writes.length, 0, 'not beside the save');
+  state.saveInFlight = false;
+  state.dirty = false;
+  assert.equal(await recoveryAfterSave(), false, 'the save left nothing unsaved');
+  assert.equal(env.writes.length, 0);
+
+  state.saveInFlight = true;
+  edit();
+  assert.equal(await persistRecovery(), false);
+  state.saveInFlight = false;
+  assert.equal(await recoveryAfterSave(), true, 'changes made while it saved');
+  assert.equal(env.writes.length, 1);
+  assert.equal(await recoveryAfterSave(), false, 'once');
 });
 
 test('triggers: the timer period from the settings, journal changes written once after 250 ms, none when disabled', async () => {
