@@ -1,6 +1,6 @@
 // Project members of the desktop bridge: open and save through the native project commands
-// (`openProject`, `openProjectPath`, `getLaunchProject`, `saveProject`, `saveProjectAs`,
-// `getProjectPath`, `adoptProjectPath`, `clearProjectPath`).
+// (`openProject`, `openProjectPath`, `prefetchLaunchProject`, `getLaunchProject`, `saveProject`,
+// `saveProjectAs`, `getProjectPath`, `adoptProjectPath`, `clearProjectPath`).
 //
 // ctx (given by the bridge): { global, shell, state, recording, updateTitle, remember }
 //   state.project / state.previous: the current and the previous binding
@@ -35,6 +35,17 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
   // the project was not unbound meanwhile: an open (or a new document) made while the save ran
   // keeps its own binding, so a later plain save never writes that document over this file.
   let clears = 0;
+  // The launch project is asked for once. Start-up asks early (`prefetchLaunchProject`), so the host
+  // reads and checks the file while the editor is still being built; the first `getLaunchProject`
+  // takes that answer.
+  let launchAsked = false;
+  let launchPending = null;
+  const askLaunch = () => {
+    launchAsked = true;
+    const pending = shell.invoke('launch_project', {});
+    pending.catch(() => {});  // a failure reaches the caller of getLaunchProject
+    return pending;
+  };
 
   function answerFor(binding, extra = {}) {
     return {
@@ -156,8 +167,13 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
   return {
     openProject: async () => open(await shell.invoke('pick_project', {})),
     openProjectPath: async (path) => open(await shell.invoke('open_recent_project', { path: String(path ?? '') })),
+    prefetchLaunchProject() {
+      if (!launchAsked) launchPending = askLaunch();
+    },
     async getLaunchProject() {
-      const target = await shell.invoke('launch_project', {});
+      const pending = launchPending || askLaunch();
+      launchPending = null;
+      const target = await pending;
       if (target === null || target === undefined) return null;
       return open(target);
     },

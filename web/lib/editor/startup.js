@@ -119,6 +119,11 @@ export async function startEditor() {
   const global = editorGlobal();
   const doc = global.document;
 
+  // 0. The host starts reading the launch project while the editor is built (not for a
+  // background splash page, which leaves it to the real start).
+  const splash = new URL(global.location.href).searchParams.get('splashBackground') === '1';
+  if (!splash) bridge()?.prefetchLaunchProject?.();
+
   // 1. Icons and the page's elements.
   global.VeskaIcons?.hydrate?.(doc);
   collectElements(doc);
@@ -191,7 +196,6 @@ export async function startEditor() {
   doc.documentElement.setAttribute('data-veska-editor-shown', '1');
 
   // 11. Launch project or recovery copy (not for a background splash page).
-  const splash = new URL(global.location.href).searchParams.get('splashBackground') === '1';
   const launched = splash ? false : await launchOrRecover(global);
 
   // 13. Fit the page once the layout has settled.

@@ -194,6 +194,30 @@ test('opening: refused packages change nothing; adoption goes back once; no laun
   assert.deepEqual(await env.api.openProjectPath('/x/gone.vorxe').catch((error) => error), 'command open_recent_project not found');
 });
 
+test('the launch project asked for early is read once: the first open takes that answer, a failure included', async () => {
+  const env = desktop({ launch_project: { hold: true } });
+  await env.api.saveProject(documentTitled('A'), 'a', []);
+  const packageA = env.written().bytesBase64;
+  env.api.prefetchLaunchProject();
+  env.api.prefetchLaunchProject();
+  assert.equal(env.calls('launch_project').length, 1);
+  const opening = env.api.getLaunchProject();
+  env.control.release('launch_project', { result: env.target('/home/ana/launch.vorxe', 'token-launch', packageA) });
+  assert.equal((await opening).path, '/home/ana/launch.vorxe');
+  assert.equal(env.calls('launch_project').length, 1, 'the early answer was taken');
+  env.api.prefetchLaunchProject();
+  assert.equal(env.calls('launch_project').length, 1, 'asked early only before the first open');
+  env.control.answer('launch_project', { result: null });
+  assert.equal(await env.api.getLaunchProject(), null, 'a later open asks again');
+
+  const failing = desktop({ launch_project: { hold: true } });
+  failing.api.prefetchLaunchProject();
+  await tick();
+  failing.control.release('launch_project', { error: 'The project file cannot be read.' });
+  await tick();
+  await assert.rejects(failing.api.getLaunchProject(), (error) => String(error.message || error) === 'The project file cannot be read.');
+});
+
 test('a failing recent-list update after a save is only logged', async () => {
   const env = desktop({ record_recent_project: { error: 'poisoned lock: another task failed inside' } });
   const answer = await env.api.saveProject(documentTitled('A'), 'a', []);
