@@ -66,6 +66,15 @@ function disabledByState(control, state) {
     case 'slide-transition-preview': return (state.slideTransition || 'none') === 'none';
     case 'slide-transition-apply-all': return state.slideTransitionEverywhere === true;
     case 'edit': return (payload.action === 'cut' || payload.action === 'copy') && state.canCopy === false;
+    // A stacking move that would leave the order as it is, a preview without an animation.
+    case 'layer':
+      if ((['front', 'forward'].includes(payload.action) ? state.canArrangeFront : state.canArrangeBack) === false) return true;
+      break;
+    case 'animation-preview':
+      if (state.canPreviewAnimation === false) return true;
+      break;
+    case 'text-clear-formatting': return !state.inlineTextEditing || state.inlineTextRangeSelected === false;
+    case 'text-indent': return !state.inlineTextEditing || state.inlineTextInList === false;
     case 'group': return state.canGroup === false;
     case 'ungroup': return state.canUngroup === false;
     case 'align': return state.canAlign === false;
@@ -107,6 +116,11 @@ function pressedByState(control, state) {
     case 'text-italic': return mixed('fontStyleMixed', state.fontStyle === 'italic');
     case 'text-underline': return mixed('textDecorationMixed', String(state.textDecoration || '').includes('underline'));
     case 'text-strike': return mixed('textDecorationMixed', String(state.textDecoration || '').includes('line-through'));
+    case 'text-superscript': return Boolean(state.textSuperscript);
+    case 'text-subscript': return Boolean(state.textSubscript);
+    case 'object-shadow-preset': return Number(state.selectionCount) === 1 && (state.objectShadow || 'none') === payload.value;
+    case 'object-effect-preset': return Number(state.selectionCount) === 1
+      && (payload.family === 'reflection' ? state.effectReflection : state.effectGlow) === payload.value;
     case 'text-align': return state.textAlignMixed ? 'mixed' : state.textAlign === payload.value;
     case 'text-vertical-align': return state.verticalAlignMixed ? 'mixed' : state.verticalAlign === payload.value;
     case 'text-line-height': return Math.abs(Number(payload.value) - Number(state.lineHeight)) < 0.001;

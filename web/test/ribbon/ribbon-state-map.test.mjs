@@ -22,7 +22,8 @@ test('contextual tabs follow the selection', () => {
 });
 
 test('pressed and disabled states from the selection state', () => {
-  const base = { ready: true, commands: ['text-bold', 'text-align', 'history-undo', 'text-list', 'insert', 'ink-tool', 'layer', 'edit', 'group', 'ungroup', 'text-style-apply', 'slide-transition-preview', 'slide-transition-apply-all'] };
+  const base = { ready: true, commands: ['text-bold', 'text-align', 'history-undo', 'text-list', 'insert', 'ink-tool', 'layer', 'edit', 'group', 'ungroup', 'text-style-apply', 'slide-transition-preview', 'slide-transition-apply-all',
+    'animation-preview', 'text-clear-formatting', 'text-indent', 'text-superscript', 'object-shadow-preset', 'object-effect-preset'] };
   const cases = [
     [{ command: 'text-bold' }, { fontWeight: '700' }, { disabled: false, pressed: true }],
     [{ command: 'text-bold' }, { fontWeight: '400' }, { disabled: false, pressed: false }],
@@ -52,6 +53,24 @@ test('pressed and disabled states from the selection state', () => {
     [{ command: 'slide-transition-apply-all' }, { slideTransitionEverywhere: true }, { disabled: true, pressed: null }],
     [{ command: 'slide-transition-apply-all' }, { slideTransitionEverywhere: false }, { disabled: false, pressed: null }],
     [{ command: 'ungroup' }, { canUngroup: true }, { disabled: false, pressed: null }],
+    // Stacking moves that would leave the order as it is; a preview with nothing to play; Clear
+    // Formatting without selected characters; indenting outside a list.
+    [{ command: 'layer', payload: { action: 'back' } }, { selectionCount: 1, canArrangeBack: false, canArrangeFront: true }, { disabled: true, pressed: null }],
+    [{ command: 'layer', payload: { action: 'backward' } }, { selectionCount: 1, canArrangeBack: false, canArrangeFront: true }, { disabled: true, pressed: null }],
+    [{ command: 'layer', payload: { action: 'forward' } }, { selectionCount: 1, canArrangeBack: false, canArrangeFront: true }, { disabled: false, pressed: null }],
+    [{ command: 'layer', payload: { action: 'front' } }, { selectionCount: 1, canArrangeBack: true, canArrangeFront: false }, { disabled: true, pressed: null }],
+    [{ command: 'animation-preview' }, { selectionCount: 1, canPreviewAnimation: false }, { disabled: true, pressed: null }],
+    [{ command: 'animation-preview' }, { selectionCount: 1, canPreviewAnimation: true }, { disabled: false, pressed: null }],
+    [{ command: 'animation-preview' }, { selectionCount: 0, canPreviewAnimation: true }, { disabled: true, pressed: null }],
+    [{ command: 'text-clear-formatting' }, { inlineTextEditing: true, inlineTextRangeSelected: false }, { disabled: true, pressed: null }],
+    [{ command: 'text-clear-formatting' }, { inlineTextEditing: true, inlineTextRangeSelected: true }, { disabled: false, pressed: null }],
+    [{ command: 'text-indent', payload: { direction: 'in' } }, { inlineTextEditing: true, inlineTextInList: false }, { disabled: true, pressed: null }],
+    [{ command: 'text-indent', payload: { direction: 'in' } }, { inlineTextEditing: true, inlineTextInList: true }, { disabled: false, pressed: null }],
+    // The format chosen at the caret for the next characters, and an effect already applied, show pressed.
+    [{ command: 'text-superscript' }, { inlineTextEditing: true, textSuperscript: true }, { disabled: false, pressed: true }],
+    [{ command: 'object-shadow-preset', payload: { value: 'none' } }, { selectionCount: 1, objectShadow: 'none' }, { disabled: false, pressed: true }],
+    [{ command: 'object-effect-preset', payload: { family: 'reflection', value: 'half' } }, { selectionCount: 1, effectReflection: 'half', effectGlow: 'none' }, { disabled: false, pressed: true }],
+    [{ command: 'object-effect-preset', payload: { family: 'glow', value: 'none' } }, { selectionCount: 2, effectGlow: 'none' }, { disabled: false, pressed: false }],
     // A command the editor does not register is shown disabled.
     [{ command: 'rotate', payload: { delta: 90 } }, {}, { disabled: true, pressed: null }],
   ];

@@ -18,7 +18,7 @@ import { replaceFontsInPresentation } from './font-replace.js';
 import { editSelectedObjectLink } from './object-link.js';
 import { openValidationDialog, projectValidationReport, runAccessibilityPreflight } from './preflight.js';
 import { bindProjectStatus, openProjectStatusDialog, renderProjectStatusBadge } from './status.js';
-import { installMenuStateSync } from './menu-state.js';
+import { arrangeMoves, installMenuStateSync } from './menu-state.js';
 
 const refreshed = (fn) => async (payload) => {
   const result = await fn(payload);
@@ -64,6 +64,10 @@ export function installEditorAids() {
   registerAidCommands();
   addCanvasHook('renderAll:panels', renderProjectStatusBadge);
   addRibbonStateFields(editorAidStateFields);
+  addRibbonStateFields(() => {
+    const moves = arrangeMoves();
+    return { canArrangeFront: moves.front, canArrangeBack: moves.back };
+  });
   addCanvasHook('objectMenu:resetTransform', () => { resetSelectedTransform(); });
   // Find and replace starts afresh with every document.
   onProjectLoaded(() => resetPresentationSearch());

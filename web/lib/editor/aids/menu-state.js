@@ -6,7 +6,7 @@ import { canBooleanPathSelection } from '../paths/geometry.js';
 import { objectClipboard } from '../clipboard/objects.js';
 import { activeObjects, num, selectedObjects } from '../objects/scope.js';
 import { bridge, editorGlobal } from '../host.js';
-import { sortedByZ } from '../canvas/thumbnails.js';
+import { stackingMoves } from '../arrange/stacking.js';
 import { state } from '../state.js';
 
 const EDITABLE = 'input, textarea, select, [contenteditable=""], [contenteditable="true"], [contenteditable="plaintext-only"]';
@@ -25,6 +25,12 @@ function editableHasSelection(target, doc) {
   return Boolean(selection && !selection.isCollapsed && target.contains?.(selection.anchorNode));
 }
 
+// Where the selection can move in the stacking order: only a selection without locked objects moves.
+export function arrangeMoves(objects = activeObjects(), selected = selectedObjects(objects)) {
+  const allUnlocked = selected.length > 0 && selected.every((object) => !object.locked);
+  return allUnlocked ? stackingMoves(objects, selected) : { back: false, front: false };
+}
+
 export function menuStateRecord({ doc = editorGlobal().document } = {}) {
   const objects = activeObjects().filter((object) => object && typeof object === 'object');
   const selected = selectedObjects(objects);
@@ -32,13 +38,7 @@ export function menuStateRecord({ doc = editorGlobal().document } = {}) {
   const allUnlocked = selected.length > 0 && unlocked.length === selected.length;
   const editable = focusedEditable(doc);
   const textSelected = editableHasSelection(editable, doc);
-  const ordered = sortedByZ(objects);
-  const chosen = new Set(selected.map((object) => object.id));
-  const positions = ordered.map((object) => chosen.has(object.id));
-  const firstSelected = positions.indexOf(true);
-  const lastSelected = positions.lastIndexOf(true);
-  const unselectedBelow = firstSelected >= 0 && positions.slice(0, lastSelected).includes(false);
-  const unselectedAbove = firstSelected >= 0 && positions.slice(firstSelected + 1).includes(false);
+  const moves = arrangeMoves(objects, selected);
   const image = unlocked.length === 1 && selected.length === 1 && unlocked[0].type === 'image' ? unlocked[0] : null;
   const effect = (key) => Boolean(image && num(image.style?.[key]) > 0);
   return {
@@ -48,10 +48,10 @@ export function menuStateRecord({ doc = editorGlobal().document } = {}) {
     editCopy: selected.length > 0 || textSelected,
     editPaste: objectClipboard().length > 0 || Boolean(editable),
     editSelectAll: Boolean(editable) || objects.some((object) => !object.locked && object.visible !== false),
-    arrangeBack: allUnlocked && unselectedBelow,
-    arrangeBackward: allUnlocked && unselectedBelow,
-    arrangeForward: allUnlocked && unselectedAbove,
-    arrangeFront: allUnlocked && unselectedAbove,
+    arrangeBack: moves.back,
+    arrangeBackward: moves.back,
+    arrangeForward: moves.front,
+    arrangeFront: moves.front,
     align: selected.length >= 1 && unlocked.length >= 1,
     distribute: unlocked.length >= 3,
     group: selected.length >= 2 && allUnlocked,

@@ -103,11 +103,18 @@ function playEffect(element, object, phase, startMs, timers) {
   return startMs + delay + duration + PREVIEW_GAP_MS;
 }
 
+// Whether the object has an entrance, an exit or a motion path to play.
+function hasOwnAnimation(object) {
+  const animation = record(object?.animation);
+  return animationType(record(animation.enter).type) !== 'none' || animationType(record(animation.exit).type) !== 'none'
+    || parseMotionPathPoints(record(animation.motionPath).points).length > 0;
+}
+
 // Plays the first selected object's entrance, then its motion path, then its exit on the canvas.
 export function previewRibbonObjectAnimation() {
   const [object] = selectedCanvasObjects();
   const element = object ? canvasObjectNode(object.id, null, els.canvas) : null;
-  if (!object || !element) return false;
+  if (!object || !element || !hasOwnAnimation(object)) return false;
   const timers = [];
   let at = playEffect(element, object, 'enter', 0, timers);
   if (parseMotionPathPoints(record(record(object.animation).motionPath).points).length) {
@@ -139,5 +146,7 @@ export function animationStateFields() {
     motionPathCurve: motion.curve === 'linear' ? 'linear' : 'smooth',
     motionPathDuration: range(motion.duration, 0.05, 20, 1),
     motionPathDelay: range(motion.delay, 0, 60, 0),
+    // Preview plays the first selected object's own animation.
+    canPreviewAnimation: hasOwnAnimation(selected[0]),
   };
 }

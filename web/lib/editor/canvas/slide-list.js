@@ -110,7 +110,7 @@ function listRecord(list) {
   if (!kept) {
     kept = {
       cards: new Map(), visible: new Set(), reported: new WeakSet(), observer: null, timer: 0, waits: 0,
-      buildThumbnail: null, project: null, pages: new Map(),
+      buildThumbnail: null, project: null, pages: new Map(), current: null,
     };
     const Observer = editorGlobal().IntersectionObserver;
     if (typeof Observer === 'function') {
@@ -308,6 +308,7 @@ export function syncSlideList(list, project, pages, { buildThumbnail, emptyText,
   const aspect = `${size.width} / ${size.height}`;
   const nodes = [];
   const placed = new Set();
+  let current = null;
   for (const page of pages) {
     const id = page.slide.id;
     // A page without an id of its own (or sharing one) gets a card of this render only.
@@ -319,6 +320,7 @@ export function syncSlideList(list, project, pages, { buildThumbnail, emptyText,
       if (keep) kept.cards.set(id, card);
     }
     patchCard(card, page, aspect);
+    if (page.current) current = card;
     card.check = true;
     kept.pages.set(card, page);
     nodes.push(card.root);
@@ -329,6 +331,9 @@ export function syncSlideList(list, project, pages, { buildThumbnail, emptyText,
     list.scrollTop = scrollTop;
     list.scrollLeft = scrollLeft;
   }
+  // A card that became current (a page added at the end of a long list) is scrolled into view.
+  if (current && kept.current !== current) current.root.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
+  kept.current = current;
   // Cards of pages hidden by the filter stay kept; cards of removed pages go.
   const ids = new Set(listOf(project.slides).map((slide) => record(slide).id));
   for (const [id, card] of [...kept.cards]) {

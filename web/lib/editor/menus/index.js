@@ -2,6 +2,7 @@
 // menu ("Select behind…"). All three are floating elements of the UI kit.
 import { objectCommandState } from '../../graphics/arrange.js';
 import { absolutePosition } from '../../model/scene.js';
+import { arrangeMoves } from '../aids/menu-state.js';
 import { addCanvasHook, runCanvasHooks } from '../canvas/hooks.js';
 import { pageSizeOf } from '../canvas/page-geometry.js';
 import { objectClipboard } from '../clipboard/objects.js';
@@ -142,6 +143,7 @@ export function showObjectContextMenu(event, object) {
     underPointer: canvasObjectsAtClientPoint(state.contextMenuPoint.x, state.contextMenuPoint.y).length,
     canIsolate: canIsolateObject(object) && !(state.isolationContext && state.isolationContext.id === object.groupId),
     commandState: objectCommandState(selected),
+    stacking: arrangeMoves(activeObjects(), selected),
     booleanAllowed: canBooleanPathSelection(selected),
     styleCopied: Boolean(state.objectStyleClipboard),
     clipboardEmpty: objectClipboard().length === 0,

@@ -26,7 +26,8 @@ const isGenerated = (o, kind) => Boolean(o.content && (o.content.generatedCode?.
   || (kind === 'qr' && o.content.qr) || (kind === 'barcode' && o.content.barcode)));
 
 // Item states of the object menu: {action: {hidden, disabled}}, and the two labels.
-// `context`: {underPointer, canIsolate, commandState, booleanAllowed, styleCopied, clipboardEmpty}.
+// `context`: {underPointer, canIsolate, commandState, stacking, booleanAllowed, styleCopied, clipboardEmpty};
+// `stacking` ({front, back}) disables the moves that would leave the stacking order as it is.
 export function contextMenuState(selected, context = {}) {
   const list = (Array.isArray(selected) ? selected : []).filter(Boolean);
   const single = list.length === 1 ? list[0] : null;
@@ -43,6 +44,10 @@ export function contextMenuState(selected, context = {}) {
       items[action].disabled = Boolean(entry.disabled);
       items[action].hidden = Boolean(entry.hidden);
     }
+  }
+  if (context.stacking) {
+    for (const action of ['front', 'forward']) items[action].disabled ||= !context.stacking.front;
+    for (const action of ['back', 'backward']) items[action].disabled ||= !context.stacking.back;
   }
   hide('rename', !single);
   hide('copyStyle', !single);

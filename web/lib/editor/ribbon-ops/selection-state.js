@@ -5,9 +5,12 @@ import { normalizeAdvancedEffects, normalizeShadowStyle } from '../../graphics/e
 import { typographyDefaults } from '../../model/settings.js';
 import { currentSlide, masterPages } from '../../model/scene.js';
 import { isPlainObject } from '../../model/util.js';
+import { editorGlobal } from '../host.js';
 import { activeObjects, selectedObjects } from '../interaction/selection.js';
 import { state } from '../state.js';
 import { editedTextObject } from '../text/edit.js';
+import { inlineTextSelectionInList } from '../text/format.js';
+import { inlineTextHasRangeSelection } from '../text/selection.js';
 import { inlineTextFormatSnapshot } from '../text/snapshot.js';
 import { sharedTextValue, textTargets } from './text.js';
 
@@ -24,6 +27,16 @@ function shadowFields(style) {
     out[key] = own || shadow.effectShadow !== 'none' ? shadow[key] : fallback;
   }
   return out;
+}
+
+// Whether the web view's editing command is on at the caret (it also counts a format chosen for the
+// next typed characters).
+function editingCommandOn(name) {
+  try {
+    return Boolean(editorGlobal().document?.queryCommandState?.(name));
+  } catch {
+    return false;
+  }
 }
 
 function usedFonts(project) {
@@ -79,6 +92,11 @@ export function selectionStateFields() {
     selectionType: single ? single.type : '',
     selectionTypes: types,
     inlineTextEditing: inline,
+    // Clear Formatting acts on selected characters only, indenting on list items.
+    inlineTextRangeSelected: inline && inlineTextHasRangeSelection(),
+    inlineTextInList: inline && inlineTextSelectionInList(),
+    textSuperscript: inline && editingCommandOn('superscript'),
+    textSubscript: inline && editingCommandOn('subscript'),
     canCut: selected.length > 0,
     canCopy: selected.length > 0,
     canFormat: targets.length > 0 || inline,
