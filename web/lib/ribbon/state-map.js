@@ -118,9 +118,9 @@ function pressedByState(control, state) {
     case 'text-strike': return mixed('textDecorationMixed', String(state.textDecoration || '').includes('line-through'));
     case 'text-superscript': return Boolean(state.textSuperscript);
     case 'text-subscript': return Boolean(state.textSubscript);
-    case 'object-shadow-preset': return Number(state.selectionCount) === 1 && (state.objectShadow || 'none') === payload.value;
-    case 'object-effect-preset': return Number(state.selectionCount) === 1
-      && (payload.family === 'reflection' ? state.effectReflection : state.effectGlow) === payload.value;
+    case 'object-shadow-preset': return Boolean(state.sharedShadow) && state.sharedShadow === payload.value;
+    case 'object-effect-preset': return Boolean(payload.value)
+      && (payload.family === 'reflection' ? state.sharedReflection : state.sharedGlow) === payload.value;
     case 'text-align': return state.textAlignMixed ? 'mixed' : state.textAlign === payload.value;
     case 'text-vertical-align': return state.verticalAlignMixed ? 'mixed' : state.verticalAlign === payload.value;
     case 'text-line-height': return Math.abs(Number(payload.value) - Number(state.lineHeight)) < 0.001;

@@ -68,9 +68,9 @@ test('pressed and disabled states from the selection state', () => {
     [{ command: 'text-indent', payload: { direction: 'in' } }, { inlineTextEditing: true, inlineTextInList: true }, { disabled: false, pressed: null }],
     // The format chosen at the caret for the next characters, and an effect already applied, show pressed.
     [{ command: 'text-superscript' }, { inlineTextEditing: true, textSuperscript: true }, { disabled: false, pressed: true }],
-    [{ command: 'object-shadow-preset', payload: { value: 'none' } }, { selectionCount: 1, objectShadow: 'none' }, { disabled: false, pressed: true }],
-    [{ command: 'object-effect-preset', payload: { family: 'reflection', value: 'half' } }, { selectionCount: 1, effectReflection: 'half', effectGlow: 'none' }, { disabled: false, pressed: true }],
-    [{ command: 'object-effect-preset', payload: { family: 'glow', value: 'none' } }, { selectionCount: 2, effectGlow: 'none' }, { disabled: false, pressed: false }],
+    [{ command: 'object-shadow-preset', payload: { value: 'none' } }, { selectionCount: 2, sharedShadow: 'none' }, { disabled: false, pressed: true }],
+    [{ command: 'object-effect-preset', payload: { family: 'reflection', value: 'half' } }, { selectionCount: 1, sharedReflection: 'half', sharedGlow: 'none' }, { disabled: false, pressed: true }],
+    [{ command: 'object-effect-preset', payload: { family: 'glow', value: 'none' } }, { selectionCount: 2, sharedGlow: '' }, { disabled: false, pressed: false }],
     // A command the editor does not register is shown disabled.
     [{ command: 'rotate', payload: { delta: 90 } }, {}, { disabled: true, pressed: null }],
   ];

@@ -100,9 +100,15 @@ export const flipSelected = (axis = 'x') => transformSelection((object) => {
   return true;
 });
 
+// Whether the object is rotated, flipped or see-through (what Reset Transform undoes).
+const transformed = (object) => (Number(object.rotation) || 0) !== 0 || (object.opacity ?? 1) !== 1
+  || object.style?.flipX === true || object.style?.flipY === true;
+
+export const canResetSelectedTransform = () => unlockedSelection().some(transformed);
+
 export const resetSelectedTransform = () => transformSelection((object) => {
   const style = styleOf(object);
-  const changed = (Number(object.rotation) || 0) !== 0 || (object.opacity ?? 1) !== 1 || style.flipX === true || style.flipY === true;
+  const changed = transformed(object);
   Object.assign(object, { rotation: 0, opacity: 1 });
   Object.assign(style, { flipX: false, flipY: false });
   return changed;

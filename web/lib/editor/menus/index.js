@@ -3,6 +3,7 @@
 import { objectCommandState } from '../../graphics/arrange.js';
 import { absolutePosition } from '../../model/scene.js';
 import { arrangeMoves } from '../aids/menu-state.js';
+import { canResetSelectedTransform } from '../aids/ops.js';
 import { addCanvasHook, runCanvasHooks } from '../canvas/hooks.js';
 import { pageSizeOf } from '../canvas/page-geometry.js';
 import { objectClipboard } from '../clipboard/objects.js';
@@ -17,6 +18,7 @@ import {
   renderSelectionState, selectedIdSet, selectedObjects, setSelection,
 } from '../interaction/selection.js';
 import { editBarcodeObject, editQrCodeObject, isBarcodeImage, isQrImage } from '../objects/codes.js';
+import { canSelectSameType } from '../objects/delete.js';
 import { openFormulaEditor } from '../objects/formula-editor.js';
 import { editWebObject, openCommentEditor } from '../objects/web-comment.js';
 import { els, state } from '../state.js';
@@ -144,6 +146,8 @@ export function showObjectContextMenu(event, object) {
     canIsolate: canIsolateObject(object) && !(state.isolationContext && state.isolationContext.id === object.groupId),
     commandState: objectCommandState(selected),
     stacking: arrangeMoves(activeObjects(), selected),
+    canSelectSameType: canSelectSameType(),
+    canResetTransform: canResetSelectedTransform(),
     booleanAllowed: canBooleanPathSelection(selected),
     styleCopied: Boolean(state.objectStyleClipboard),
     clipboardEmpty: objectClipboard().length === 0,

@@ -27,7 +27,8 @@ const isGenerated = (o, kind) => Boolean(o.content && (o.content.generatedCode?.
 
 // Item states of the object menu: {action: {hidden, disabled}}, and the two labels.
 // `context`: {underPointer, canIsolate, commandState, stacking, booleanAllowed, styleCopied, clipboardEmpty};
-// `stacking` ({front, back}) disables the moves that would leave the stacking order as it is.
+// `stacking` ({front, back}) disables the moves that would leave the stacking order as it is;
+// `canSelectSameType` and `canResetTransform` false disable those items.
 export function contextMenuState(selected, context = {}) {
   const list = (Array.isArray(selected) ? selected : []).filter(Boolean);
   const single = list.length === 1 ? list[0] : null;
@@ -49,6 +50,8 @@ export function contextMenuState(selected, context = {}) {
     for (const action of ['front', 'forward']) items[action].disabled ||= !context.stacking.front;
     for (const action of ['back', 'backward']) items[action].disabled ||= !context.stacking.back;
   }
+  items.selectSameType.disabled = context.canSelectSameType === false;
+  items.resetTransform.disabled = context.canResetTransform === false;
   hide('rename', !single);
   hide('copyStyle', !single);
   hide('deleteTable', !(single && single.type === 'table'));

@@ -81,11 +81,25 @@ export function deleteSelectedObject() {
   return true;
 }
 
-export function selectSameType() {
+// The primary selected object and every object of its type in the scope.
+function sameType() {
   const objects = activeObjects();
   const primary = objectById(state.selectedObjectId, objects) || selectedObjects(objects)[0];
-  if (!primary) return false;
-  const ids = objects.filter((object) => object && object.type === primary.type).map((object) => object.id);
+  if (!primary) return null;
+  return { primary, ids: objects.filter((object) => object && object.type === primary.type).map((object) => object.id) };
+}
+
+// Select Same Type would add an object to the selection.
+export function canSelectSameType() {
+  const found = sameType();
+  const selected = new Set(selectedObjects().map((object) => object.id));
+  return Boolean(found && found.ids.some((id) => !selected.has(id)));
+}
+
+export function selectSameType() {
+  const found = sameType();
+  if (!found) return false;
+  const { primary, ids } = found;
   setSelection(ids, primary.id);
   renderAll();
   return true;

@@ -39,6 +39,20 @@ function editingCommandOn(name) {
   }
 }
 
+// The effect every selected object has (shadow, glow and reflection presets), '' where they differ.
+function sharedEffects(selected) {
+  const common = (read) => {
+    const values = new Set(selected.map(read));
+    return values.size === 1 ? [...values][0] : '';
+  };
+  const style = (object) => (isPlainObject(object.style) ? object.style : {});
+  return {
+    sharedShadow: common((object) => normalizeShadowStyle(style(object)).effectShadow),
+    sharedGlow: common((object) => normalizeAdvancedEffects(style(object)).effectGlow),
+    sharedReflection: common((object) => normalizeAdvancedEffects(style(object)).effectReflection),
+  };
+}
+
 function usedFonts(project) {
   const out = [];
   for (const slide of project?.slides || []) {
@@ -131,6 +145,7 @@ export function selectionStateFields() {
     canShadow: unlocked && selected.every((object) => SHADOW_TYPES.has(object.type)),
     canEffects: unlocked && selectionCapabilities(selected).canFormatEffects,
     ...shadowFields(style),
+    ...sharedEffects(selected),
     ...normalizeAdvancedEffects(style),
     canCornerRadius: unlocked && selected.every((object) => ['image', 'table', 'chart'].includes(object.type)
       || (object.type === 'shape' && ['rectangle', 'rect'].includes(object.content?.shapeType || 'rectangle'))),
