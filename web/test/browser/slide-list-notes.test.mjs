@@ -1,7 +1,8 @@
 // The slide list and the speaker notes on the real editor page with real clicks and keys: Shift and
 // Ctrl clicks selecting several slides for duplicate and delete, cards that keep their size in a
-// long list, a card click ending a text edit on the canvas, and notes that mark the document unsaved
-// while typing, go to the slide they show and report pastes to the authorship journal.
+// long list and a slide added at its end scrolled into view, a card click ending a text edit on the
+// canvas, and notes that mark the document unsaved while typing, go to the slide they show and
+// report pastes to the authorship journal.
 // Needs the built tree: node web/build.mjs
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -71,7 +72,7 @@ describe('slide list', () => {
     }
   });
 
-  test('a long list keeps every card at its full size, number, picture and names apart', async () => {
+  test('a long list keeps every card at its full size, number, picture and names apart; a slide added at its end is scrolled into view', async () => {
     const editor = await openEditor(browser, { viewport: { width: 1400, height: 700 } });
     const { page } = editor;
     try {
@@ -99,6 +100,20 @@ describe('slide list', () => {
         assert.ok(entry.label.width > 40, `card ${i + 1}: the name has the card's width`);
         if (i) assert.ok(entry.card.top >= layout[i - 1].card.bottom, `card ${i + 1} starts below card ${i}`);
       }
+      // A slide added at the end of the list, below what it shows, is scrolled into view.
+      assert.ok(await page.evaluate(() => {
+        const list = document.getElementById('slidesList');
+        return list.scrollTop === 0 && list.scrollHeight > list.clientHeight + 200;
+      }), 'the list shows its top and runs on below');
+      await page.click('#addSlideButton');
+      await page.waitForFunction(() => {
+        const list = document.getElementById('slidesList');
+        const cards = list.querySelectorAll('.slide-card');
+        if (cards.length !== 8) return false;
+        const r = cards[7].getBoundingClientRect();
+        const l = list.getBoundingClientRect();
+        return r.top >= l.top - 0.5 && r.bottom <= l.bottom + 0.5;
+      });
       assert.deepEqual(editor.errors, []);
     } finally {
       await editor.close();
