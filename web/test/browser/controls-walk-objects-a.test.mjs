@@ -3,48 +3,17 @@
 // stacking moves at either end of the stacking order are disabled on the ribbon and in the menu.
 // Needs the built tree: node web/build.mjs
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser } from '../support/browser.mjs';
-import { CONTEXTS, failuresOf, openWalk } from './controls-walk.mjs';
+import { test } from 'node:test';
+import { objectWalk } from './controls-walk.mjs';
 
-let browser;
-let editor;
-
-before(async () => {
-  browser = await launchBrowser({ timeout: 600000 });
-  editor = await openWalk(browser);
-});
-
-after(async () => {
-  await editor?.close();
-  await browser?.close();
-});
-
-// The object kinds of this file (the others: controls-walk-objects-b.test.mjs).
-const KINDS = ['a text frame', 'a rotated shape', 'a picture', 'two closed paths', 'a group', 'a chart'];
-
-test('every object menu item and quick toolbar button acts or is disabled: text, shape, picture, paths, group, chart', async (t) => {
-  const { page } = editor;
-  const results = [];
-  for (const context of CONTEXTS.filter((c) => KINDS.includes(c.name))) {
-    const started = Date.now();
-    const table = await page.evaluate((c) => window.__walk.objectControls(c), context);
-    t.diagnostic(`${context.name}: ${table.length} controls in ${Date.now() - started} ms`);
-    results.push(...table);
-  }
-  const failures = failuresOf(results);
-  assert.deepEqual(failures, [], `controls that do nothing:\n${failures.join('\n')}`);
-  const walked = new Set(results.map((r) => r.control.replace(/ on .*/, '')));
-  // Each kind of control met at least once.
-  for (const key of ['menu front', 'menu back', 'menu cropImage', 'menu pathBooleanUnion', 'menu ungroup', 'menu convertTextToCurves',
-    'menu editPathNodes', 'quick editText', 'quick crop', 'quick editChart']) {
-    assert.ok([...walked].some((name) => name.startsWith(key)), `${key} walked`);
-  }
-  assert.deepEqual(editor.errors, []);
+const editor = objectWalk('every object menu item and quick toolbar button acts or is disabled: text, shape, picture, paths, group, chart', {
+  kinds: ['a text frame', 'a rotated shape', 'a picture', 'two closed paths', 'a group', 'a chart'],
+  mustWalk: ['menu front', 'menu back', 'menu cropImage', 'menu pathBooleanUnion', 'menu ungroup', 'menu convertTextToCurves',
+    'menu editPathNodes', 'quick editText', 'quick crop', 'quick editChart'],
 });
 
 test('stacking moves at the back and the front of the order are disabled on the ribbon and in the object menu', async () => {
-  const { page } = editor;
+  const { page } = editor();
   // Words is the backmost object of the slide, Override the frontmost.
   const states = await page.evaluate(async () => {
     const out = {};

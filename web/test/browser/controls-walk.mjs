@@ -72,9 +72,8 @@ function summary(context, results, ms) {
   return `${context}: ${results.length} controls in ${ms} ms${slowest ? `, slowest ${slowest.control} ${slowest.ms} ms` : ''}`;
 }
 
-// One test: every ribbon control of `tabs` ('' is the tab row) acts or is disabled, in every
-// context; every one of them is enabled in some context unless `neverEnabled` says why not.
-export function ribbonWalk(title, { tabs, neverEnabled = {}, excused = {}, least }) {
+// Opens the walk page before the file's tests and closes it after them; answers a getter of the editor.
+export function walkPage() {
   let browser;
   let editor;
   before(async () => {
@@ -85,22 +84,52 @@ export function ribbonWalk(title, { tabs, neverEnabled = {}, excused = {}, least
     await editor?.close();
     await browser?.close();
   });
+  return () => editor;
+}
+
+// Walks the contexts named (or all) with the walk's `kind` ('ribbon' or 'objectControls'); answers
+// the results, after logging each context's figures.
+async function walkContexts(t, editor, kind, { names = null, tabs = [] } = {}) {
+  const results = [];
+  for (const context of CONTEXTS.filter((c) => !names || names.includes(c.name))) {
+    const started = Date.now();
+    const table = await editor.page.evaluate(([k, c, only]) => window.__walk[k](c, { tabs: only }), [kind, context, tabs]);
+    t.diagnostic(summary(context.name, table, Date.now() - started));
+    results.push(...table);
+  }
+  return results;
+}
+
+// One test: every ribbon control of `tabs` ('' is the tab row) acts or is disabled, in every
+// context; every one of them is enabled in some context unless `neverEnabled` says why not.
+export function ribbonWalk(title, { tabs, neverEnabled = {}, excused = {}, least }) {
+  const editor = walkPage();
   test(title, async (t) => {
-    const { page } = editor;
-    const results = [];
-    for (const context of CONTEXTS) {
-      const started = Date.now();
-      const table = await page.evaluate(([c, only]) => window.__walk.ribbon(c, { tabs: only }), [context, tabs]);
-      t.diagnostic(summary(context.name, table, Date.now() - started));
-      results.push(...table);
-    }
+    const results = await walkContexts(t, editor(), 'ribbon', { tabs });
     const failures = failuresOf(results, excused);
     assert.deepEqual(failures, [], `controls that do nothing:\n${failures.join('\n')}`);
+    const { page } = editor();
     const { walked, seenEnabled } = await page.evaluate(() => window.__walk.seen());
     const never = (await page.evaluate((only) => window.__walk.ribbonKeys(only), tabs))
       .filter((key) => !seenEnabled.includes(key) && !neverEnabled[key]);
     assert.deepEqual(never, [], 'ribbon controls no context of the deck enables');
     assert.ok(walked.length >= least, `walked ${walked.length} controls`);
-    assert.deepEqual(editor.errors, []);
+    assert.deepEqual(editor().errors, []);
   });
+}
+
+// One test: every object menu item and quick toolbar button acts or is disabled for the first
+// selected object of each context named; each of `mustWalk` (a key without its object) was pressed.
+// Answers the getter of the editor for the file's further tests.
+export function objectWalk(title, { kinds, mustWalk }) {
+  const editor = walkPage();
+  test(title, async (t) => {
+    const results = await walkContexts(t, editor(), 'objectControls', { names: kinds });
+    const failures = failuresOf(results);
+    assert.deepEqual(failures, [], `controls that do nothing:\n${failures.join('\n')}`);
+    const walked = new Set(results.map((r) => r.control.replace(/ on .*/, '')));
+    assert.deepEqual(mustWalk.filter((key) => !walked.has(key)), [], 'controls the walk never pressed');
+    assert.deepEqual(editor().errors, []);
+  });
+  return editor;
 }
