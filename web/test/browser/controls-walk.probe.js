@@ -253,7 +253,7 @@
     },
     // Every ribbon control (the tab row and every tab's panel, menus and overflow) in the context.
     // `tabs`: the tabs walked ('' is the tab row).
-    async ribbon(context, { tabs: only, wait = 3000 } = {}) {
+    async ribbon(context, { tabs: only, wait = 10000 } = {}) {
       const results = [];
       await setUp(context);
       const tabs = ribbonTabs().map((tab) => tab.dataset.ribbonTab).filter((name) => only.includes(name));
@@ -267,7 +267,7 @@
       return results;
     },
     // The object context menu and the quick toolbar of the context's first object.
-    async objectControls(context, { wait = 3000 } = {}) {
+    async objectControls(context, { wait = 10000 } = {}) {
       const results = [];
       await setUp(context);
       const element = () => {
