@@ -137,24 +137,37 @@ test('a write asked for while a save runs is made when the save ends, and only w
 });
 
 test('triggers: the timer period from the settings, journal changes written once after 250 ms, none when disabled', async () => {
-  const env = page({});
+  let wrote;
+  const writes = [];
+  const env = page({ save: async (payload) => { writes.push(payload); wrote?.(); return { ok: true }; } });
   const periods = [];
   env.global.setInterval = (fn, ms) => { periods.push(ms); return 1; };
   env.global.clearInterval = () => {};
+  // The page's timeouts, run by the test: [ms, callback] for each one pending.
+  const timeouts = new Map();
+  let nextTimeout = 0;
+  env.global.setTimeout = (fn, ms) => { nextTimeout += 1; timeouts.set(nextTimeout, [ms, fn]); return nextTimeout; };
+  env.global.clearTimeout = (id) => timeouts.delete(id);
   env.global.VeskaSettings = { current: () => ({ files: { autosaveIntervalSeconds: 5 } }) };
   state.recoveryReady = true;
   await startRecovery();
   assert.deepEqual(periods, [15000]);
   edit();
   for (let i = 0; i < 3; i += 1) env.global.dispatchEvent(new Event('veska:authorship-journal-change'));
-  await new Promise((resolve) => setTimeout(resolve, 320));
-  assert.equal(env.writes.length, 1);
+  assert.deepEqual([...timeouts.values()].map(([ms]) => ms), [250], 'three changes, one pending write');
+  assert.equal(writes.length, 0, 'nothing written before the delay');
+  const written = new Promise((resolve) => { wrote = resolve; });
+  const [[id, [, fire]]] = timeouts;
+  timeouts.delete(id);
+  fire();
+  await written;
+  assert.equal(writes.length, 1);
 
   env.global.VeskaSettings = { current: () => ({ files: { autosaveRecovery: false } }) };
   await startRecovery();
   env.global.dispatchEvent(new Event('veska:authorship-journal-change'));
-  await new Promise((resolve) => setTimeout(resolve, 320));
-  assert.equal(env.writes.length, 1, 'disabled: the journal no longer triggers writes');
+  assert.equal(timeouts.size, 0, 'disabled: the journal no longer triggers writes');
+  assert.equal(writes.length, 1);
   assert.deepEqual(periods, [15000]);
   stopRecovery();
 });
