@@ -129,9 +129,13 @@ describe('evidence dialog', () => {
 describe('journal and packages in the page', () => {
   test('real key presses count as active work, except inside a dialog', async () => {
     await page.evaluate(() => VeskaAuthorshipJournal.reset({ discardPrevious: true }));
+    // Active time is measured on the page's monotonic clock: each check waits until that clock has
+    // moved on from the last key press, so that counted presses cannot add up to 0 ms.
+    await page.evaluate(() => addEventListener('keydown', () => { window.lastKeyAt = performance.now(); }, true));
+    const clockMovedOn = () => page.waitForFunction(() => performance.now() - window.lastKeyAt >= 2);
     await page.evaluate(() => document.getElementById('other').showModal());
     await page.keyboard.type('ignored');
-    await page.waitForTimeout(30);
+    await clockMovedOn();
     await page.evaluate(() => {
       document.getElementById('other').close();
       VeskaAuthorshipJournal.checkpointActivity();
@@ -139,7 +143,7 @@ describe('journal and packages in the page', () => {
     assert.deepEqual(await page.evaluate(() => VeskaAuthorshipJournal.pending()), []);
     await page.click('#typing');
     await page.keyboard.type('counted');
-    await page.waitForTimeout(30);
+    await clockMovedOn();
     const events = await page.evaluate(() => {
       VeskaAuthorshipJournal.checkpointActivity();
       return VeskaAuthorshipJournal.pending();
