@@ -110,10 +110,13 @@ describe('Animation Pane', () => {
     await page.waitForFunction((id) => getComputedStyle(document.querySelector(`#previewHost .veska-runtime-object[data-object-id="${id}"]`)).visibility === 'visible', b);
     assert.equal(await visibility(a), 'hidden', 'A waits for the next click');
     await pageShot(page, 'animations-player-first-click');
-    // A click while B's group still plays is swallowed: click until A shows.
+    // A click while B's group still plays is swallowed: once B's animation has run out, click
+    // (a painted frame apart) until the group's end is noted and a click shows A.
+    await page.waitForFunction((id) => document.querySelector(`#previewHost .veska-runtime-object[data-object-id="${id}"]`)
+      .getAnimations({ subtree: true }).every((animation) => animation.playState === 'finished'), b);
     for (let attempt = 0; attempt < 40 && await visibility(a) !== 'visible'; attempt += 1) {
       await nextClick();
-      await page.waitForTimeout(250);
+      await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => requestAnimationFrame(resolve)); }));
     }
     assert.equal(await visibility(a), 'visible');
     await page.keyboard.press('Escape');

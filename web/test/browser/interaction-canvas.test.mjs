@@ -35,6 +35,21 @@ async function drag(page, from, to, { steps = 8, keys = [] } = {}) {
   for (const key of keys) await page.keyboard.up(key);
 }
 
+// A click whose press and release carry the given time (ms after `origin`, a Date.now() value): the
+// page reads double presses from the events' own time stamps, so spacing needs no wall-clock wait.
+async function clickAt(page, point, origin, ms) {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    const timestamp = (origin + ms) / 1000;
+    await cdp.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: point.x, y: point.y, timestamp });
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await cdp.send('Input.dispatchMouseEvent', { type, x: point.x, y: point.y, button: 'left', clickCount: 1, timestamp });
+    }
+  } finally {
+    await cdp.detach();
+  }
+}
+
 const centre = async (locator) => {
   const r = await locator.boundingBox();
   return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
@@ -126,22 +141,18 @@ test('two presses open the text editor only within 500 ms and 10 px', async () =
   const editing = () => page.evaluate(() => Boolean(window.__interactionTest.state.inlineTextEditId));
   try {
     const t = await editor.box('T');
-    await page.mouse.click(t.cx, t.cy);
-    await page.waitForTimeout(600);
-    await page.mouse.click(t.cx, t.cy);
-    assert.equal(await editing(), false, '600 ms apart');
-    await page.waitForTimeout(600);
-    await page.mouse.click(t.cx, t.cy);
-    await page.waitForTimeout(80);
-    await page.mouse.click(t.cx + 12, t.cy);
+    const origin = Date.now();
+    const at = (ms, dx = 0) => clickAt(page, { x: t.cx + dx, y: t.cy }, origin, ms);
+    await at(0);
+    await at(510);
+    assert.equal(await editing(), false, '510 ms apart');
+    await at(1100);
+    await at(1180, 12);
     assert.equal(await editing(), false, '12 px apart');
-    await page.waitForTimeout(600);
-    await page.mouse.click(t.cx, t.cy);
-    // Well inside the limit even on a busy machine: a click is several round trips on its own.
-    await page.waitForTimeout(50);
-    await page.mouse.click(t.cx + 5, t.cy);
+    await at(1800);
+    await at(2290, 5);
     await page.waitForFunction(() => document.activeElement?.classList.contains('inline-text-editing'));
-    assert.equal(await editing(), true, 'close in time and 5 px apart');
+    assert.equal(await editing(), true, '490 ms and 5 px apart');
   } finally {
     await editor.close();
   }
@@ -175,8 +186,8 @@ test('a formula resized by its right handle from 200 to 300 px takes font size 6
   const { page } = editor;
   try {
     const f = await editor.box('F');
-    await page.mouse.click(f.cx, f.cy);
-    await page.waitForTimeout(600);
+    // Selected by a click long before the drag, which must not be taken as a double press.
+    await clickAt(page, { x: f.cx, y: f.cy }, Date.now(), -5000);
     const handle = await centre(page.locator('#canvas .blend-selection-box .resize-handle.e'));
     await drag(page, handle, { x: handle.x + 100, y: handle.y + 30 });
     const formula = await editor.object('F');
