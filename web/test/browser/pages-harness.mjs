@@ -53,14 +53,28 @@ export async function newTab(h, { init, initArg, clock = false } = {}) {
     // the browser's own favicon request is no page error
     if (message.type() === 'error' && !/\/favicon\.ico$/.test(message.location().url || '')) errors.push(message.text());
   });
+  const alertWaiters = [];
   page.on('dialog', (dialog) => {
     alerts.push(dialog.message());
     dialog.dismiss().catch(() => {});
+    for (const wake of alertWaiters.splice(0)) wake();
   });
   if (clock) await page.clock.install({ time: new Date('2025-01-01T00:00:00Z') });
   if (init) await page.addInitScript(init, initArg);
-  return { page, errors, alerts };
+  // Resolves once `count` dialogs have been shown.
+  const untilAlerts = async (count = 1) => {
+    while (alerts.length < count) await new Promise((wake) => { alertWaiters.push(wake); });
+  };
+  return { page, errors, alerts, untilAlerts };
 }
+
+// Resolves after one task turn of the page: whatever an earlier input or call started with
+// promises alone (no timers, no network) has run by then.
+export const pageTurn = (page) => page.evaluate(() => new Promise((resolve) => {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => resolve();
+  channel.port2.postMessage(null);
+}));
 
 // Init script: a page-level `veskaDesktop` whose members answer from `setup.answers` (name ->
 // {result} | {error} | [answers in turn]) and record their calls in window.desktopLog; the members

@@ -8,7 +8,7 @@ import { after, before, test } from 'node:test';
 import * as esbuild from 'esbuild';
 import { pngDataUrl } from '../player/deck.mjs';
 import { REPO_ROOT } from '../support/server.mjs';
-import { fakeDesktop, newTab, openPages } from './pages-harness.mjs';
+import { fakeDesktop, newTab, openPages, pageTurn } from './pages-harness.mjs';
 
 const COVER = pngDataUrl(8, 8, () => [245, 132, 11, 255]);
 
@@ -101,7 +101,7 @@ test('without a mode or a desktop object the page stays on its empty screen', as
   const { page, errors, alerts } = await open(t, '/viewer/index.html');
   await page.waitForFunction(() => document.querySelector('#openButton svg'));
   await page.click('#openButton');
-  await page.waitForTimeout(100);
+  await pageTurn(page);
   assert.deepEqual([await shown(page, 'viewerEmpty'), await shown(page, 'viewerControls'), await page.title()], [true, false, 'Veska Orvane']);
   assert.equal(await page.evaluate(() => document.documentElement.className), '');
   assert.deepEqual([errors, alerts], [[], []]);
@@ -144,7 +144,8 @@ test('record mode: the recording payload, forced settings, the recording hooks a
 
   const refused = await open(t, '/viewer/index.html?record=1', { answers: { getRecordingData: { error: 'Wrong recording window.' } } });
   await refused.page.waitForFunction(() => window.desktopLog.length === 1);
-  await refused.page.waitForTimeout(50);
+  await refused.untilAlerts(1);
+  await pageTurn(refused.page);
   assert.deepEqual(refused.alerts, ['Project could not be opened.']);
   assert.deepEqual([await shown(refused.page, 'viewerEmpty'), await shown(refused.page, 'openButton')], [true, false]);
   assert.deepEqual([...errors, ...plain.errors, ...refused.errors], []);
@@ -177,7 +178,8 @@ test('playback mode in a frame takes the parent hand-off; its forced settings wi
 
   const missing = await open(t, '/viewer/index.html?playback=1', { answers: { getRecordingPlaybackData: { result: { project: deck() } } } });
   await missing.page.waitForFunction(() => window.desktopLog.length === 1);
-  await missing.page.waitForTimeout(50);
+  await missing.untilAlerts(1);
+  await pageTurn(missing.page);
   assert.deepEqual(missing.alerts, ['Recorded presentation data is unavailable.']);
   assert.deepEqual(tab.errors, []);
 });
@@ -298,7 +300,8 @@ test('resume keys: a stale save falls back to the older key; other restart behav
   const cleared = await seeded(other, [['veskaOrvaneProgress:deck-1', '{"currentSlideId":"three"}'], ['veskaOrvaneResume:deck-1', 'two']]);
   assert.equal(await cleared.textContent('.runtime-counter'), '1 / 3');
   await cleared.keyboard.press('ArrowRight');
-  await cleared.waitForTimeout(100);
+  await cleared.waitForFunction(() => document.querySelector('.runtime-counter').textContent === '2 / 3');
+  await pageTurn(cleared);
   assert.deepEqual(await cleared.evaluate(() => Object.keys(localStorage).filter((k) => k.includes('deck-1'))), []);
 });
 
@@ -322,6 +325,18 @@ test('a newer showing abandons one that is still preloading', async (t) => {
     let turn = 0;
     window.veskaDesktop.openProjectPath = async () => ({ data: [a, b][turn++] });
   }, [slow, fast]);
+  // The abandoned showing's picture ends with an error once released: counted here.
+  await tab.page.evaluate(() => {
+    const Native = window.Image;
+    window.imagesEnded = 0;
+    window.Image = class extends Native {
+      constructor(...args) {
+        super(...args);
+        this.addEventListener('error', () => { window.imagesEnded += 1; });
+        this.addEventListener('load', () => { window.imagesEnded += 1; });
+      }
+    };
+  });
   await tab.page.evaluate(() => { window.desktopListeners.onOpenProjectPath('slow.vorxe'); });
   await tab.page.waitForSelector('#viewerLoading:not(.hidden)');
   assert.equal(await tab.page.textContent('#loadingTitle'), 'Slow');
@@ -329,7 +344,8 @@ test('a newer showing abandons one that is still preloading', async (t) => {
   await playerReady(tab.page);
   assert.equal(await tab.page.title(), 'Fast');
   release();
-  await tab.page.waitForTimeout(200);
+  await tab.page.waitForFunction(() => window.imagesEnded >= 1);
+  await pageTurn(tab.page);
   assert.deepEqual([await shown(tab.page, 'viewerStartScreen'), await tab.page.title()], [false, 'Fast']);
   assert.equal(await tab.page.evaluate(() => document.querySelectorAll('.veska-runtime').length), 1);
 });
