@@ -3,7 +3,7 @@
 // the host and slides shown only when the host reports them, keys, the slide menu and the timer.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { fakeDesktop, newTab, openPages } from './pages-harness.mjs';
+import { fakeDesktop, newTab, openPages, pageTurn } from './pages-harness.mjs';
 
 const slide = (id, name, notes, extra = {}) => ({
   id, name, notesText: notes, transition: { type: 'zoom', duration: 1 }, autoAdvance: 2,
@@ -40,7 +40,7 @@ async function openPresenter(t, data, extra = {}) {
   await tab.page.clock.pauseAt(new Date('2025-01-01T09:00:00Z'));
   await tab.page.goto(h.server.url('/presenter/index.html'));
   await tab.page.waitForFunction(() => window.desktopLog.some(([name]) => name === 'focusPresenter' || name === 'openPreviewWindow'));
-  await tab.page.waitForTimeout(50);
+  await pageTurn(tab.page);
   return tab;
 }
 
@@ -159,7 +159,7 @@ test('a start slide that names no slide starts at the first; without data the pa
   t.after(() => tab.page.close());
   await tab.page.goto(h.server.url('/presenter/index.html'));
   await tab.page.waitForFunction(() => window.desktopLog.length === 1);
-  await tab.page.waitForTimeout(100);
+  await pageTurn(tab.page);
   assert.deepEqual(await view(tab.page), {
     title: 'Veska Orvane', counter: '1 / 1', notes: '', select: '', current: [], next: [], end: false, prev: false, nextDisabled: false,
   });

@@ -328,8 +328,17 @@ test('stage scaling: fit, own size, hidden host', async () => {
   await page.evaluate(() => window.player.refreshLayout());
   await page.clock.runFor(200);
   assert.deepEqual(await scale(), ['scale(0.5)', '640px'], 'a hidden host keeps the previous scale');
-  await page.evaluate(() => { document.getElementById('host').style.cssText = 'position:absolute;left:0;top:0;width:320px;height:400px'; });
-  await page.waitForTimeout(50); // the size observer reports on the next rendering step
+  // The player's size observer reports on the next rendering step; one made after it reports after it.
+  await page.evaluate(() => new Promise((resolve) => {
+    const host = document.getElementById('host');
+    const observer = new ResizeObserver((entries) => {
+      if (!entries.some((entry) => entry.contentRect.width === 320)) return;
+      observer.disconnect();
+      resolve();
+    });
+    observer.observe(host);
+    host.style.cssText = 'position:absolute;left:0;top:0;width:320px;height:400px';
+  }));
   await page.clock.runFor(100);
   assert.deepEqual(await scale(), ['scale(0.25)', '320px']);
 });
