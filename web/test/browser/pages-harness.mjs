@@ -6,6 +6,8 @@ import path from 'node:path';
 import { generate } from '../../generators/icons.mjs';
 import { engineRuntimeScript, RUNTIME_PATH } from '../player-anim/engine.mjs';
 import { launchBrowser } from '../support/browser.mjs';
+
+export { pageTurn } from '../support/browser.mjs';
 import { bundleServed, REPO_ROOT, startServer } from '../support/server.mjs';
 
 const APP = path.join(REPO_ROOT, 'web', 'app');
@@ -68,13 +70,6 @@ export async function newTab(h, { init, initArg, clock = false } = {}) {
   return { page, errors, alerts, untilAlerts };
 }
 
-// Resolves after one task turn of the page: whatever an earlier input or call started with
-// promises alone (no timers, no network) has run by then.
-export const pageTurn = (page) => page.evaluate(() => new Promise((resolve) => {
-  const channel = new MessageChannel();
-  channel.port1.onmessage = () => resolve();
-  channel.port2.postMessage(null);
-}));
 
 // Init script: a page-level `veskaDesktop` whose members answer from `setup.answers` (name ->
 // {result} | {error} | [answers in turn]) and record their calls in window.desktopLog; the members

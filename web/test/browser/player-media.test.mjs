@@ -7,7 +7,7 @@ import { after, before, test } from 'node:test';
 import { generate } from '../../generators/icons.mjs';
 import { PLAYER_SCRIPTS, playerPageHtml } from '../player/harness.mjs';
 import { engineRuntimeScript, mediaProbeScript, RUNTIME_PATH, wavDataUrl } from '../player-anim/engine.mjs';
-import { launchBrowser } from '../support/browser.mjs';
+import { launchBrowser, pageTurn } from '../support/browser.mjs';
 import { bundleServed, REPO_ROOT, startServer } from '../support/server.mjs';
 
 const WAV12 = wavDataUrl(12);
@@ -99,8 +99,12 @@ test('a trimmed segment plays from its start, stops once at its end and restarts
   })()`);
   assert.deepEqual(facts, { time: 5, rate: 4, loop: false, text: '0:00 / 0:05', seek: ['5', '10'] });
   await page.click('[data-object-id="seg"] .runtime-audio-toggle');
-  await until(() => window.endedCount >= 1);
-  await page.waitForTimeout(400);
+  // Stopped once at the end: the control shows Play over a full bar (a restart would never get there).
+  await until(() => {
+    const p = window.mediaOf('seg').parentElement;
+    return window.endedCount >= 1 && window.mediaOf('seg').paused
+      && p.querySelector('.runtime-audio-toggle').getAttribute('aria-label') === 'Play' && p.style.getPropertyValue('--audio-progress') === '100%';
+  });
   const end = await page.evaluate(`(() => {
     const a = ${el('seg')};
     const p = a.parentElement;
@@ -248,7 +252,7 @@ test('object URLs of embedded media are released when their slide is left and wh
     window.player = VeskaPresentationRuntime.mount(document.getElementById('host'), deck, { customVideoPlayer: true });
     window.player.destroy();
   }, DECK);
-  await page.waitForTimeout(300);
+  await pageTurn(page); // the conversions run on promises alone
   const after = await page.evaluate(() => [...window.urlLog.made.keys()].filter((url) => !window.urlLog.revoked.has(url)).length);
   assert.equal(after, 0);
   assert.equal(await page.evaluate(() => window.urlLog.made.size), before);

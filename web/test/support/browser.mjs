@@ -56,3 +56,11 @@ export async function launchBrowser({ args = [], ...options } = {}) {
     },
   };
 }
+
+// Resolves after one task turn of the page: whatever an earlier input or call started with
+// promises alone (no timers, no network) has run by then. A barrier for checks that nothing happened.
+export const pageTurn = (page) => page.evaluate(() => new Promise((resolve) => {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => resolve();
+  channel.port2.postMessage(null);
+}));
