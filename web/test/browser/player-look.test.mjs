@@ -62,7 +62,9 @@ test('every slide builds every object with its content, without errors', async (
     }
     if (SHOTS) {
       await mkdir(SHOTS, { recursive: true });
-      await h.page.waitForTimeout(600);
+      // Pictures decoded, fonts loaded and two frames painted since.
+      await h.page.evaluate(() => Promise.all([document.fonts.ready, ...[...document.images].map((image) => image.decode().catch(() => {}))])
+        .then(() => new Promise((resolve) => { requestAnimationFrame(() => requestAnimationFrame(resolve)); })));
       await h.page.screenshot({ path: path.join(SHOTS, `player-slide-${i + 1}.png`) });
     }
   }
