@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launchBrowser } from '../support/browser.mjs';
 import { installFakeShell } from '../support/fake-shell.mjs';
+import { wavDataUrl } from '../player-anim/engine.mjs';
 import { startServer } from '../support/server.mjs';
 import { pageShot } from '../support/shots.mjs';
 
@@ -32,8 +33,10 @@ const deck = () => ({
   })),
 });
 
-async function openPage(url, table, label) {
+async function openPage(url, table, label, { clock = false } = {}) {
   const page = await browser.newPage();
+  // The page's clock runs on its own but can be moved on at once (page.clock.fastForward).
+  if (clock) await page.clock.install();
   await page.setViewportSize({ width: 1152, height: 720 });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -54,7 +57,7 @@ test('record mode: a take is recorded, uploaded in order, previewed and committe
     begin_recording_take: { result: null },
     append_recording_chunk: { result: true },
     commit_recording_take: { result: { id: 'take-9' } },
-  }, 'orvane-recording');
+  }, 'orvane-recording', { clock: true });
   try {
     const start = page.locator('#viewerStartRecording');
     await start.waitFor({ state: 'visible' });
@@ -68,16 +71,16 @@ test('record mode: a take is recorded, uploaded in order, previewed and committe
     await page.locator('#desktopRecordingToolbar').waitFor({ state: 'visible', timeout: 20000 });
     assert.deepEqual(await calls(page, 'begin_recording_take'), [{}]);
     await page.keyboard.press('ArrowRight');
-    await page.waitForTimeout(1500);
+    // The slide change is in the take's timeline once the second slide shows.
+    await page.waitForFunction(() => document.querySelector('.veska-runtime')?.textContent.includes('Slide two'));
     await pageShot(page, 'recording-window-recording');
     // Pause, then stop while paused: the pause is left out of the duration.
     await page.click('[data-recording-command="pause"]');
     await page.waitForFunction(() => document.querySelector('[data-recording-pause]').textContent === 'Resume');
     assert.equal(await page.locator('[data-recording-pause]').getAttribute('data-recording-command'), 'resume');
-    const pausedAt = Date.now();
-    await page.waitForTimeout(1500);
+    const pausedFor = 1500;
+    await page.clock.fastForward(pausedFor);
     await page.click('[data-recording-command="stop"]');
-    const pausedFor = Date.now() - pausedAt;
     await page.locator('#recordingResult').waitFor({ state: 'visible', timeout: 20000 });
     assert.equal(await page.locator('#recordingResultTitle').textContent(), 'Recording complete');
     assert.match(await page.locator('#recordingResultMeta').textContent(), /^00:0\d · 1 MB$/);
@@ -105,7 +108,7 @@ test('record mode: a take is recorded, uploaded in order, previewed and committe
     assert.ok(details.durationMs > 0);
     const started = Date.parse(details.createdAt);
     const stopped = details.events.find((event) => event.type === 'stopped');
-    assert.ok(Date.parse(stopped.time) - started - details.durationMs >= Math.min(pausedFor, 1500) - 100);
+    assert.ok(Date.parse(stopped.time) - started - details.durationMs >= pausedFor - 100);
     assert.equal(stopped.elapsedMs, details.durationMs);
     assert.equal(details.createdAt, details.summary.startedAt);
     assert.deepEqual(details.timeline.map((entry) => [entry.index, entry.slideId, entry.slideName]),
@@ -145,23 +148,13 @@ test('record mode: no device chosen fails the start and re-enables it; Cancel cl
 const PARENT_SCRIPT = `
   window.closeCount = 0;
   (async () => {
-    const stream = new MediaStream();
-    const media = await navigator.mediaDevices.getUserMedia({ audio: true });
-    for (const track of media.getAudioTracks()) stream.addTrack(track);
-    const recorder = new MediaRecorder(stream, { mimeType: 'audio/webm' });
-    const parts = [];
-    recorder.ondataavailable = (event) => parts.push(event.data);
-    const stopped = new Promise((resolve) => { recorder.onstop = resolve; });
-    recorder.start();
-    await new Promise((resolve) => setTimeout(resolve, 3200));
-    recorder.stop();
-    await stopped;
-    const blob = new Blob(parts, { type: 'audio/webm' });
+    // One second of sound made beforehand: the take's media without recording it in real time.
+    const blob = await (await fetch('/test/take.wav')).blob();
     window.VeskaOrvaneEmbeddedPlayback = {
       payload: { project: window.deck, recording: {
-        mode: 'camera-overlay', camera: false, microphone: true, durationMs: 3000, size: blob.size,
+        mode: 'camera-overlay', camera: false, microphone: true, durationMs: 1000, size: blob.size,
         sourceUrl: URL.createObjectURL(blob), startAtMs: 0,
-        timeline: [{ elapsedMs: 0, index: 0, slideId: 'one' }, { elapsedMs: 900, index: 1, slideId: 'two' }, { elapsedMs: 1800, index: 2, slideId: 'three' }],
+        timeline: [{ elapsedMs: 0, index: 0, slideId: 'one' }, { elapsedMs: 300, index: 1, slideId: 'two' }, { elapsedMs: 600, index: 2, slideId: 'three' }],
         events: [],
       } },
       close: () => { window.closeCount += 1; },
@@ -179,6 +172,7 @@ test('playback mode plays a take and the player follows its timeline', async () 
     [url]: '<!doctype html><html><body><script src="/test/deck.js"></script><script src="/test/parent.js"></script></body></html>',
     '/test/deck.js': `window.deck = ${JSON.stringify(deck())};`,
     '/test/parent.js': PARENT_SCRIPT,
+    '/test/take.wav': Buffer.from(wavDataUrl(1).split(',')[1], 'base64'),
   };
   const local = await startServer({ files });
   const page = await browser.newPage();
@@ -189,7 +183,7 @@ test('playback mode plays a take and the player follows its timeline', async () 
     const frame = await (await page.waitForSelector('iframe', { timeout: 20000 })).contentFrame();
     const startButton = frame.locator('#recordedPlaybackStartButton');
     await startButton.waitFor({ state: 'visible', timeout: 20000 });
-    assert.equal(await frame.locator('#recordedPlaybackStartMeta').textContent(), '00:03 · microphone');
+    assert.equal(await frame.locator('#recordedPlaybackStartMeta').textContent(), '00:01 · microphone');
     await startButton.click();
     await frame.waitForFunction(() => {
       const root = document.querySelector('#viewerHost .veska-runtime');
