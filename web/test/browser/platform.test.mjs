@@ -57,7 +57,7 @@ after(async () => {
 });
 
 // A fresh server per test, so every test has an origin (and storage) of its own.
-async function openPage(t, { path = '/editor/host.html', html = page(EDITOR_SCRIPTS), shell, init } = {}) {
+async function openPage(t, { path = '/editor/host.html', html = page(EDITOR_SCRIPTS), shell, init, clock = false } = {}) {
   const server = await startServer({ files: { ...bundles, ...FIXTURES, [path.split('?')[0]]: html } });
   const tab = await browser.newPage();
   const errors = [];
@@ -70,6 +70,7 @@ async function openPage(t, { path = '/editor/host.html', html = page(EDITOR_SCRI
   });
   if (init) await tab.addInitScript(init);
   if (shell) await installFakeShell(tab, shell.table, shell.options);
+  if (clock) await tab.clock.install();
   t.after(async () => {
     await tab.close();
     await server.close();
@@ -186,21 +187,21 @@ const SPLASH_BODY = '<button type="button" data-slides-command="file-new">New</b
 const SPLASH_PAGE = page(['/test/ribbon.js', `${JS}/orvane-splash-startup.js`], SPLASH_BODY);
 
 test('pembrixStart=open clicks File Open once it is enabled and drops the parameter', async (t) => {
-  const { tab } = await openPage(t, { path: '/editor/splash.html?x=1&pembrixStart=open&enableAfter=900#slide-2', html: SPLASH_PAGE });
-  await tab.waitForFunction(() => window.__clicks.length > 0, null, { timeout: 5000 });
-  await tab.waitForTimeout(300);
+  const { tab } = await openPage(t, { path: '/editor/splash.html?x=1&pembrixStart=open&enableAfter=900#slide-2', html: SPLASH_PAGE, clock: true });
+  // Every try the page makes (the first after 650 ms, then each 100 ms for 5 s), at once.
+  await tab.clock.runFor(6000);
   const state = await tab.evaluate(() => ({ clicks: window.__clicks, search: location.search, hash: location.hash }));
   assert.deepEqual(state, { clicks: ['file-open'], search: '?x=1&enableAfter=900', hash: '#slide-2' });
 });
 
 test('pembrixStart=new clicks File New; other values do nothing', async (t) => {
-  const { tab } = await openPage(t, { path: '/editor/splash.html?pembrixStart=new', html: SPLASH_PAGE });
-  await tab.waitForFunction(() => window.__clicks.length > 0, null, { timeout: 5000 });
+  const { tab } = await openPage(t, { path: '/editor/splash.html?pembrixStart=new', html: SPLASH_PAGE, clock: true });
+  await tab.clock.runFor(6000);
   assert.deepEqual(await tab.evaluate(() => [window.__clicks, location.search]), [['file-new'], '']);
 
-  const other = await openPage(t, { path: '/editor/splash.html?pembrixStart=print', html: SPLASH_PAGE });
+  const other = await openPage(t, { path: '/editor/splash.html?pembrixStart=print', html: SPLASH_PAGE, clock: true });
   await other.tab.evaluate(() => document.querySelector('[data-slides-command="file-open"]').removeAttribute('disabled'));
-  await other.tab.waitForTimeout(1000);
+  await other.tab.clock.runFor(6000);
   assert.deepEqual(await other.tab.evaluate(() => [window.__clicks, location.search]), [[], '?pembrixStart=print']);
 });
 
@@ -215,9 +216,9 @@ test('desktop mode: a committed take plays in the overlay, and Escape closes it'
       };
     },
   });
+  await tab.evaluate(() => window.veskaDesktop.startPresentationRecording({ metadata: { id: 'p-1' }, slides: [] }, {}));
+  await tab.waitForFunction(() => window.__fakeShell.listenerCount('veska-recording-committed') > 0);
   const opened = await tab.evaluate(async () => {
-    await window.veskaDesktop.startPresentationRecording({ metadata: { id: 'p-1' }, slides: [] }, {});
-    await new Promise((resolve) => setTimeout(resolve, 10));
     window.__fakeShell.emit('veska-recording-committed', { id: 't-1', mimeType: 'video/webm', mode: 'camera-overlay', camera: true });
     const shown = await window.veskaDesktop.playRecording({ slides: [] }, { startAtMs: 1500 });
     const handoff = window.VeskaOrvaneEmbeddedPlayback;
