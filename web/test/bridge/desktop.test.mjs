@@ -131,14 +131,20 @@ test('a failing close question is logged and the next request asks again', async
   assert.equal(global.logged.length, 2);
 });
 
-test('ending the close subscription before the shell confirmed it still ends it', async () => {
+test('ending the close subscription before the shell confirmed it still ends it', async (t) => {
+  // The shell confirms a subscription 5 ms after it was asked, on the test's clock.
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  const confirmed = async () => {
+    t.mock.timers.tick(5);
+    await new Promise(setImmediate); // the confirmation is taken
+  };
   const { api, control } = desktop({ listenDelay: 5 });
   const off = api.onRequestSaveAndClose(async () => {});
   off();
-  await new Promise((resolve) => setTimeout(resolve, 20));
+  await confirmed();
   assert.equal(control.listenerCount('veska-dirty-close'), 0);
   const kept = api.onRequestSaveAndClose(async () => {});
-  await new Promise((resolve) => setTimeout(resolve, 20));
+  await confirmed();
   assert.equal(control.listenerCount('veska-dirty-close'), 1);
   kept();
   kept();

@@ -44,7 +44,7 @@ async function waitForClipboardHtml(page, fragment) {
   for (const until = Date.now() + 20000; Date.now() < until;) {
     seen = await systemClipboard(page).catch(() => null);
     if (seen && seen.html.includes(fragment) && seen.text) return seen;
-    await new Promise((resolve) => { setTimeout(resolve, 100); });
+    await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => resolve()); })); // read again next frame
   }
   assert.fail(`the clipboard never held ${fragment} with text; last seen ${JSON.stringify(seen)}`);
 }
