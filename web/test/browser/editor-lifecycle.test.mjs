@@ -15,6 +15,9 @@ import { createPackageCore } from '../../lib/package/core.js';
 import { createPackageBrowser } from '../../lib/package/package-browser.js';
 import { ORVANE, webIdentity } from '../package/helpers.mjs';
 
+// Two painted frames: the start's last step (run on the next frame) is done.
+const painted = (page) => page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => requestAnimationFrame(() => resolve())); }));
+
 const SPKI = '-----BEGIN PUBLIC KEY-----\nMCowBQYDK2VwAyEAdGVzdC1rZXktZm9yLXRoZS1mYWtlLXNoZWxsLTAwMDA=\n-----END PUBLIC KEY-----\n';
 const SIGNER = createHash('sha256').update(SPKI).digest('hex').slice(0, 24);
 const EVIDENCE = {
@@ -279,7 +282,7 @@ describe('desktop mode', () => {
       }));
       await page.goto(editor.server.url('/editor/index-pembrix.html?splashBackground=1'));
       await page.waitForFunction(() => document.documentElement.dataset.veskaEditorReady === '1');
-      await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => setTimeout(resolve, 50)); }));
+      await painted(page);
       assert.deepEqual(asked, []);
       assert.equal((await shellCalls(page, 'launch_project')).length, 0);
       assert.equal((await snapshot(page)).slides.length, 1);
@@ -323,7 +326,7 @@ describe('desktop mode', () => {
     const blank = await openEditor(browser, { shell: {} });
     try {
       const { page } = blank;
-      await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => setTimeout(resolve, 50)); }));
+      await painted(page);
       assert.deepEqual(await loaded(page), [], 'nothing at start');
       await page.evaluate(() => window.VeskaSlidesEditor.insertObject('formula'));
       await page.waitForSelector('.formula-editor-preview math');

@@ -1,135 +1,27 @@
-// The "Record media" dialog in Chromium with its fake camera and microphone, in desktop mode with
-// the fake shell: chunks streamed with append_asset_capture_chunk, the native encode, the clip read
-// back in slices, review and trim, and the clip stored and inserted; an encoder failure, closing
-// while recording, and the screen / window type. The recording-media module is replaced by a
-// small stand-in that emits raw "audio" and "video" chunks.
+// The "Record media" dialog recording in desktop mode with the fake shell: chunks streamed with
+// append_asset_capture_chunk, the native encode, the clip read back in slices, review and trim, and
+// the clip stored and inserted; raw PCM and JPEG frames from the page's own recording-media module;
+// an encoder failure and closing while recording. The setup side of the dialog (devices, types,
+// failed starts) and web mode: media-recorder-setup.test.mjs.
 // Needs the built tree: node web/build.mjs, and /usr/bin/ffmpeg to make the encoded fixture clip.
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import os from 'node:os';
-import path from 'node:path';
-import { promisify } from 'node:util';
 import { after, before, describe, test } from 'node:test';
-import { launchBrowser } from '../support/browser.mjs';
-import { openEditor, shellCalls } from './editor-harness.mjs';
+import { shellCalls } from './editor-harness.mjs';
+import {
+  captureShell, fixtureClip, openRecorder, recordSomeChunks, recorderBrowser, setRange, SLICE, status, statusIs, visible,
+} from './media-recorder-harness.mjs';
 import { pageShot } from '../support/shots.mjs';
 
-const SLICE = 262144;
 let browser;
 let clip = null;
-let folder;
 
 before(async () => {
-  browser = await launchBrowser({ args: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'] });
-  folder = await mkdtemp(path.join(os.tmpdir(), 'veska-media-'));
-  const file = path.join(folder, 'clip.webm');
-  try {
-    // Two seconds of noisy video with sound: large enough to need several read-back slices.
-    await promisify(execFile)('/usr/bin/ffmpeg', ['-nostdin', '-hide_banner', '-loglevel', 'error', '-y',
-      '-f', 'lavfi', '-i', 'testsrc=size=320x180:rate=10', '-f', 'lavfi', '-i', 'sine=frequency=440:sample_rate=48000',
-      '-t', '2', '-vf', 'noise=alls=80:allf=t', '-c:v', 'libvpx', '-b:v', '2M', '-crf', '4', '-c:a', 'libopus', '-f', 'webm', file]);
-    clip = await readFile(file);
-  } catch {
-    clip = null;
-  }
+  [browser, clip] = await Promise.all([recorderBrowser(), fixtureClip()]);
 });
 
 after(async () => {
   await browser?.close();
-  await rm(folder, { recursive: true, force: true });
 });
-
-// Stand-in for the recording-media module (kept even if the page loads the real one).
-function installFakeRecordingMedia() {
-  const fake = {
-    createCaptureRecorder(stream, { cameraVideo, audioContext }) {
-      if (window.__captureFails) throw new Error('Camera frame capture is unavailable.');
-      const hasVideo = stream.getVideoTracks().length > 0;
-      const hasAudio = stream.getAudioTracks().length > 0;
-      const recorder = new EventTarget();
-      recorder.state = 'inactive';
-      recorder.mimeType = hasVideo ? 'video/mp4' : 'audio/wav';
-      let timer = 0;
-      const emit = (track, bytes) => {
-        const event = new Event('dataavailable');
-        event.track = track;
-        event.data = new Blob([new Uint8Array(bytes)]);
-        recorder.dispatchEvent(event);
-      };
-      const tick = () => {
-        if (recorder.state !== 'recording') return;
-        if (hasAudio) emit('audio', [1, 0, 2, 0]);
-        if (hasVideo) emit('video', [0xff, 0xd8, 0xff, 0xd9]);
-      };
-      recorder.start = () => {
-        if (hasAudio && (!audioContext || audioContext.state !== 'running')) throw new Error('Microphone audio processing could not be started.');
-        window.__captureStart = { cameraVideo: cameraVideo && cameraVideo.id, audioState: audioContext && audioContext.state };
-        recorder.state = 'recording';
-        tick();
-        timer = setInterval(tick, 100);
-      };
-      recorder.pause = () => { recorder.state = 'paused'; };
-      recorder.resume = () => { recorder.state = 'recording'; };
-      recorder.stop = () => {
-        clearInterval(timer);
-        recorder.state = 'inactive';
-        recorder.dispatchEvent(new Event('stop'));
-      };
-      return { recorder, mimeType: recorder.mimeType, capture: { frameRate: 10, sampleRate: hasAudio ? audioContext.sampleRate : 0 } };
-    },
-    async createRecorder(stream, options) {
-      window.__createRecorder = options;
-      if (window.__noRecorder) return null;
-      const recorder = new MediaRecorder(stream);
-      return { recorder, mimeType: recorder.mimeType };
-    },
-    extensionForMime: (type) => ({ 'video/webm': 'webm', 'audio/wav': 'wav' }[String(type || '').split(';')[0].trim().toLowerCase()] || 'webm'),
-    async identify(blob) { return { blob, type: blob.type, extension: 'webm' }; },
-  };
-  Object.defineProperty(window, 'VeskaOrvaneRecordingMedia', { configurable: true, get: () => fake, set: () => {} });
-}
-
-function captureShell(encode, reads = []) {
-  return {
-    allow_recording_setup: { result: null },
-    begin_asset_capture: { result: null },
-    append_asset_capture_chunk: { result: true },
-    encode_asset_capture: encode,
-    read_asset_capture_chunk: reads.length ? reads : { result: '' },
-    discard_asset_capture: { result: null },
-  };
-}
-
-async function openRecorder(shell = null, { fake = true } = {}) {
-  const editor = await openEditor(browser, { shell, init: fake ? installFakeRecordingMedia : null });
-  const { page } = editor;
-  await page.click('.veska-slides-ribbon [data-ribbon-tab="insert"]');
-  await page.click('.veska-slides-ribbon [data-slides-command="record-media"]');
-  await page.waitForSelector('#assetRecorderDialog:not([hidden])');
-  await page.waitForFunction(() => document.getElementById('assetRecorderStatus').textContent === 'Ready to record.', null, { timeout: 60000 });
-  return editor;
-}
-
-const status = (page) => page.textContent('#assetRecorderStatus');
-const statusIs = (page, text) => page.waitForFunction((want) => document.getElementById('assetRecorderStatus').textContent === want, text, { timeout: 60000 });
-const visible = (page, id) => page.isVisible(`#${id}`);
-
-async function recordSomeChunks(page) {
-  await page.click('#startAssetRecordingButton');
-  await statusIs(page, 'Recording…');
-  await page.waitForFunction(() => {
-    const tracks = window.__fakeShell.calls.filter((c) => c.name === 'append_asset_capture_chunk').map((c) => c.args.track);
-    return tracks.filter((t) => t === 'audio').length >= 3 && tracks.filter((t) => t === 'video').length >= 3;
-  }, null, { timeout: 60000 });
-}
-
-async function setRange(page, id, value) {
-  await page.$eval(`#${id}`, (input, v) => {
-    input.value = String(v);
-    input.dispatchEvent(new Event('input', { bubbles: true }));
-  }, value);
-}
 
 describe('Record media dialog (desktop program)', () => {
   test('streams chunks, encodes, reads back in slices, reviews, trims and inserts the clip', async (t) => {
@@ -140,7 +32,7 @@ describe('Record media dialog (desktop program)', () => {
     const slices = [];
     for (let offset = 0; offset < clip.length; offset += SLICE) slices.push({ result: clip.subarray(offset, offset + SLICE).toString('base64') });
     assert.ok(slices.length >= 2, 'the fixture needs several slices');
-    const editor = await openRecorder(captureShell({ result: { mimeType: 'video/webm', size: clip.length } }, slices));
+    const editor = await openRecorder(browser, captureShell({ result: { mimeType: 'video/webm', size: clip.length } }, slices));
     t.after(() => editor.close());
     const { page } = editor;
 
@@ -193,8 +85,10 @@ describe('Record media dialog (desktop program)', () => {
     assert.equal(await page.textContent('#assetRecorderTimeLabel'), '00:00 / 00:01');
     const trimStart = await page.$eval('#assetRecorderTrimTimeline', (n) => n.style.getPropertyValue('--trim-start'));
   assert.ok(Math.abs(parseFloat(trimStart) - 25) < 0.5, `the kept part starts a quarter in (${trimStart})`);
-    await page.waitForTimeout(1500);
-    await pageShot(page, 'media-recorder-review');
+    if (process.env.VESKA_PAGE_SHOTS) {
+      await page.waitForFunction(() => [...document.querySelectorAll('#assetRecorderDialog video')].every((video) => video.readyState >= 2));
+      await pageShot(page, 'media-recorder-review');
+    }
 
     await page.fill('#assetRecorderNameInput', '  Greeting.webm ');
     await page.click('#saveAssetRecordingButton');
@@ -225,7 +119,7 @@ describe('Record media dialog (desktop program)', () => {
     }
     const slices = [];
     for (let offset = 0; offset < clip.length; offset += SLICE) slices.push({ result: clip.subarray(offset, offset + SLICE).toString('base64') });
-    const editor = await openRecorder(captureShell({ result: { mimeType: 'video/webm', size: clip.length } }, slices), { fake: false });
+    const editor = await openRecorder(browser, captureShell({ result: { mimeType: 'video/webm', size: clip.length } }, slices), { fake: false });
     t.after(() => editor.close());
     const { page } = editor;
     await recordSomeChunks(page);
@@ -244,7 +138,7 @@ describe('Record media dialog (desktop program)', () => {
   });
 
   test('an encoder failure returns to setup with its message; closing while recording adds nothing', async (t) => {
-    const editor = await openRecorder(captureShell({ error: 'The Linux recording encoder could not start: No such file or directory (os error 2)' }));
+    const editor = await openRecorder(browser, captureShell({ error: 'The Linux recording encoder could not start: No such file or directory (os error 2)' }));
     t.after(() => editor.close());
     const { page } = editor;
 
@@ -280,119 +174,5 @@ describe('Record media dialog (desktop program)', () => {
     const doc = await page.evaluate(() => window.VeskaSlidesEditor.getProjectSnapshot());
     assert.equal((doc.assets || []).length, 0);
     assert.equal(doc.slides[0].objects.length, 0);
-  });
-
-  test('a start that fails after the capture was begun discards it and says why', async (t) => {
-    const editor = await openRecorder(captureShell({ result: { mimeType: 'video/webm', size: 100 } }));
-    t.after(() => editor.close());
-    const { page } = editor;
-    await page.evaluate(() => { window.__captureFails = true; });
-    await page.click('#startAssetRecordingButton');
-    await statusIs(page, 'Camera frame capture is unavailable.');
-    assert.equal((await shellCalls(page, 'begin_asset_capture')).length, 1);
-    await page.waitForFunction(() => window.__fakeShell.calls.some((c) => c.name === 'discard_asset_capture'));
-    const order = await page.evaluate(() => window.__fakeShell.calls.map((c) => c.name)
-      .filter((name) => name === 'begin_asset_capture' || name === 'discard_asset_capture'));
-    assert.deepEqual(order, ['begin_asset_capture', 'discard_asset_capture']);
-    assert.equal(await visible(page, 'startAssetRecordingButton'), true);
-  });
-
-  test('a device list that cannot be read stays reported; a device the engine refuses shows the engine\'s words', async (t) => {
-    const cases = [
-      { what: 'listing fails', init: () => { navigator.mediaDevices.enumerateDevices = async () => { throw new Error('Device enumeration was interrupted.'); }; },
-        status: 'Device enumeration was interrupted.', error: true },
-      { what: 'listing fails without a text', init: () => { navigator.mediaDevices.enumerateDevices = async () => { throw new DOMException('', 'NotAllowedError'); }; },
-        status: 'Media devices could not be listed.', error: true },
-      { what: 'missing device', init: () => { navigator.mediaDevices.getUserMedia = async () => { throw new DOMException('Requested device not found', 'NotFoundError'); }; },
-        status: 'No camera or microphone was detected, or access was denied. (Requested device not found)', error: true },
-      { what: 'busy device', init: () => { navigator.mediaDevices.getUserMedia = async () => { throw new DOMException('Could not start video source', 'NotReadableError'); }; },
-        status: 'Could not start video source', error: true },
-    ];
-    for (const c of cases) {
-      const editor = await openEditor(browser, { shell: captureShell({ result: null }), init: c.init });
-      try {
-        const { page } = editor;
-        await page.click('.veska-slides-ribbon [data-ribbon-tab="insert"]');
-        await page.click('.veska-slides-ribbon [data-slides-command="record-media"]');
-        await page.waitForSelector('#assetRecorderDialog:not([hidden])');
-        // The preview has had its turn once the stream is shown or its failure reported.
-        await page.waitForFunction(() => !!document.getElementById('assetRecorderPreview').srcObject
-          || document.getElementById('assetRecorderStatus').classList.contains('error'), null, { timeout: 60000 });
-        await page.waitForFunction(() => !!document.getElementById('assetRecorderPreview').srcObject
-          || !['Preparing media devices…'].includes(document.getElementById('assetRecorderStatus').textContent), null, { timeout: 60000 });
-        if (c.what.startsWith('listing')) {
-          await page.waitForFunction(() => !!document.getElementById('assetRecorderPreview').srcObject, null, { timeout: 60000 });
-        }
-        assert.equal(await status(page), c.status, c.what);
-        assert.equal(await page.$eval('#assetRecorderStatus', (n) => n.classList.contains('error')), c.error, c.what);
-      } finally {
-        await editor.close();
-      }
-    }
-  });
-
-  test('the screen / window types end with their message and start nothing', async (t) => {
-    const editor = await openRecorder(captureShell({ result: { mimeType: 'video/webm', size: 100 } }));
-    t.after(() => editor.close());
-    const { page } = editor;
-
-    await page.selectOption('#assetRecorderModeSelect', 'screen-mic');
-    await statusIs(page, 'Choose a screen or window to record.');
-    assert.deepEqual(await page.$$eval('#assetRecorderScreenSelect option', (o) => o.map((n) => [n.value, n.textContent])),
-      [['', 'No screen or window available']]);
-    assert.equal(await page.inputValue('#assetRecorderCameraSelect'), '__none__');
-    assert.equal(await visible(page, 'assetRecorderQualityRow'), true);
-    assert.equal(await visible(page, 'assetRecorderScreenRow'), true);
-    assert.equal(await visible(page, 'assetRecorderWebcamPositionRow'), false);
-    assert.equal(await visible(page, 'assetRecorderSystemAudioRow'), false);
-    await page.click('#startAssetRecordingButton');
-    await statusIs(page, 'Choose a screen or window to record.');
-    assert.equal((await shellCalls(page, 'begin_asset_capture')).length, 0);
-
-    // Back to a camera type: a camera is chosen again and the preview comes back.
-    await page.selectOption('#assetRecorderModeSelect', 'camera');
-    await statusIs(page, 'Ready to record.');
-    assert.notEqual(await page.inputValue('#assetRecorderCameraSelect'), '__none__');
-    assert.equal(await visible(page, 'assetRecorderMicrophoneRow'), false);
-  });
-});
-
-describe('Record media dialog (web mode)', () => {
-  test('records with the web view\'s MediaRecorder and adds the clip to the slide', async (t) => {
-    const editor = await openRecorder();
-    t.after(() => editor.close());
-    const { page } = editor;
-    await page.selectOption('#assetRecorderModeSelect', 'audio');
-    await page.waitForSelector('#assetRecorderPreviewPlaceholder', { state: 'visible' });
-    await statusIs(page, 'Ready to record.');
-    assert.equal(await visible(page, 'assetRecorderCameraSelect'), true);
-    assert.equal(await page.isDisabled('#assetRecorderCameraSelect'), true);
-    assert.equal(await page.textContent('#assetRecorderPreviewPlaceholderText'), 'Audio recording');
-    await page.click('#startAssetRecordingButton');
-    await statusIs(page, 'Recording…');
-    assert.deepEqual(await page.evaluate(() => window.__createRecorder), { probe: true });
-    await page.waitForFunction(() => !['', '00:00'].includes(document.getElementById('assetRecorderTimer').textContent), null, { timeout: 60000 });
-    await page.click('#stopAssetRecordingButton');
-    await page.waitForFunction(() => document.getElementById('assetRecorderStatus').textContent.startsWith('Recording ready · '), null, { timeout: 60000 });
-    assert.match(await page.inputValue('#assetRecorderNameInput'), /^Audio recording .+\.webm$/);
-    await page.fill('#assetRecorderNameInput', '');
-    await page.click('#saveAssetRecordingButton');
-    await page.waitForSelector('#assetRecorderDialog[hidden]', { state: 'attached' });
-    const doc = await page.evaluate(() => window.VeskaSlidesEditor.getProjectSnapshot());
-    assert.equal(doc.assets.length, 1);
-    assert.match(doc.assets[0].name, /^Audio recording .+\.webm$/, 'an empty name saves under the default name');
-    assert.match(doc.assets[0].dataUrl, /^data:audio\/webm;base64,/, 'stored without codec parameters');
-    assert.equal(doc.assets[0].trimEnd, 0);
-    assert.equal(doc.slides[0].objects.filter((o) => o.type === 'audio').length, 1);
-  });
-
-  test('no usable MediaRecorder format stops the start with its message', async (t) => {
-    const editor = await openRecorder();
-    t.after(() => editor.close());
-    const { page } = editor;
-    await page.evaluate(() => { window.__noRecorder = true; });
-    await page.click('#startAssetRecordingButton');
-    await statusIs(page, 'This browser could not produce a playable recording.');
-    assert.equal(await visible(page, 'startAssetRecordingButton'), true);
   });
 });
