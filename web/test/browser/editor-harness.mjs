@@ -10,6 +10,7 @@
 //
 // Notices leave the page after a few seconds of wall-clock time, which a busy machine can spend
 // between two test steps: tests read them from the record kept here, never from the live region.
+import { createHash } from 'node:crypto';
 import { cspHash, inlineScripts } from '../../build.mjs';
 import { installFakeShell } from '../support/fake-shell.mjs';
 import { CSP, startServer } from '../support/server.mjs';
@@ -25,6 +26,15 @@ export const DESKTOP_BASE = Object.freeze({
   list_recent_projects: { result: [] },
   record_recent_project: { result: null },
   finish_close: { result: null },
+});
+
+const SPKI = '-----BEGIN PUBLIC KEY-----\nMCowBQYDK2VwAyEAdGVzdC1rZXktZm9yLXRoZS1mYWtlLXNoZWxsLTAwMDA=\n-----END PUBLIC KEY-----\n';
+const SIGNER = createHash('sha256').update(SPKI).digest('hex').slice(0, 24);
+// The fake shell's signing identity and answers for a desktop save.
+export const EVIDENCE = Object.freeze({
+  evidence_identity: { result: { signerId: SIGNER, publicSpki: SPKI } },
+  evidence_sign: { result: 'c2lnbmF0dXJlLWZyb20tdGhlLWZha2Utc2hlbGw=' },
+  evidence_verify: { result: true },
 });
 
 export async function openEditor(browser, {

@@ -1,30 +1,16 @@
 // The editor page in Chromium: start-up, a new presentation from a preset, edits through
-// VeskaSlidesEditor.execute, save and reopen in web mode and in desktop mode (fake shell), the
-// close question, the start-up failure box, the background splash start and a broken launch file.
+// VeskaSlidesEditor.execute, save and reopen in web mode and in desktop mode (fake shell), a second
+// Save press and the close question. Desktop starts (failure box, recovery copy, launch files,
+// libraries loaded on first use): editor-launch.test.mjs.
 // Needs the built tree: node web/build.mjs
 import assert from 'node:assert/strict';
-import { createHash } from 'node:crypto';
 import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { launchBrowser } from '../support/browser.mjs';
-import { openEditor, shellCalls } from './editor-harness.mjs';
-import zlib from 'node:zlib';
-import { createPackageCore } from '../../lib/package/core.js';
-import { createPackageBrowser } from '../../lib/package/package-browser.js';
-import { ORVANE, webIdentity } from '../package/helpers.mjs';
+import { EVIDENCE, openEditor, shellCalls } from './editor-harness.mjs';
 
-// Two painted frames: the start's last step (run on the next frame) is done.
-const painted = (page) => page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => requestAnimationFrame(() => resolve())); }));
-
-const SPKI = '-----BEGIN PUBLIC KEY-----\nMCowBQYDK2VwAyEAdGVzdC1rZXktZm9yLXRoZS1mYWtlLXNoZWxsLTAwMDA=\n-----END PUBLIC KEY-----\n';
-const SIGNER = createHash('sha256').update(SPKI).digest('hex').slice(0, 24);
-const EVIDENCE = {
-  evidence_identity: { result: { signerId: SIGNER, publicSpki: SPKI } },
-  evidence_sign: { result: 'c2lnbmF0dXJlLWZyb20tdGhlLWZha2Utc2hlbGw=' },
-  evidence_verify: { result: true },
-};
 
 let browser;
 let downloads;
@@ -252,121 +238,4 @@ describe('desktop mode', () => {
     }
   });
 
-  test('an unreadable settings file stops the start with the failure box', async () => {
-    const editor = await openEditor(browser, { shell: { preferences_read: { error: 'settings.json is not a JSON object' } } });
-    const { page } = editor;
-    try {
-      await page.waitForSelector('.startup-fatal-error');
-      assert.equal(await page.textContent('.startup-fatal-error'),
-        'Veska Orvane could not finish starting: settings.json is not a JSON object');
-      assert.equal(await page.getAttribute('.startup-fatal-error', 'role'), 'alert');
-      const detail = await page.getAttribute('html', 'data-veska-editor-init-error');
-      assert.ok(detail.length > 0 && detail.length <= 500);
-      assert.equal(await page.evaluate(() => typeof window.VeskaSlidesEditor), 'undefined');
-    } finally {
-      await editor.close();
-    }
-  });
-
-  test('the recovery copy is offered at a normal start, never in the background splash page', async () => {
-    const editor = await openEditor(browser, { shell: {} });
-    const { page } = editor;
-    const asked = [];
-    page.on('dialog', (dialog) => {
-      asked.push(dialog.message());
-      dialog.dismiss();
-    });
-    try {
-      await page.evaluate(() => window.VeskaPlatform.recovery.save({
-        data: { projectType: 'presentation', metadata: { title: 'Crashed' }, slides: [{ id: 'slide-x', objects: [] }] },
-      }));
-      await page.goto(editor.server.url('/editor/index-pembrix.html?splashBackground=1'));
-      await page.waitForFunction(() => document.documentElement.dataset.veskaEditorReady === '1');
-      await painted(page);
-      assert.deepEqual(asked, []);
-      assert.equal((await shellCalls(page, 'launch_project')).length, 0);
-      assert.equal((await snapshot(page)).slides.length, 1);
-      assert.notEqual(await page.evaluate(() => window.VeskaPlatform.recovery.get()), null, 'the copy stays for a later start');
-
-      await page.goto(editor.server.url('/editor/index-pembrix.html'));
-      await page.waitForFunction(() => document.documentElement.dataset.veskaEditorReady === '1');
-      await page.waitForFunction(() => window.__fakeShell.calls.some((call) => call.name === 'launch_project'));
-      await page.waitForFunction(async () => (await window.VeskaPlatform.recovery.get()) === null);
-      assert.equal(asked.length, 1);
-      assert.match(asked[0], /^A recovery copy from .+ is available\. Restore it\?$/);
-    } finally {
-      await editor.close();
-    }
-  });
-
-  test('a launch project past the bounds is refused with what is wrong, and the editor stays usable', async () => {
-    const packages = createPackageBrowser({ global: {}, core: createPackageCore({ zlib }), webIdentity: webIdentity() });
-    const slides = Array.from({ length: 20000 }, (_, i) => ({ id: `s${i}`, objects: [] }));
-    const built = await packages.build({ projectType: 'presentation', metadata: { title: 'Huge' }, slides }, ORVANE);
-    const editor = await openEditor(browser, {
-      shell: { ...EVIDENCE, launch_project: { result: { packageBase64: Buffer.from(built.buffer).toString('base64'), path: '/home/ana/huge.vorxe', token: 'token-launch' } } },
-    });
-    const { page } = editor;
-    try {
-      await editor.waitForToast(/./, { type: 'error' });
-      const [text] = await editor.toasts();
-      assert.equal(text, 'Project could not be opened. This presentation has 20,000 slides; a presentation can hold up to 1,000.');
-      assert.equal(await page.evaluate(() => window.veskaDesktop.getProjectPath()), '');
-      assert.equal((await editorState(page)).slideCount, 1);
-      await run(page, 'page-add');
-      assert.equal((await editorState(page)).slideCount, 2, 'the editor still edits');
-    } finally {
-      await editor.close();
-    }
-  });
-
-  test('the formula and PDF libraries come only when first needed: a new formula, a formula stored without its MathML', async () => {
-    const loaded = (page) => page.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name)
-      .filter((name) => /katex|pdf-lib/.test(name)).map((name) => name.replace(/^.*\//, '')));
-    const blank = await openEditor(browser, { shell: {} });
-    try {
-      const { page } = blank;
-      await painted(page);
-      assert.deepEqual(await loaded(page), [], 'nothing at start');
-      await page.evaluate(() => window.VeskaSlidesEditor.insertObject('formula'));
-      await page.waitForSelector('.formula-editor-preview math');
-      assert.deepEqual(await loaded(page), ['katex.js']);
-      assert.deepEqual(blank.errors, []);
-    } finally {
-      await blank.close();
-    }
-
-    const packages = createPackageBrowser({ global: {}, core: createPackageCore({ zlib }), webIdentity: webIdentity() });
-    const formula = { id: 'object-f', type: 'formula', x: 100, y: 100, width: 300, height: 120, content: { latex: '\\frac{a}{b}' } };
-    const built = await packages.build({ projectType: 'presentation', metadata: { title: 'Maths' }, slides: [{ id: 'slide-m', objects: [formula] }] }, ORVANE);
-    const launched = await openEditor(browser, {
-      shell: { ...EVIDENCE, launch_project: { result: { packageBase64: Buffer.from(built.buffer).toString('base64'), path: '/home/ana/maths.vorxe', token: 'token-launch' } } },
-    });
-    try {
-      const { page } = launched;
-      await page.waitForSelector('#canvas .formula-content math mfrac');
-      assert.deepEqual(await loaded(page), ['katex.js']);
-      const stored = (await snapshot(page)).slides[0].objects[0].content;
-      assert.match(stored.mathml, /<mfrac>/);
-      assert.equal(stored.mathError, '');
-    } finally {
-      await launched.close();
-    }
-  });
-
-  test('a launch file that cannot be opened is reported and leaves an unbound blank document', async () => {
-    const editor = await openEditor(browser, {
-      shell: { launch_project: { result: { packageBase64: 'UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA==', path: '/home/ana/broken.vorxe', token: 'token-launch' } } },
-    });
-    const { page } = editor;
-    try {
-      await editor.waitForToast(/./, { type: 'error' });
-      const [text] = await editor.toasts();
-      assert.match(text, /^Project could not be opened\. \S/);
-      assert.equal(await page.evaluate(() => window.veskaDesktop.getProjectPath()), '');
-      assert.equal((await editorState(page)).slideCount, 1);
-    } finally {
-      await editor.close();
-    }
-  });
 });

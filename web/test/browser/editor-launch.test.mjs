@@ -1,0 +1,149 @@
+// Starting the editor page in desktop mode (fake shell) in Chromium: an unreadable settings file
+// stops the start with the failure box; the recovery copy is offered at a normal start, never in the
+// background splash page; launch projects past the bounds or unreadable are reported and leave a
+// usable editor; the formula and PDF libraries load only when first needed.
+// Needs the built tree: node web/build.mjs
+import assert from 'node:assert/strict';
+import zlib from 'node:zlib';
+import { after, before, describe, test } from 'node:test';
+import { launchBrowser } from '../support/browser.mjs';
+import { EVIDENCE, openEditor, shellCalls } from './editor-harness.mjs';
+import { createPackageCore } from '../../lib/package/core.js';
+import { createPackageBrowser } from '../../lib/package/package-browser.js';
+import { ORVANE, webIdentity } from '../package/helpers.mjs';
+
+let browser;
+
+before(async () => {
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+const run = (page, command, payload) => page.evaluate(([name, data]) => window.VeskaSlidesEditor.execute(name, data), [command, payload]);
+const editorState = (page) => page.evaluate(() => window.VeskaSlidesEditor.getState());
+const snapshot = (page) => page.evaluate(() => window.VeskaSlidesEditor.getProjectSnapshot());
+// Two painted frames: the start's last step (run on the next frame) is done.
+const painted = (page) => page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => requestAnimationFrame(() => resolve())); }));
+
+describe('desktop mode start', () => {
+  test('an unreadable settings file stops the start with the failure box', async () => {
+    const editor = await openEditor(browser, { shell: { preferences_read: { error: 'settings.json is not a JSON object' } } });
+    const { page } = editor;
+    try {
+      await page.waitForSelector('.startup-fatal-error');
+      assert.equal(await page.textContent('.startup-fatal-error'),
+        'Veska Orvane could not finish starting: settings.json is not a JSON object');
+      assert.equal(await page.getAttribute('.startup-fatal-error', 'role'), 'alert');
+      const detail = await page.getAttribute('html', 'data-veska-editor-init-error');
+      assert.ok(detail.length > 0 && detail.length <= 500);
+      assert.equal(await page.evaluate(() => typeof window.VeskaSlidesEditor), 'undefined');
+    } finally {
+      await editor.close();
+    }
+  });
+
+  test('the recovery copy is offered at a normal start, never in the background splash page', async () => {
+    const editor = await openEditor(browser, { shell: {} });
+    const { page } = editor;
+    const asked = [];
+    page.on('dialog', (dialog) => {
+      asked.push(dialog.message());
+      dialog.dismiss();
+    });
+    try {
+      await page.evaluate(() => window.VeskaPlatform.recovery.save({
+        data: { projectType: 'presentation', metadata: { title: 'Crashed' }, slides: [{ id: 'slide-x', objects: [] }] },
+      }));
+      await page.goto(editor.server.url('/editor/index-pembrix.html?splashBackground=1'));
+      await page.waitForFunction(() => document.documentElement.dataset.veskaEditorReady === '1');
+      await painted(page);
+      assert.deepEqual(asked, []);
+      assert.equal((await shellCalls(page, 'launch_project')).length, 0);
+      assert.equal((await snapshot(page)).slides.length, 1);
+      assert.notEqual(await page.evaluate(() => window.VeskaPlatform.recovery.get()), null, 'the copy stays for a later start');
+
+      await page.goto(editor.server.url('/editor/index-pembrix.html'));
+      await page.waitForFunction(() => document.documentElement.dataset.veskaEditorReady === '1');
+      await page.waitForFunction(() => window.__fakeShell.calls.some((call) => call.name === 'launch_project'));
+      await page.waitForFunction(async () => (await window.VeskaPlatform.recovery.get()) === null);
+      assert.equal(asked.length, 1);
+      assert.match(asked[0], /^A recovery copy from .+ is available\. Restore it\?$/);
+    } finally {
+      await editor.close();
+    }
+  });
+
+  test('a launch project past the bounds is refused with what is wrong, and the editor stays usable', async () => {
+    const packages = createPackageBrowser({ global: {}, core: createPackageCore({ zlib }), webIdentity: webIdentity() });
+    const slides = Array.from({ length: 20000 }, (_, i) => ({ id: `s${i}`, objects: [] }));
+    const built = await packages.build({ projectType: 'presentation', metadata: { title: 'Huge' }, slides }, ORVANE);
+    const editor = await openEditor(browser, {
+      shell: { ...EVIDENCE, launch_project: { result: { packageBase64: Buffer.from(built.buffer).toString('base64'), path: '/home/ana/huge.vorxe', token: 'token-launch' } } },
+    });
+    const { page } = editor;
+    try {
+      await editor.waitForToast(/./, { type: 'error' });
+      const [text] = await editor.toasts();
+      assert.equal(text, 'Project could not be opened. This presentation has 20,000 slides; a presentation can hold up to 1,000.');
+      assert.equal(await page.evaluate(() => window.veskaDesktop.getProjectPath()), '');
+      assert.equal((await editorState(page)).slideCount, 1);
+      await run(page, 'page-add');
+      assert.equal((await editorState(page)).slideCount, 2, 'the editor still edits');
+    } finally {
+      await editor.close();
+    }
+  });
+
+  test('the formula and PDF libraries come only when first needed: a new formula, a formula stored without its MathML', async () => {
+    const loaded = (page) => page.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name)
+      .filter((name) => /katex|pdf-lib/.test(name)).map((name) => name.replace(/^.*\//, '')));
+    const blank = await openEditor(browser, { shell: {} });
+    try {
+      const { page } = blank;
+      await painted(page);
+      assert.deepEqual(await loaded(page), [], 'nothing at start');
+      await page.evaluate(() => window.VeskaSlidesEditor.insertObject('formula'));
+      await page.waitForSelector('.formula-editor-preview math');
+      assert.deepEqual(await loaded(page), ['katex.js']);
+      assert.deepEqual(blank.errors, []);
+    } finally {
+      await blank.close();
+    }
+
+    const packages = createPackageBrowser({ global: {}, core: createPackageCore({ zlib }), webIdentity: webIdentity() });
+    const formula = { id: 'object-f', type: 'formula', x: 100, y: 100, width: 300, height: 120, content: { latex: '\\frac{a}{b}' } };
+    const built = await packages.build({ projectType: 'presentation', metadata: { title: 'Maths' }, slides: [{ id: 'slide-m', objects: [formula] }] }, ORVANE);
+    const launched = await openEditor(browser, {
+      shell: { ...EVIDENCE, launch_project: { result: { packageBase64: Buffer.from(built.buffer).toString('base64'), path: '/home/ana/maths.vorxe', token: 'token-launch' } } },
+    });
+    try {
+      const { page } = launched;
+      await page.waitForSelector('#canvas .formula-content math mfrac');
+      assert.deepEqual(await loaded(page), ['katex.js']);
+      const stored = (await snapshot(page)).slides[0].objects[0].content;
+      assert.match(stored.mathml, /<mfrac>/);
+      assert.equal(stored.mathError, '');
+    } finally {
+      await launched.close();
+    }
+  });
+
+  test('a launch file that cannot be opened is reported and leaves an unbound blank document', async () => {
+    const editor = await openEditor(browser, {
+      shell: { launch_project: { result: { packageBase64: 'UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA==', path: '/home/ana/broken.vorxe', token: 'token-launch' } } },
+    });
+    const { page } = editor;
+    try {
+      await editor.waitForToast(/./, { type: 'error' });
+      const [text] = await editor.toasts();
+      assert.match(text, /^Project could not be opened\. \S/);
+      assert.equal(await page.evaluate(() => window.veskaDesktop.getProjectPath()), '');
+      assert.equal((await editorState(page)).slideCount, 1);
+    } finally {
+      await editor.close();
+    }
+  });
+});
