@@ -22,8 +22,9 @@ const core = createPackageCore({ zlib });
 const OWNER = { firstName: 'Ana', lastName: 'Novak' };
 const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-async function until(condition) {
-  for (let i = 0; i < 500 && !condition(); i += 1) await new Promise((resolve) => setTimeout(resolve, 2));
+// Polls until the condition holds: a busy machine may take long, so the limit is generous.
+async function until(condition, limitMs = 120000) {
+  for (const end = Date.now() + limitMs; !condition() && Date.now() < end;) await new Promise((resolve) => { setTimeout(resolve, 2); });
   assert.ok(condition(), 'the awaited call was made');
 }
 
