@@ -116,9 +116,15 @@ describe('property panel buttons', () => {
       check: (o) => assert.match(o.content.src, /^data:audio\/wav;base64,/),
     },
   ];
+  // One page for the three kinds, each case opening its own document in it.
+  let shared = null;
+  after(() => shared?.close());
   for (const item of media) {
-    test(`Replace Media: ${item.name}; one undo entry`, async (t) => {
-      const editor = await open(t, [{ name: 'Media', ...item.object }]);
+    test(`Replace Media: ${item.name}; one undo entry`, async () => {
+      const data = deck([{ name: 'Media', ...item.object }]);
+      if (shared) await shared.load(data);
+      else shared = await openInteractionEditor(browser, data);
+      const editor = shared;
       const { page } = editor;
       await panelFor(editor, 'Media');
       const start = await historyIndex(page);

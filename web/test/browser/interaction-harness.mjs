@@ -5,6 +5,7 @@
 //
 //   const editor = await openInteractionEditor(browser, deck, { zoom: 1 });
 //   editor.page, editor.errors, await editor.box('Title') (client box of an object), editor.close()
+//   await editor.load(deck)   another document in the same page (cheaper than a new page)
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import * as esbuild from 'esbuild';
@@ -47,10 +48,15 @@ export async function openInteractionEditor(browser, data, { zoom = 1, viewport 
   });
   const { page } = editor;
   await page.waitForFunction(() => document.documentElement.dataset.interactionReady === '1');
-  await page.evaluate(([d, z]) => window.__interactionTest.load(d, z), [data, zoom]);
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  const load = async (next, nextZoom = zoom) => {
+    await page.evaluate(([d, z]) => window.__interactionTest.load(d, z), [next, nextZoom]);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  };
+  await load(data);
   return {
     ...editor,
+    // Opens another document in the same page, as File Open does, and waits for it to be drawn.
+    load,
     // The client rectangle of the named object's element.
     box: (name) => page.evaluate((n) => {
       const { state } = window.__interactionTest;
