@@ -14,8 +14,26 @@ before(async () => {
 });
 
 after(async () => {
+  await shared?.close();
   await browser?.close();
 });
+
+// One editor page for the whole file: each test opens its own document in it, as File Open does.
+let shared = null;
+async function fresh(data) {
+  if (shared) await shared.load(data);
+  else shared = await openInteractionEditor(browser, data);
+  return shared;
+}
+
+// Leaves nothing open for the next document: an edit, a crop or an armed tool ends with Escape.
+async function done(editor) {
+  for (const key of ['Shift', 'Control', 'Alt']) await editor.page.keyboard.up(key);
+  await editor.page.mouse.up().catch(() => {});
+  await editor.page.keyboard.press('Escape');
+  await editor.page.keyboard.press('Escape');
+  editor.errors.length = 0;
+}
 
 const shape = (name, x, y, width = 120, height = 80, extra = {}) => ({
   type: 'shape', name, x, y, width, height, content: { shapeType: 'rectangle' }, style: { fill: '#dbeafe' }, ...extra,
@@ -56,7 +74,7 @@ const centre = async (locator) => {
 };
 
 test('a click without movement changes nothing; a drag moves, snaps and makes one undo entry', async () => {
-  const editor = await openInteractionEditor(browser, deck([shape('A', 100, 100), shape('B', 400, 250, 200, 80)]));
+  const editor = await fresh(deck([shape('A', 100, 100), shape('B', 400, 250, 200, 80)]));
   const { page } = editor;
   try {
     const a = await editor.box('A');
@@ -96,13 +114,13 @@ test('a click without movement changes nothing; a drag moves, snaps and makes on
     assert.deepEqual([clamped.x, clamped.y], [790, 440]);
     assert.deepEqual(editor.errors, []);
   } finally {
-    await editor.close();
+    await done(editor);
   }
 });
 
 test('marquee selection, groups, Ctrl and Alt presses', async () => {
   const group = { groupId: 'group-00000000-0000-4000-8000-000000000001' };
-  const editor = await openInteractionEditor(browser, deck([
+  const editor = await fresh(deck([
     shape('G1', 100, 100, 100, 60, group), shape('G2', 260, 100, 100, 60, group), shape('Solo', 500, 300, 80, 60),
   ]));
   const { page } = editor;
@@ -129,19 +147,19 @@ test('marquee selection, groups, Ctrl and Alt presses', async () => {
     await page.keyboard.press('Escape');
     assert.deepEqual(await selectedNames(page), [], 'Escape clears the selection');
   } finally {
-    await editor.close();
+    await done(editor);
   }
 });
 
 test('two presses open the text editor only within 500 ms and 10 px', async () => {
-  const editor = await openInteractionEditor(browser, deck([
+  const editor = await fresh(deck([
     { type: 'text', name: 'T', x: 100, y: 100, width: 300, height: 80, content: { html: '<p>Hello</p>' } },
   ]));
   const { page } = editor;
   const editing = () => page.evaluate(() => Boolean(window.__interactionTest.state.inlineTextEditId));
   try {
     const t = await editor.box('T');
-    const origin = Date.now();
+    const origin = Date.now() - 3000; // stamps in the past: no later press of the file is taken as their second
     const at = (ms, dx = 0) => clickAt(page, { x: t.cx + dx, y: t.cy }, origin, ms);
     await at(0);
     await at(510);
@@ -154,12 +172,12 @@ test('two presses open the text editor only within 500 ms and 10 px', async () =
     await page.waitForFunction(() => document.activeElement?.classList.contains('inline-text-editing'));
     assert.equal(await editing(), true, '490 ms and 5 px apart');
   } finally {
-    await editor.close();
+    await done(editor);
   }
 });
 
 test('rotating with Shift snaps to 15°, without it keeps one decimal', async () => {
-  const editor = await openInteractionEditor(browser, deck([shape('R', 300, 180, 160, 100)]));
+  const editor = await fresh(deck([shape('R', 300, 180, 160, 100)]));
   const { page } = editor;
   try {
     const r = await editor.box('R');
@@ -175,12 +193,12 @@ test('rotating with Shift snaps to 15°, without it keeps one decimal', async ()
     assert.equal(Math.round(free * 10) / 10, free);
     assert.notEqual(free % 15, 0);
   } finally {
-    await editor.close();
+    await done(editor);
   }
 });
 
 test('a formula resized by its right handle from 200 to 300 px takes font size 60', async () => {
-  const editor = await openInteractionEditor(browser, deck([{
+  const editor = await fresh(deck([{
     type: 'formula', name: 'F', x: 100, y: 100, width: 200, height: 100, style: { fontSize: 40 }, content: { latex: 'x^2' },
   }]));
   const { page } = editor;
@@ -193,7 +211,7 @@ test('a formula resized by its right handle from 200 to 300 px takes font size 6
     const formula = await editor.object('F');
     assert.deepEqual([formula.width, formula.height, formula.style.fontSize, formula.y], [300, 150, 60, 75]);
   } finally {
-    await editor.close();
+    await done(editor);
   }
 });
 
@@ -203,7 +221,7 @@ test('cropping from the left keeps the picture in place; Escape cancels, Done co
   const picture = {
     type: 'image', name: 'P', x: 200, y: 100, width: 300, height: 150, content: { src: PIXEL, naturalWidth: 2, naturalHeight: 1 }, style: { objectFit: 'fill' },
   };
-  const editor = await openInteractionEditor(browser, deck([picture]));
+  const editor = await fresh(deck([picture]));
   const { page } = editor;
   try {
     const p = await editor.box('P');
@@ -228,12 +246,12 @@ test('cropping from the left keeps the picture in place; Escape cancels, Done co
     assert.deepEqual([(await editor.object('P')).x, (await editor.object('P')).width], [250, 250], 'Escape restores the frame');
     assert.equal(await page.locator('#canvas .image-crop-toolbar').count(), 0);
   } finally {
-    await editor.close();
+    await done(editor);
   }
 });
 
 test('guides from the ruler, Delete removes the guide and not the objects; arrows nudge', async () => {
-  const editor = await openInteractionEditor(browser, deck([shape('N', 100, 100)]));
+  const editor = await fresh(deck([shape('N', 100, 100)]));
   const { page } = editor;
   try {
     await page.evaluate(() => {
@@ -263,12 +281,12 @@ test('guides from the ruler, Delete removes the guide and not the objects; arrow
     const nudged = await editor.object('N');
     assert.deepEqual([nudged.x, nudged.y, await editor.historyLength()], [101, 110, history + 2]);
   } finally {
-    await editor.close();
+    await done(editor);
   }
 });
 
 test('an armed drawing tool takes the press: a dragged shape is created with one undo entry', async () => {
-  const editor = await openInteractionEditor(browser, deck([shape('Old', 500, 300)]));
+  const editor = await fresh(deck([shape('Old', 500, 300)]));
   const { page } = editor;
   try {
     const history = await editor.historyLength();
@@ -282,6 +300,6 @@ test('an armed drawing tool takes the press: a dragged shape is created with one
     assert.equal(await editor.historyLength(), history + 1);
     assert.equal(await page.evaluate(() => window.__interactionTest.state.activeTool), 'select');
   } finally {
-    await editor.close();
+    await done(editor);
   }
 });
