@@ -14,8 +14,12 @@ before(async () => {
 });
 
 after(async () => {
+  await shared?.close();
   await browser?.close();
 });
+
+// One editor page for the whole file: each test opens its own document in it, as File Open does.
+let shared = null;
 
 const STYLES = {
   characterStyles: [{ id: 'accent', name: 'Accent', style: { color: '#ff0000' } }],
@@ -25,8 +29,19 @@ function frame(html, extra = {}) {
   return { type: 'text', name: 'T', x: 100, y: 100, width: 400, height: 120, content: { html }, style: { fontSize: 20 }, ...extra };
 }
 
-async function openFrame(html, extra = {}, options = {}) {
-  const editor = await openInteractionEditor(browser, deck([frame(html, extra)], { extra: STYLES }), options);
+// The frame's text in edit, in the shared page; `close()` ends the edit and the selection for the next test.
+async function openFrame(html, extra = {}) {
+  const data = deck([frame(html, extra)], { extra: STYLES });
+  if (shared) await shared.load(data);
+  else shared = await openInteractionEditor(browser, data);
+  const editor = {
+    ...shared,
+    async close() {
+      await shared.page.keyboard.press('Escape');
+      await shared.page.keyboard.press('Escape');
+      shared.errors.length = 0;
+    },
+  };
   const t = await editor.box('T');
   await editor.page.mouse.dblclick(t.x + 8, t.y + 8);
   await editor.page.waitForFunction(() => document.activeElement?.classList.contains('inline-text-editing'));
