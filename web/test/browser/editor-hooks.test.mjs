@@ -14,6 +14,7 @@ before(async () => {
   browser = await launchBrowser();
 });
 after(async () => {
+  await shared?.close();
   await browser?.close();
 });
 
@@ -23,10 +24,20 @@ const clearToasts = (page) => page.evaluate(() => document.querySelectorAll('#to
 const historyIndex = (page) => page.evaluate(() => window.__interactionTest.state.historyIndex);
 const frames = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 
+// One editor page for the whole file: each test opens its own document in it, as File Open does,
+// and leaves nothing open for the next (an edit, a dialog or a crop ends with Escape).
+let shared = null;
 async function open(t, objects, options) {
-  const editor = await openInteractionEditor(browser, deck(objects, options));
-  t.after(() => editor.close());
-  return editor;
+  const data = deck(objects, options);
+  if (shared) await shared.load(data);
+  else shared = await openInteractionEditor(browser, data);
+  t.after(async () => {
+    await shared.page.mouse.up().catch(() => {});
+    await shared.page.keyboard.press('Escape');
+    await shared.page.keyboard.press('Escape');
+    shared.errors.length = 0;
+  });
+  return shared;
 }
 
 async function clickObject(editor, name) {
@@ -116,15 +127,9 @@ describe('property panel buttons', () => {
       check: (o) => assert.match(o.content.src, /^data:audio\/wav;base64,/),
     },
   ];
-  // One page for the three kinds, each case opening its own document in it.
-  let shared = null;
-  after(() => shared?.close());
   for (const item of media) {
-    test(`Replace Media: ${item.name}; one undo entry`, async () => {
-      const data = deck([{ name: 'Media', ...item.object }]);
-      if (shared) await shared.load(data);
-      else shared = await openInteractionEditor(browser, data);
-      const editor = shared;
+    test(`Replace Media: ${item.name}; one undo entry`, async (t) => {
+      const editor = await open(t, [{ name: 'Media', ...item.object }]);
       const { page } = editor;
       await panelFor(editor, 'Media');
       const start = await historyIndex(page);
@@ -140,10 +145,7 @@ describe('property panel buttons', () => {
   }
 
   test('Crop Image begins the crop on the canvas; Reset Crop brings back the automatic placement', async (t) => {
-    const { dataUrl } = await (async () => {
-      const probe = await openInteractionEditor(browser, deck([]));
-      try { return await png(probe.page, 80, 60); } finally { await probe.close(); }
-    })();
+    const { dataUrl } = await png((await open(t, [])).page, 80, 60);
     const editor = await open(t, [{ name: 'Photo', type: 'image', x: 80, y: 60, width: 240, height: 180, style: { ...MANUAL_CROP }, content: { src: dataUrl, naturalWidth: 80, naturalHeight: 60 } }]);
     const { page } = editor;
     await panelFor(editor, 'Photo');
