@@ -6,9 +6,9 @@ import path from 'node:path';
 import { generate } from '../../generators/icons.mjs';
 import { engineRuntimeScript, RUNTIME_PATH } from '../player-anim/engine.mjs';
 import { launchBrowser } from '../support/browser.mjs';
+import { bundleServed, REPO_ROOT, startServer } from '../support/server.mjs';
 
 export { pageTurn } from '../support/browser.mjs';
-import { bundleServed, REPO_ROOT, startServer } from '../support/server.mjs';
 
 const APP = path.join(REPO_ROOT, 'web', 'app');
 const JS = '/editor/assets/js';
@@ -69,7 +69,6 @@ export async function newTab(h, { init, initArg, clock = false } = {}) {
   };
   return { page, errors, alerts, untilAlerts };
 }
-
 
 // Init script: a page-level `veskaDesktop` whose members answer from `setup.answers` (name ->
 // {result} | {error} | [answers in turn]) and record their calls in window.desktopLog; the members
