@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { launchBrowser } from '../support/browser.mjs';
 import { pageShot } from '../support/shots.mjs';
+import { waitForToast } from './editor-harness.mjs';
 import { deck, openInteractionEditor } from './interaction-harness.mjs';
 
 let browser;
@@ -261,7 +262,7 @@ describe('the symbol picker', () => {
     await page.waitForFunction(() => window.__interactionTest.state.selectedObjectIds.size === 0);
     await clearToasts(page);
     await pick(page, '€');
-    await page.waitForFunction(() => [...document.querySelectorAll('#toastRegion .toast')].some((n) => n.textContent === 'Select a text field or edit text first.'));
+    await waitForToast(page, 'Select a text field or edit text first.');
     assert.deepEqual((await page.evaluate(() => window.__interactionTest.objects())).map((o) => o.content.text ?? null).filter(Boolean), ['Caption★']);
     assert.deepEqual(editor.errors, []);
   });

@@ -9,7 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { launchBrowser } from '../support/browser.mjs';
-import { EVIDENCE, openEditor, shellCalls } from './editor-harness.mjs';
+import { EVIDENCE, openEditor, shellCalls, waitForToast } from './editor-harness.mjs';
 
 
 let browser;
@@ -92,7 +92,7 @@ describe('web mode', () => {
       const firstEvents = (await page.evaluate(() => window.veskaDesktop.getCurrentEvidence())).authorship.events;
 
       await openInBrowser(page, first);
-      await page.waitForFunction(() => [...document.querySelectorAll('#toastRegion .toast')].some((t) => t.textContent === 'Project opened.'));
+      await waitForToast(page, 'Project opened.');
       assert.deepEqual(comparable(await snapshot(page)), comparable(saved));
 
       // Undo history: an edit, the popover, back to the opened state and forward again.

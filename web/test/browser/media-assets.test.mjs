@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { launchBrowser } from '../support/browser.mjs';
-import { openEditor } from './editor-harness.mjs';
+import { openEditor, waitForToast } from './editor-harness.mjs';
 import { pageShot } from '../support/shots.mjs';
 
 const PNG = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
@@ -85,9 +85,9 @@ describe('Assets panel', () => {
     await page.click('.veska-slides-ribbon [data-slides-command="show-assets"]');
 
     await page.click('[data-add-asset-kind="image"]');
-    await page.waitForFunction(() => [...document.querySelectorAll('#toastRegion .toast')].some((n) => n.textContent === 'The file is too large to embed in the project.'));
+    await waitForToast(page, 'The file is too large to embed in the project.');
     await page.click('[data-add-asset-kind="image"]');
-    await page.waitForFunction(() => [...document.querySelectorAll('#toastRegion .toast')].some((n) => n.textContent === 'The file could not be loaded.'));
+    await waitForToast(page, 'The file could not be loaded.');
     assert.ok(!(await toastTexts(page)).includes('Choose a supported file type.'));
     assert.equal((await slideImages(page)).length, 0);
 

@@ -8,6 +8,7 @@ import zlib from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
 import { launchBrowser } from '../support/browser.mjs';
 import { pageShot } from '../support/shots.mjs';
+import { waitForToast } from './editor-harness.mjs';
 import { deck, openInteractionEditor } from './interaction-harness.mjs';
 
 let browser;
@@ -225,7 +226,7 @@ describe('Boolean operations', () => {
       // One shape alone is refused.
       await page.mouse.click(a.x + 10, a.y + 10);
       await run(page, 'boolean', { operation: 'intersect' });
-      await page.waitForFunction(() => [...document.querySelectorAll('#toastRegion .toast')].some((t) => t.textContent === 'Select at least two unlocked closed Shapes or Paths.'));
+      await waitForToast(page, 'Select at least two unlocked closed Shapes or Paths.');
       assert.equal((await objects(page)).length, 2);
       assert.deepEqual(editor.errors, []);
     } finally {

@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launchBrowser } from '../support/browser.mjs';
 import { pageShot } from '../support/shots.mjs';
+import { waitForToast } from './editor-harness.mjs';
 import { deck, openInteractionEditor } from './interaction-harness.mjs';
 
 let browser;
@@ -93,7 +94,7 @@ test('Presentation Properties: a password protects the presentation, cut and pas
 
   // Mismatched confirmation: refused, the dialog stays.
   await presentationDialog(page, { protect: true, newPassword: 'secret-1', confirmPassword: 'secret-2' });
-  await page.waitForFunction(() => [...document.querySelectorAll('#toastRegion .toast')].some((n) => n.textContent === 'Passwords do not match.'));
+  await waitForToast(page, 'Passwords do not match.');
   assert.equal(await page.locator('.presentation-properties-dialog').count(), 1);
   await page.click('.presentation-properties-dialog [data-veska-dialog-action="cancel"]');
 
