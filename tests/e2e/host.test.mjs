@@ -13,8 +13,6 @@ import zlib from 'node:zlib';
 import { EDITOR_URL, programPath, startProgram } from './support/webdriver.mjs';
 import { projectPackage } from './support/zip.mjs';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
 // Runs a page-API promise in the page and reports how it settled.
 function settle(app, body, args = []) {
   return app.executeAsync(`
@@ -54,7 +52,8 @@ async function checkLargePayloads(app) {
 describe('the program', () => {
   let app;
   before(async () => {
-    app = await startProgram();
+    // The shell's debug messages say which navigations it refused.
+    app = await startProgram({ env: { G_MESSAGES_DEBUG: 'veska' } });
     await app.waitForEditor();
   });
   after(async () => {
@@ -130,23 +129,27 @@ describe('the program', () => {
   test('blocks inline scripts without their hash and keeps the page on its own pages', async () => {
     const blocked = await settle(app, `
       const violations = [];
-      document.addEventListener('securitypolicyviolation', (e) => violations.push(e.violatedDirective));
+      const reported = new Promise((resolve) => document.addEventListener('securitypolicyviolation', (e) => {
+        violations.push(e.violatedDirective);
+        resolve();
+      }));
       const script = document.createElement('script');
       script.textContent = 'window.__inlineRan = true;';
       document.head.appendChild(script);
-      await new Promise((resolve) => setTimeout(resolve, 200));
+      await reported;
       return { ran: window.__inlineRan === true, violations };`);
     assert.ok(blocked.ok, blocked.error);
     assert.equal(blocked.value.ran, false);
     assert.ok(blocked.value.violations.some((d) => d.startsWith('script-src')), JSON.stringify(blocked.value));
 
-    const stayed = await settle(app, `
+    const opened = await app.execute(`
       const opened = window.open('https://example.org/', '_blank');
       location.href = 'https://example.org/';
-      await new Promise((resolve) => setTimeout(resolve, 500));
-      return { opened: opened === null, href: location.href };`);
-    assert.ok(stayed.ok, stayed.error);
-    assert.deepEqual(stayed.value, { opened: true, href: EDITOR_URL });
+      return opened === null;`);
+    assert.equal(opened, true);
+    await app.waitForLog(/navigation refused: https:\/\/example\.org\/$/);
+    assert.equal(await app.execute('return location.href;'), EDITOR_URL);
+    assert.equal((await app.windowHandles()).length, 1);
   });
 
   test('takes external links that ask for a new window from the page', async () => {
@@ -176,8 +179,12 @@ describe('the program', () => {
     assert.deepEqual(outcomes, {
       blank: true, ctrl: true, shift: true, alt: false, meta: false, plain: false, own: false, file: false,
     });
-    await sleep(300);
+    // The host decides navigations in the order the page asks: once a later one is refused, every
+    // link above has had its answer.
+    await app.execute("location.href = 'https://example.org/after-the-links'; return true;");
+    await app.waitForLog(/navigation refused: https:\/\/example\.org\/after-the-links$/);
     assert.equal(await app.url(), EDITOR_URL);
+    assert.equal((await app.windowHandles()).length, 1);
   });
 
   test('lets the editor window use the clipboard and refuses addresses outside the opener scope', async () => {
@@ -224,15 +231,16 @@ describe('the program', () => {
       execFileSync(closer, [windowId]);
       await app.waitFor(async () => (await app.execute('return window.__dirtyCloses.length;')) >= request,
         { what: `veska-dirty-close #${request}` });
-      await sleep(200);
+      // A command answered after the event: a second event for the same request, or the window's
+      // end, would have come before its answer.
+      assert.equal((await app.invoke('preferences_read', {})).ok, true);
       const seen = await app.execute('return window.__dirtyCloses.map((e) => [e.event, e.payload]);');
       assert.deepEqual(seen, Array.from({ length: request }, () => ['veska-dirty-close', null]));
       assert.equal((await app.windowHandles()).length, 1);
     }
 
     // The page decides: finish_close clears the flag and the window closes; the program ends.
-    // Called a moment after this script returns, so that WebDriver gets its answer first.
-    await app.execute("setTimeout(() => window.__SHELL__.invoke('finish_close', {}), 200); return true;");
+    await app.answerThen("window.__SHELL__.invoke('finish_close', {});");
     await app.waitFor(async () => {
       try {
         return (await app.windowHandles()).length === 0;
@@ -368,14 +376,22 @@ describe('the shipped program outside the tests', () => {
     delete env.VESKA_TEST_AUTOMATION;
     const child = spawn(programPath(), extraArgs, { env, stdio: ['ignore', 'pipe', 'pipe'] });
     let output = '';
-    child.stdout.on('data', (chunk) => { output += chunk; });
-    child.stderr.on('data', (chunk) => { output += chunk; });
+    // Settles once the editor page has loaded, or with the program's end.
+    let loadedOrEnded;
+    const loaded = new Promise((resolve) => { loadedOrEnded = resolve; });
+    const read = (chunk) => {
+      output += chunk;
+      if (output.includes('page loaded: main ')) loadedOrEnded();
+    };
+    child.stdout.on('data', read);
+    child.stderr.on('data', read);
+    child.once('exit', () => loadedOrEnded());
     const stop = async () => {
       child.kill('SIGTERM');
       await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.once('exit', resolve)));
       await rm(home, { recursive: true, force: true });
     };
-    return { port, output: () => output, stop };
+    return { port, loaded, output: () => output, stop };
   }
   const canConnect = (port) => new Promise((resolve) => {
     import('node:net').then((net) => {
@@ -388,10 +404,7 @@ describe('the shipped program outside the tests', () => {
   test('ignores --automation and opens no inspector port', async () => {
     const plain = await startPlain(['--automation']);
     try {
-      const until = Date.now() + 120000;
-      while (!plain.output().includes('page loaded: main ') && Date.now() < until) {
-        await new Promise((resolve) => setTimeout(resolve, 100));
-      }
+      await plain.loaded;
       assert.match(plain.output(), /page loaded: main /);
       assert.match(plain.output(), /--automation is ignored/);
       assert.equal(await canConnect(plain.port), false, 'nothing listens on the inspector port');

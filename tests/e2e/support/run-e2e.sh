@@ -4,6 +4,13 @@
 # number the server picks itself) and fresh HOME/XDG folders, so several files run at once without
 # sharing a display, a clipboard or a keyring. The tests inside one file run one after another.
 #
+# Nothing of a session outlives it: where the system allows it (root, or unprivileged user
+# namespaces) each session runs in a PID namespace of its own, whose processes the kernel ends
+# with the session, among them daemons that leave their parent (the keyring, bus services);
+# elsewhere the session's process group is ended. The accessibility bridge stays off
+# (NO_AT_BRIDGE=1): no program test reads the accessibility tree, and the bridge would start an
+# accessibility bus and its registry for every session.
+#
 # Usage: VESKA_BIN=<program> run-e2e.sh <test files...>
 #   VESKA_E2E_JOBS   how many files run at once (default: half the cores, at least 1, at most 4)
 # Each file's output is printed whole when it ends; the exit status is non-zero if any file failed.
@@ -21,7 +28,8 @@ if [ "${1:-}" = "--session" ]; then
   export VESKA_E2E_SCRATCH=$scratch
   # The program honours `--automation` (WebDriver control) only when this says tests are running.
   export VESKA_TEST_AUTOMATION=1
-  exec dbus-run-session -- bash -c '
+  export NO_AT_BRIDGE=1
+  dbus-run-session -- bash -c '
     set -euo pipefail
     eval "$(printf "veska-test" | gnome-keyring-daemon --unlock --components=secrets)"
     export GNOME_KEYRING_CONTROL
@@ -31,7 +39,7 @@ if [ "${1:-}" = "--session" ]; then
       > "$VESKA_E2E_SCRATCH/xvfb.log" 2>&1 &
     xvfb=$!
     exec 3>&-
-    trap "kill $xvfb 2>/dev/null || true" EXIT
+    trap "kill $xvfb 2>/dev/null && wait $xvfb 2>/dev/null; true" EXIT
     while ! [ -s "$VESKA_E2E_SCRATCH/display" ]; do
       if ! kill -0 "$xvfb" 2>/dev/null; then cat "$VESKA_E2E_SCRATCH/xvfb.log" >&2; exit 1; fi
       sleep 0.05
@@ -39,7 +47,23 @@ if [ "${1:-}" = "--session" ]; then
     export DISPLAY=":$(head -n1 "$VESKA_E2E_SCRATCH/display")"
     unset XAUTHORITY
     node --test --test-timeout=300000 --test-concurrency=1 "$@"
-  ' run-e2e "$@"
+  ' run-e2e "$@" && status=0 || status=$?
+  # In a PID namespace this shell is its first process: the kernel ends the rest with it. Outside
+  # one, what is left of the session's process group ends here.
+  if (($$ != 1)); then
+    for pid in $(pgrep -g $$ || true); do
+      ((pid == $$)) || kill -KILL "$pid" 2>/dev/null || true
+    done
+  fi
+  exit $status
+fi
+
+# Each session in a PID namespace of its own when the system allows it; else in a process group of
+# its own (setsid), so that its end can take every process of it along.
+if unshare --pid --fork --kill-child --mount-proc true 2>/dev/null; then
+  session=(unshare --pid --fork --kill-child --mount-proc "$here/run-e2e.sh" --session)
+else
+  session=(setsid --wait "$here/run-e2e.sh" --session)
 fi
 
 (($#)) || { echo "usage: VESKA_BIN=<program> $0 <test files...>" >&2; exit 2; }
@@ -47,7 +71,7 @@ jobs_max=${VESKA_E2E_JOBS:-$(( $(nproc) / 2 ))}
 ((jobs_max > 4 && ${VESKA_E2E_JOBS:-0} == 0)) && jobs_max=4
 ((jobs_max < 1)) && jobs_max=1
 if ((jobs_max == 1 || $# == 1)); then
-  exec "$here/run-e2e.sh" --session "$@"
+  exec "${session[@]}" "$@"
 fi
 
 logs=$(mktemp -d)
@@ -64,7 +88,7 @@ n=0
 for file in "$@"; do
   while ((${#log_of[@]} >= jobs_max)); do finish_one; done
   n=$((n + 1))
-  "$here/run-e2e.sh" --session "$file" > "$logs/$n.log" 2>&1 &
+  "${session[@]}" "$file" > "$logs/$n.log" 2>&1 &
   log_of[$!]=$logs/$n.log
 done
 while ((${#log_of[@]})); do finish_one; done

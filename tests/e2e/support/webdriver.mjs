@@ -41,6 +41,23 @@ async function freePort() {
   });
 }
 
+// Polls `check` until it answers a true value (which it returns); an error thrown by `check` counts
+// as not yet. The limit only bounds the wait, stretched by TIME_SCALE.
+export async function waitFor(check, { timeout = 15000, interval = 100, what = 'condition' } = {}) {
+  const until = Date.now() + timeout * TIME_SCALE;
+  let last;
+  while (Date.now() < until) {
+    try {
+      last = await check();
+      if (last) return last;
+    } catch (error) {
+      last = error;
+    }
+    await sleep(interval);
+  }
+  throw new Error(`timed out waiting for ${what} (last: ${last instanceof Error ? last.message : JSON.stringify(last)})`);
+}
+
 export class WebDriverError extends Error {
   constructor(status, error, message) {
     super(`${error}: ${message}`);
@@ -123,6 +140,41 @@ export class Program {
     }
   }
 
+  // Runs `script` in the page just after this command's answer has left for WebDriver: for a step
+  // that closes the window it runs in (the answer, sent first on the same channel as anything the
+  // step sends the program, is never cut off by the close).
+  answerThen(script, args = []) {
+    return this.executeAsync(`arguments[arguments.length - 1](true);\n${script}`, args);
+  }
+
+  // Resolves once the page has settled for a picture: its fonts loaded, every image decoded, the
+  // animations that end have ended, and two frames painted after that.
+  settled() {
+    return this.executeAsync(`const done = arguments[arguments.length - 1];
+      const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+      const documents = [document, ...[...document.querySelectorAll('iframe')]
+        .map((f) => { try { return f.contentDocument; } catch { return null; } }).filter(Boolean)];
+      (async () => {
+        for (let round = 0; round < 10; round += 1) {
+          await Promise.all(documents.map((d) => d.fonts.ready));
+          await Promise.all(documents.flatMap((d) => [...d.images]).map((img) => img.decode().catch(() => {})));
+          const running = documents.flatMap((d) => d.getAnimations())
+            .filter((a) => a.playState === 'running' && Number.isFinite(a.effect?.getComputedTiming().endTime));
+          if (!running.length) break;
+          await Promise.all(running.map((a) => a.finished.catch(() => {})));
+        }
+        await frame();
+        await frame();
+      })().then(() => done(true), (error) => done(String(error)));`);
+  }
+
+  // Waits until the driver's and the program's output (`G_MESSAGES_DEBUG=veska` shows the shell's
+  // own messages) holds a line matching `pattern`; answers the first such line.
+  waitForLog(pattern, options = {}) {
+    return this.waitFor(() => this.log.join('').split('\n').find((line) => pattern.test(line)),
+      { what: `a line matching ${pattern} in the program's output`, ...options });
+  }
+
   // Calls the page API in the current window; never throws for a refusal.
   invoke(name, args) {
     return this.executeAsync(`
@@ -132,19 +184,8 @@ export class Program {
         (error) => done({ ok: false, error, type: typeof error }));`, [name, args]);
   }
 
-  async waitFor(check, { timeout = 15000, interval = 100, what = 'condition' } = {}) {
-    const until = Date.now() + timeout * TIME_SCALE;
-    let last;
-    while (Date.now() < until) {
-      try {
-        last = await check();
-        if (last) return last;
-      } catch (error) {
-        last = error;
-      }
-      await sleep(interval);
-    }
-    throw new Error(`timed out waiting for ${what} (last: ${last instanceof Error ? last.message : JSON.stringify(last)})`);
+  waitFor(check, options) {
+    return waitFor(check, options);
   }
 
   // Waits for a window that is not among `previous` (handles), makes it the current one and answers
