@@ -61,7 +61,7 @@ test('every slide of the fixture deck is drawn in full in the real program, with
       frames[slide.id] = { zoom: view.zoom, frame: view.frame };
       if (SHOTS) {
         // Images and the formula font settle over a few frames.
-        await app.executeAsync('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 300)));');
+        assert.equal(await app.settled(), true);
         await writeFile(path.join(SHOTS, `webkit-${index + 1}-${slide.id}.png`), await app.screenshot());
       }
     }

@@ -84,7 +84,7 @@ test('the preview window plays every slide of the player deck in full, with its 
         assert.ok(done.seen.includes(`runtime-slide-${type}`), `${slide.id}: ${type} class seen (${done.seen})`);
       }
       if (SHOTS) {
-        await app.executeAsync('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 600)));');
+        assert.equal(await app.settled(), true);
         await writeFile(path.join(SHOTS, `webkit-preview-${index + 1}-${slide.id}.png`), await app.screenshot());
       }
     }

@@ -13,15 +13,15 @@ import path from 'node:path';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { promisify } from 'node:util';
-import { programPath, startProgram } from './support/webdriver.mjs';
+import { programPath, startProgram, waitFor } from './support/webdriver.mjs';
 
 const run = promisify(execFile);
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const PRINT_URL = 'app://localhost/editor/export-presentation-native.html';
 // Where File > Print is on screen: the ribbon's File tab (when the page has a ribbon), then the
 // visible Print button, measured in the first run's page.
 const MEASURE_PRINT = `const centre = (el) => { const r = el.getBoundingClientRect();
-    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) }; };
+    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2),
+             width: Math.floor(r.width), height: Math.floor(r.height) }; };
   const shown = (el) => el && el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden';
   const tab = document.querySelector('[data-ribbon-tab="file"]');
   const at = { tab: shown(tab) ? centre(tab) : null, button: null };
@@ -47,17 +47,25 @@ async function visibleWindows(pid) {
   return windows;
 }
 
-async function waitUntil(check, { timeout, what }) {
-  const until = Date.now() + timeout;
-  while (Date.now() < until) {
-    const value = await check();
-    if (value) return value;
-    await sleep(200);
-  }
-  throw new Error(`timed out waiting for ${what}`);
+const waitUntil = (check, { timeout, what }) => waitFor(check, { timeout, what, interval: 200 });
+
+// The picture of a window (or of `area` in it) as raw RGB bytes.
+async function picture(id, area = null) {
+  const crop = area ? ['-crop', `${area.width}x${area.height}+${area.x}+${area.y}`] : [];
+  return (await run('import', ['-window', id, ...crop, 'rgb:-'], { encoding: 'buffer', maxBuffer: 64 << 20 })).stdout;
 }
 
+// A window has painted once its picture holds more than one colour.
+async function painted(id) {
+  const bytes = await picture(id).catch(() => null);
+  return !!bytes && bytes.length > 3 && bytes.some((value, index) => value !== bytes[index % 3]);
+}
+
+// Waits until the picture of a window (or of an area in it) is no longer `before`.
+const changed = (id, before, area, what) => waitUntil(async () => !(await picture(id, area)).equals(before), { timeout: 20000, what });
+
 let printButtonAt = null;
+let printAgainAt = null;
 
 // PDF files in a folder (GTK's print-to-file printer writes into the program's working folder).
 const listPdfs = async (folder) => (await readdir(folder)).filter((name) => name.endsWith('.pdf')).map((name) => path.join(folder, name));
@@ -96,6 +104,8 @@ test('file-print opens a print window that shows every slide and takes its paylo
     assert.deepEqual(await app.invoke('print_payload', {}), { ok: false, error: 'No print job is available.', type: 'string' });
     assert.equal(await app.execute(`const b = document.getElementById("printAgain");
       return !b.hidden && getComputedStyle(b).display === "block" ? b.textContent : null;`), 'Print');
+    printAgainAt = await app.execute(`const r = document.getElementById("printAgain").getBoundingClientRect();
+      return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`);
   } finally {
     await app.stop();
   }
@@ -117,29 +127,25 @@ async function withPrintDialog(t, answer) {
   program.stdout.on('data', (chunk) => output.push(chunk.toString()));
   program.stderr.on('data', (chunk) => output.push(chunk.toString()));
   try {
-    await waitUntil(() => /page loaded: main /.test(output.join('')), { timeout: 30000, what: 'the editor page' });
+    // The shell says when the editor is ready and drawn: its buttons take clicks from then on.
+    await waitUntil(() => /page painted: main$/m.test(output.join('')), { timeout: 60000, what: 'the editor ready' });
     const [editor] = await waitUntil(async () => {
       const windows = await visibleWindows(program.pid);
       return windows.length === 1 && windows;
     }, { timeout: 30000, what: 'the editor window' });
 
-    // The buttons come alive once the editor is ready: click until a second window appears
-    // (waiting long enough after each click that a slow start never opens two), then wait for
-    // the print dialog.
-    await waitUntil(async () => {
-      const click = ({ x, y }) => run('xdotool', ['mousemove', '--window', editor.id, String(x), String(y), 'click', '1']);
-      if (printButtonAt.tab) {
-        await click(printButtonAt.tab);
-        await sleep(500);
-      }
-      await click(printButtonAt.button);
-      const until = Date.now() + 15000;
-      while (Date.now() < until) {
-        if ((await visibleWindows(program.pid)).length > 1) return true;
-        await sleep(250);
-      }
-      return false;
-    }, { timeout: 90000, what: 'the print window' });
+    // File, then Print once the File tab has drawn it; then wait for the print window and its dialog.
+    const click = (id, { x, y }) => run('xdotool', ['mousemove', '--window', id, String(x), String(y), 'click', '1']);
+    const { button } = printButtonAt;
+    if (printButtonAt.tab) {
+      const area = { x: button.x - Math.floor(button.width / 2), y: button.y - Math.floor(button.height / 2),
+        width: Math.max(1, button.width), height: Math.max(1, button.height) };
+      const before = await picture(editor.id, area);
+      await click(editor.id, printButtonAt.tab);
+      await changed(editor.id, before, area, 'the File tab drawn');
+    }
+    await click(editor.id, button);
+    await waitUntil(async () => (await visibleWindows(program.pid)).length > 1, { timeout: 60000, what: 'the print window' });
     const opened = await waitUntil(async () => {
       const windows = await visibleWindows(program.pid);
       return windows.some((w) => w.name === 'Print') && windows;
@@ -150,12 +156,12 @@ async function withPrintDialog(t, answer) {
     assert.equal(printWindows[0].name, 'Veska Orvane');
     assert.match(output.join(''), /page loaded: print-[0-9a-f-]{36} app:\/\/localhost\/editor\/export-presentation-native\.html/);
 
-    await answer({ program, home, editor, dialog, printWindows });
+    await answer({ program, home, editor, dialog, printWindows, click });
   } finally {
     if (program.exitCode === null) {
       const ended = new Promise((resolve) => program.once('exit', resolve));
       program.kill('SIGTERM');
-      await Promise.race([ended, sleep(5000)]);
+      await Promise.race([ended, new Promise((resolve) => { setTimeout(resolve, 5000); })]);
       if (program.exitCode === null) program.kill('SIGKILL');
     }
     await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
@@ -163,12 +169,26 @@ async function withPrintDialog(t, answer) {
 }
 
 test('the GTK print dialog closes with Escape and the print window stays', { timeout: 240000 }, (t) => withPrintDialog(t,
-  async ({ program, editor, dialog, printWindows }) => {
-    await run('xdotool', ['windowfocus', '--sync', dialog.id]);
-    await run('xdotool', ['key', '--clearmodifiers', 'Escape']);
-    await waitUntil(async () => !(await visibleWindows(program.pid)).some((w) => w.id === dialog.id),
-      { timeout: 30000, what: 'the print dialog to close' });
-    await sleep(1000);
+  async ({ program, editor, dialog, printWindows, click }) => {
+    const closeWithEscape = async (id) => {
+      await run('xdotool', ['windowfocus', '--sync', id]);
+      await run('xdotool', ['key', '--clearmodifiers', 'Escape']);
+      await waitUntil(async () => !(await visibleWindows(program.pid)).some((w) => w.id === id),
+        { timeout: 30000, what: 'the print dialog to close' });
+    };
+    await closeWithEscape(dialog.id);
+    // The print window's own Print button opens the dialog again: the window stayed, and took
+    // the click after everything the closed dialog set off.
+    assert.ok(printAgainAt, 'the first run measured the Print button of the print window');
+    await click(printWindows[0].id, printAgainAt);
+    const again = await waitUntil(async () => {
+      const windows = await visibleWindows(program.pid);
+      return windows.some((w) => w.name === 'Print') && windows;
+    }, { timeout: 60000, what: 'the print dialog again' });
+    const second = again.find((w) => w.name === 'Print');
+    assert.deepEqual(again.map((w) => w.id).sort(), [editor.id, printWindows[0].id, second.id].sort());
+    assert.equal(program.exitCode, null);
+    await closeWithEscape(second.id);
     const after = await visibleWindows(program.pid);
     assert.deepEqual(after.map((w) => w.id).sort(), [editor.id, printWindows[0].id].sort());
     assert.equal(program.exitCode, null);
@@ -178,17 +198,16 @@ test('the GTK print dialog closes with Escape and the print window stays', { tim
 // one slide is one page of 1280 × 720 CSS pixels (960 × 540 points).
 test('printed from the GTK print dialog, a slide is a page of the slide size', { timeout: 240000 }, (t) => withPrintDialog(t,
   async ({ program, home, dialog }) => {
-    // The printer is chosen with the arrow key; Print (Enter) is taken once a printer is chosen.
+    // The printer is chosen with the arrow key (the dialog redraws with the file printer's
+    // settings); Print (Enter) is taken once a printer is chosen.
+    await waitUntil(() => painted(dialog.id), { timeout: 30000, what: 'the print dialog drawn' });
     await run('xdotool', ['windowfocus', '--sync', dialog.id]);
-    await waitUntil(async () => {
-      await run('xdotool', ['key', '--clearmodifiers', 'Down', 'Return']);
-      const until = Date.now() + 3000;
-      while (Date.now() < until) {
-        if (!(await visibleWindows(program.pid)).some((w) => w.id === dialog.id)) return true;
-        await sleep(250);
-      }
-      return false;
-    }, { timeout: 60000, what: 'the print dialog to print' });
+    const before = await picture(dialog.id);
+    await run('xdotool', ['key', '--clearmodifiers', 'Down']);
+    await changed(dialog.id, before, null, 'the printer chosen');
+    await run('xdotool', ['key', '--clearmodifiers', 'Return']);
+    await waitUntil(async () => !(await visibleWindows(program.pid)).some((w) => w.id === dialog.id),
+      { timeout: 60000, what: 'the print dialog to print' });
     const printed = await waitUntil(async () => (await listPdfs(home))[0], { timeout: 60000, what: 'the printed file' });
     const info = await waitUntil(async () => {
       const text = await run('pdfinfo', [printed]).then((r) => r.stdout, () => '');

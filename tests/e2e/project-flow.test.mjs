@@ -22,7 +22,6 @@ const PRESENTATION = Object.freeze({
 });
 const inspect = (bytes) => packages.inspect(bytes, PRESENTATION);
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function xdotool(...args) {
   return execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
@@ -119,17 +118,21 @@ test('save through the real dialog, reopen from the command line, asked before c
     execFileSync(closer, [main]);
     await second.waitFor(() => second.execute('return !!document.querySelector(".veska-confirm-discard");'),
       { timeout: 20000, what: 'the unsaved-changes question' });
-    await second.execute(`
-      const buttons = [...document.querySelectorAll('button')];
-      buttons.find((b) => b.dataset.answer === 'cancel' || /cancel/i.test(b.textContent)).click();
+    // The question's own Cancel (the editor has other buttons named Cancel, hidden in its dialogs).
+    await second.execute(`document.querySelector('.veska-confirm-dialog [data-answer="cancel"]').click();
       return true;`);
-    await sleep(500);
+    await second.waitFor(() => second.execute('return !document.querySelector(".veska-confirm-discard");'),
+      { timeout: 20000, what: 'the question to close' });
+    // Anything Cancel asked of the program came before this command's answer.
+    assert.equal((await second.invoke('preferences_read', {})).ok, true);
     assert.equal((await second.windowHandles()).length, 1, 'Cancel keeps the window');
 
+    // A second close request is refused the same way: the window, and its guard, are still there.
     execFileSync(closer, [main]);
     await second.waitFor(() => second.execute('return !!document.querySelector(".veska-confirm-discard");'),
       { timeout: 20000, what: 'the question again' });
-    await second.execute("setTimeout(() => document.querySelector('.veska-confirm-discard').click(), 100); return true;");
+    assert.equal((await second.windowHandles()).length, 1, 'the window is still open after Cancel');
+    await second.answerThen("document.querySelector('.veska-confirm-discard').click();");
     await second.waitFor(async () => {
       try {
         return (await second.windowHandles()).length === 0;

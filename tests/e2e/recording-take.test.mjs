@@ -82,7 +82,7 @@ test('a take with the mock camera and microphone is recorded, kept in the docume
     await shot(app, 'recording-take-result');
 
     // Done: the take goes into the document and the window closes.
-    await app.execute("setTimeout(() => document.getElementById('recordingDoneButton').click(), 50); return true;");
+    await app.answerThen("document.getElementById('recordingDoneButton').click();");
     await app.switchToWindow(editor);
     await app.waitFor(async () => (await app.windowHandles()).length === 1, { timeout: 30000, what: 'the recording window to close' });
     const recording = await app.waitFor(() => app.execute(`const p = window.VeskaSlidesEditor.getProjectSnapshot();

@@ -87,7 +87,7 @@ test('the dialog lists the devices and the recording window shows the start cont
 
     // Cancel closes the window.
     // Clicked after the script has answered: the window may be gone before a result could travel.
-    await app.execute("setTimeout(() => document.getElementById('viewerCancelRecording').click(), 50); return true;");
+    await app.answerThen("document.getElementById('viewerCancelRecording').click();");
     await app.switchToWindow(editor);
     await app.waitFor(async () => (await app.windowHandles()).length === 1, { timeout: 20000, what: 'the window to close' });
   } finally {
