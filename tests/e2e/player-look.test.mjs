@@ -54,19 +54,16 @@ test('the preview window plays every slide of the player deck in full, with its 
       const expected = [...own, ...(slide.masterPageId === 'none' ? [] : masterIds)].sort();
       if (index > 0) {
         await app.execute('if (window.__stageClasses) window.__stageClasses.clear(); return true;');
+        // The player takes keys once it holds the focus (it takes it on its first frame).
+        await app.waitFor(() => app.execute("return document.activeElement?.classList.contains('veska-runtime') === true;"),
+          { what: 'the player focused' });
         await pressRight(app);
       }
       let last = null;
-      let pressedAt = Date.now();
       const view = await app.waitFor(async () => {
         const read = await app.execute(READ_STAGE);
         last = read;
         if (read.error) return read;
-        // A press that came while the player was still busy (a loaded machine) is pressed again.
-        if (index > 0 && read.counter === `${index} / ${project.slides.length}` && Date.now() - pressedAt > 4000) {
-          await pressRight(app);
-          pressedAt = Date.now();
-        }
         return read.counter === `${index + 1} / ${project.slides.length}` && read.ids.length >= expected.length && read;
       }, { timeout: 40000, what: `slide ${index + 1} (${slide.id}) on the stage` }).catch((error) => {
         error.message += ` ${JSON.stringify({ counter: last?.counter, drawn: last?.ids.length, expected: expected.length })}`;
