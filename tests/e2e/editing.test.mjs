@@ -80,19 +80,7 @@ test('text, a drag and a marquee with trusted input in the program', { timeout: 
     const frame = await draw(app, 'text', {}, [0.1, 0.1], [0.6, 0.3]);
     assert.equal(frame.type, 'text');
     const t = await box(app, frame.id);
-    const inside = mouse([move(t.x + 12, t.y + 12), down, up, { type: 'pause', duration: 60 }, down, up]);
-    // The driver hands the second press to the program only once the page has handled the first,
-    // and the press is stamped then: on a loaded machine the two can come further apart than a
-    // double press may be. A user's presses carry the time they were made; the test presses again.
-    for (let attempt = 1; ; attempt += 1) {
-      await app.actions([inside]);
-      try {
-        await app.waitFor(() => editing(app), { timeout: 5000, what: 'the inline text edit' });
-        break;
-      } catch (error) {
-        if (attempt === 3) throw error;
-      }
-    }
+    await app.doublePress({ x: Math.round(t.x + 12), y: Math.round(t.y + 12) }, () => editing(app), 'the double press on the text frame');
     await app.actions([keys([...press(CONTROL, 'a'), ...typing('Ana & Ben <present> their work')])]);
     await app.actions([keys([...press(END), ...press(SHIFT, LEFT), ...press(SHIFT, LEFT), ...press(SHIFT, LEFT),
       ...press(SHIFT, LEFT), ...press(CONTROL, 'b')])]);

@@ -21,7 +21,6 @@ const DECK = Object.freeze({
     objects: [frame('object-right', 80), frame('object-wrong', 380)] }],
 });
 
-const mouse = (actions) => ({ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions });
 const typing = (text) => ({ type: 'key', id: 'keyboard', actions: [...text].flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]) });
 
 test('text frames mark misspelt words and accept English, Slovenian and Croatian ones', { timeout: 180000 }, async () => {
@@ -48,18 +47,13 @@ test('text frames mark misspelt words and accept English, Slovenian and Croatian
     await writeFile(file, await app.screenshot());
     return Number(execFileSync('identify', ['-format', '%[fx:mean.r-mean.g]', `${file}[${r[0]}x${r[1]}+${r[2]}+${r[3]}]`], { encoding: 'utf8' }));
   };
-  // Selects a frame with a press, opens it for editing (the double press has its own test in
-  // editing.test.mjs) and types at the end of its text with real keys.
+  // Opens a frame for editing with a double press and types at the end of its text.
   const typeInto = async (id, text) => {
     const r = await app.execute(`const r = document.querySelector('#canvas [data-object-id="' + arguments[0] + '"]').getBoundingClientRect();
       return { x: Math.round(r.left + 20), y: Math.round(r.top + 20) };`, [id]);
-    await app.actions([mouse([{ type: 'pointerMove', origin: 'viewport', ...r }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }])]);
-    await app.waitFor(() => app.execute('return window.VeskaSlidesEditor.getState().selectionType === "text" && window.VeskaSlidesEditor.getState().selectionCount === 1;'),
-      { what: `${id} selected` });
-    await app.execute("window.VeskaSlidesEditor.execute('text-frame-edit'); return true;");
-    await app.waitFor(() => app.execute(`const e = document.activeElement;
+    await app.doublePress(r, () => app.execute(`const e = document.activeElement;
       return !!e?.classList.contains('inline-text-editing') && e.spellcheck === true && !!e.closest('[data-object-id="' + arguments[0] + '"]');`, [id]),
-    { what: `editing ${id}` });
+    `the double press on ${id}`);
     await app.actions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: '\uE010' }, { type: 'keyUp', value: '\uE010' }] }]);
     await app.actions([typing(text)]);
   };

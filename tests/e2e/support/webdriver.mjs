@@ -140,6 +140,20 @@ export class Program {
     }
   }
 
+  // A double press of the left button at the viewport point { x, y }, pressed again until `opened()`
+  // holds two frames after it: with every core busy the two presses can come too far apart to
+  // count as one double press. A press that lands in what the first one opened only sets the caret.
+  async doublePress({ x, y }, opened, what = 'the double press') {
+    const press = [{ type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }];
+    for (let attempt = 1; attempt <= 5; attempt += 1) {
+      await this.actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
+        { type: 'pointerMove', origin: 'viewport', x, y, duration: 0 }, ...press, { type: 'pause', duration: 60 }, ...press] }]);
+      await this.executeAsync('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));');
+      if (await opened()) return attempt;
+    }
+    throw new Error(`${what} opened nothing in five tries`);
+  }
+
   // Runs `script` in the page just after this command's answer has left for WebDriver: for a step
   // that closes the window it runs in (the answer, sent first on the same channel as anything the
   // step sends the program, is never cut off by the close).
