@@ -239,8 +239,13 @@ describe('the program', () => {
       assert.equal((await app.windowHandles()).length, 1);
     }
 
-    // The page decides: finish_close clears the flag and the window closes; the program ends.
-    await app.answerThen("window.__SHELL__.invoke('finish_close', {});");
+    // The page decides: on the next close request it calls finish_close, which clears the flag;
+    // the window closes and the program ends.
+    const deciding = await settle(app, `
+      await window.__SHELL__.event.listen('veska-dirty-close', () => window.__SHELL__.invoke('finish_close', {}));
+      return true;`);
+    assert.ok(deciding.ok, deciding.error);
+    execFileSync(closer, [windowId]);
     await app.waitFor(async () => {
       try {
         return (await app.windowHandles()).length === 0;

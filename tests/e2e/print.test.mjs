@@ -64,6 +64,13 @@ async function painted(id) {
 // Waits until the picture of a window (or of an area in it) is no longer `before`.
 const changed = (id, before, area, what) => waitUntil(async () => !(await picture(id, area)).equals(before), { timeout: 20000, what });
 
+// Gives a window the keyboard focus (`--sync` waits without end when another window takes it first:
+// each try is bounded, and the focus asked for again).
+const focus = (id) => waitUntil(async () => {
+  await run('xdotool', ['windowfocus', '--sync', id], { timeout: 5000 });
+  return (await run('xdotool', ['getwindowfocus'])).stdout.trim() === id;
+}, { timeout: 30000, what: `the focus on window ${id}` });
+
 let printButtonAt = null;
 let printAgainAt = null;
 
@@ -171,7 +178,7 @@ async function withPrintDialog(t, answer) {
 test('the GTK print dialog closes with Escape and the print window stays', { timeout: 240000 }, (t) => withPrintDialog(t,
   async ({ program, editor, dialog, printWindows, click }) => {
     const closeWithEscape = async (id) => {
-      await run('xdotool', ['windowfocus', '--sync', id]);
+      await focus(id);
       await run('xdotool', ['key', '--clearmodifiers', 'Escape']);
       await waitUntil(async () => !(await visibleWindows(program.pid)).some((w) => w.id === id),
         { timeout: 30000, what: 'the print dialog to close' });
@@ -201,7 +208,7 @@ test('printed from the GTK print dialog, a slide is a page of the slide size', {
     // The printer is chosen with the arrow key (the dialog redraws with the file printer's
     // settings); Print (Enter) is taken once a printer is chosen.
     await waitUntil(() => painted(dialog.id), { timeout: 30000, what: 'the print dialog drawn' });
-    await run('xdotool', ['windowfocus', '--sync', dialog.id]);
+    await focus(dialog.id);
     const before = await picture(dialog.id);
     await run('xdotool', ['key', '--clearmodifiers', 'Down']);
     await changed(dialog.id, before, null, 'the printer chosen');

@@ -9,7 +9,7 @@ import { existsSync, readFileSync, readdirSync, statSync, writeFileSync } from '
 import { mkdtemp } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { answerSaveDialog, fillStudentNames, programPath, startProgram, visibleWindows } from './support/webdriver.mjs';
+import { answerSaveDialog, clickWithX, fillStudentNames, programPath, startProgram, visibleWindows } from './support/webdriver.mjs';
 import zlib from 'node:zlib';
 import { createPackageCore } from '../../web/lib/package/core.js';
 import { createPackageBrowser } from '../../web/lib/package/package-browser.js';
@@ -132,7 +132,7 @@ test('save through the real dialog, reopen from the command line, asked before c
     await second.waitFor(() => second.execute('return !!document.querySelector(".veska-confirm-discard");'),
       { timeout: 20000, what: 'the question again' });
     assert.equal((await second.windowHandles()).length, 1, 'the window is still open after Cancel');
-    await second.answerThen("document.querySelector('.veska-confirm-discard').click();");
+    await clickWithX(second, main, '.veska-confirm-discard');
     await second.waitFor(async () => {
       try {
         return (await second.windowHandles()).length === 0;

@@ -9,7 +9,7 @@ import { existsSync, statSync } from 'node:fs';
 import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { answerSaveDialog, fillStudentNames, startProgram, visibleWindows } from './support/webdriver.mjs';
+import { answerSaveDialog, clickWithX, fillStudentNames, newWindow, startProgram, visibleWindows } from './support/webdriver.mjs';
 
 const SHOTS = process.env.VESKA_E2E_SHOTS || '';
 const shot = async (app, name) => {
@@ -51,6 +51,7 @@ test('a take with the mock camera and microphone is recorded, kept in the docume
         && { camera: camera.length, microphone: microphone.length, status: document.getElementById('recordSetupStatus').textContent };`),
     { timeout: 30000, what: 'the mock devices in the dialog' });
     assert.ok(devices.camera >= 1 && devices.microphone >= 1, JSON.stringify(devices));
+    const windowsBefore = visibleWindows(app);
     await app.execute("document.getElementById('startRecordPresentationButton').click(); return true;");
     await app.switchToNewWindow([editor], 'the recording window');
     await app.waitFor(() => app.execute(`const start = document.getElementById('viewerStartRecording');
@@ -82,7 +83,7 @@ test('a take with the mock camera and microphone is recorded, kept in the docume
     await shot(app, 'recording-take-result');
 
     // Done: the take goes into the document and the window closes.
-    await app.answerThen("document.getElementById('recordingDoneButton').click();");
+    await clickWithX(app, await newWindow(app, windowsBefore, 'the recording window on the screen'), '#recordingDoneButton');
     await app.switchToWindow(editor);
     await app.waitFor(async () => (await app.windowHandles()).length === 1, { timeout: 30000, what: 'the recording window to close' });
     const recording = await app.waitFor(() => app.execute(`const p = window.VeskaSlidesEditor.getProjectSnapshot();

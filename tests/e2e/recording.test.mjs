@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { startProgram } from './support/webdriver.mjs';
+import { clickWithX, newWindow, startProgram, visibleWindows } from './support/webdriver.mjs';
 
 // Pictures for people to look at, written only when VESKA_E2E_SHOTS names a folder.
 async function shot(app, name) {
@@ -49,6 +49,7 @@ test('the dialog lists the devices and the recording window shows the start cont
     await app.waitFor(() => app.execute("return document.getElementById('recordPresentationDialog').hidden;"), { what: 'the dialog to close' });
 
     // The recording window through the bridge (a microphone-only choice; nothing is captured here).
+    const windowsBefore = visibleWindows(app);
     const opened = await app.executeAsync(`
       const done = arguments[arguments.length - 1];
       const desktop = window.veskaDesktop;
@@ -86,8 +87,7 @@ test('the dialog lists the devices and the recording window shows the start cont
     assert.deepEqual(payload.value.config, { camera: false, cameraDeviceId: '', microphone: true, microphoneDeviceId: 'default' });
 
     // Cancel closes the window.
-    // Clicked after the script has answered: the window may be gone before a result could travel.
-    await app.answerThen("document.getElementById('viewerCancelRecording').click();");
+    await clickWithX(app, await newWindow(app, windowsBefore, 'the recording window on the screen'), '#viewerCancelRecording');
     await app.switchToWindow(editor);
     await app.waitFor(async () => (await app.windowHandles()).length === 1, { timeout: 20000, what: 'the window to close' });
   } finally {

@@ -39,14 +39,27 @@ test('keys typed right after opening a text frame all arrive, with every core bu
     stop = busyCores();
     const [x, y] = box.map(Math.round);
     const press = [{ type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }];
-    // The double press and the keys in one go: nothing waits for the editor in between.
-    await app.actions([
-      { type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [{ type: 'pointerMove', origin: 'viewport', x, y, duration: 0 }, ...press, ...press] },
-    ]);
-    await app.actions([{ type: 'key', id: 'keyboard', actions: [...TYPED].flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]) }]);
-    await app.actions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: ESCAPE }, { type: 'keyUp', value: ESCAPE }] }]);
-    // Escape ends the edit once the keys before it were handled; then the frame's text is stored.
-    await app.waitFor(() => app.execute('return !document.querySelector(".inline-text-editing");'), { timeout: 120000, what: 'the edit ended' });
+    // With every core busy the two presses can come too far apart to count as a double press: then
+    // the frame never opens, and the whole sequence is tried again. Once it opens, every key must
+    // be there.
+    for (let attempt = 1; attempt <= 5; attempt += 1) {
+      await app.execute(`window.__typingOpened = false;
+        const seen = () => !!document.querySelector('[data-object-id="object-typing-frame"].inline-text-editing, [data-object-id="object-typing-frame"] .inline-text-editing');
+        const watch = () => { if (seen()) window.__typingOpened = true; else requestAnimationFrame(watch); };
+        document.addEventListener('keydown', () => { if (seen()) window.__typingOpened = true; }, { capture: true });
+        requestAnimationFrame(watch);
+        return true;`);
+      // The double press and the keys in one go: nothing waits for the editor in between.
+      await app.actions([
+        { type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [{ type: 'pointerMove', origin: 'viewport', x, y, duration: 0 }, ...press, ...press] },
+      ]);
+      await app.actions([{ type: 'key', id: 'keyboard', actions: [...TYPED].flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]) }]);
+      await app.actions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: ESCAPE }, { type: 'keyUp', value: ESCAPE }] }]);
+      // Escape ends the edit once the keys before it were handled; then the frame's text is stored.
+      await app.waitFor(() => app.execute('return !document.querySelector(".inline-text-editing");'), { timeout: 120000, what: 'the edit ended' });
+      if (await app.execute('return window.__typingOpened;')) break;
+    }
+    assert.equal(await app.execute('return window.__typingOpened;'), true, 'the double press opened the frame');
     const text = await app.execute(`const s = window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects.find((o) => o.id === 'object-typing-frame');
       return new DOMParser().parseFromString(s.content.html, 'text/html').body.textContent;`);
     assert.equal(text, TYPED);

@@ -154,13 +154,6 @@ export class Program {
     throw new Error(`${what} opened nothing in five tries`);
   }
 
-  // Runs `script` in the page just after this command's answer has left for WebDriver: for a step
-  // that closes the window it runs in (the answer, sent first on the same channel as anything the
-  // step sends the program, is never cut off by the close).
-  answerThen(script, args = []) {
-    return this.executeAsync(`arguments[arguments.length - 1](true);\n${script}`, args);
-  }
-
   // Resolves once the page has settled for a picture: its fonts loaded, every image decoded, the
   // animations that end have ended, and two frames painted after that.
   settled() {
@@ -319,8 +312,10 @@ export async function startProgram({
   return program;
 }
 
+// `timeout` (ms) bounds a command that waits (`--sync`): it throws when the limit passes.
 function xdotool(...args) {
-  return execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+  const options = typeof args.at(-1) === 'object' ? args.pop() : {};
+  return execFileSync('xdotool', args, { encoding: 'utf8', ...options }).trim();
 }
 
 // The visible top-level windows of this program only (another test's program may still be
@@ -335,6 +330,20 @@ export function visibleWindows(app) {
   }
 }
 
+// The program's visible window that is not among `before` (X window ids).
+export function newWindow(app, before, what = 'the new window') {
+  return app.waitFor(() => visibleWindows(app).find((id) => !before.includes(id)), { timeout: 20000, what });
+}
+
+// Clicks the middle of `selector` in the current page with X input, in its X window `windowId`, as a
+// user does: for a click that closes the window it lands in (no WebDriver command may be waiting
+// on a window that closes).
+export async function clickWithX(app, windowId, selector) {
+  const at = await app.execute(`const r = document.querySelector(arguments[0]).getBoundingClientRect();
+    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`, [selector]);
+  xdotool('mousemove', '--window', windowId, String(at.x), String(at.y), 'click', '1');
+}
+
 // A GTK save dialog is the program's window that was not among `before`: type the path into its
 // name field and press Enter, as a user would.
 export async function answerSaveDialog(app, target, before) {
@@ -342,7 +351,9 @@ export async function answerSaveDialog(app, target, before) {
     { timeout: 20000, what: 'the save dialog' });
   // The name field takes keys once the dialog has focus.
   await app.waitFor(() => {
-    xdotool('windowfocus', '--sync', dialog);
+    // `--sync` waits for the focus without end when another window takes it first: bounded, and
+    // asked again.
+    xdotool('windowfocus', '--sync', dialog, { timeout: 5000 });
     return xdotool('getwindowfocus') === dialog;
   }, { timeout: 10000, what: 'the save dialog focused' });
   xdotool('key', '--clearmodifiers', 'ctrl+a');
