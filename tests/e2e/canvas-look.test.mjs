@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startProgram } from './support/webdriver.mjs';
+import { TIME_SCALE, startProgram } from './support/webdriver.mjs';
 
 const DECK = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'web', 'test', 'fixtures', 'canvas-deck.json');
 const SHOTS = process.env.VESKA_E2E_SHOTS || '';
@@ -40,7 +40,7 @@ const READ_CANVAS = `
       .filter((n) => !n.querySelector('math') && !n.querySelector('.formula-error')).length,
   };`;
 
-test('every slide of the fixture deck is drawn in full in the real program, with rulers', { timeout: 180000 }, async () => {
+test('every slide of the fixture deck is drawn in full in the real program, with rulers', { timeout: 180000 * TIME_SCALE }, async () => {
   const deck = JSON.parse(await readFile(DECK, 'utf8'));
   const app = await startProgram();
   try {

@@ -3,7 +3,7 @@
 // a paste adds the object 18 px from the original.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startProgram } from './support/webdriver.mjs';
+import { TIME_SCALE, startProgram } from './support/webdriver.mjs';
 
 const CONTROL = '\uE009';
 const ESCAPE = '\uE00C';
@@ -22,7 +22,7 @@ const canvasPoint = (app, fx, fy) => app.execute(`
   const r = document.getElementById('canvas').getBoundingClientRect();
   return { x: r.left + r.width * arguments[0], y: r.top + r.height * arguments[1] };`, [fx, fy]);
 
-test('a copied shape is on the system clipboard as HTML with the envelope and pastes back', { timeout: 240000 }, async () => {
+test('a copied shape is on the system clipboard as HTML with the envelope and pastes back', { timeout: 240000 * TIME_SCALE }, async () => {
   const app = await startProgram();
   try {
     await app.waitForEditor({ timeout: 30000 });

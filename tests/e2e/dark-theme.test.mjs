@@ -8,7 +8,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { startProgram } from './support/webdriver.mjs';
+import { TIME_SCALE, startProgram } from './support/webdriver.mjs';
 import { CONTRAST_SCRIPT } from './support/contrast.mjs';
 
 const ESCAPE = '\uE00C';
@@ -50,7 +50,7 @@ const SURFACES = [
     checkBoxes: true, close: (app) => app.actions([escape]) },
 ];
 
-test('every text of the editor\'s surfaces is legible in the dark theme', { timeout: 300000 }, async () => {
+test('every text of the editor\'s surfaces is legible in the dark theme', { timeout: 300000 * TIME_SCALE }, async () => {
   const app = await startProgram({
     prepare: async ({ XDG_CONFIG_HOME }) => {
       const config = path.join(XDG_CONFIG_HOME, 'com.veska.orvane');

@@ -8,7 +8,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { startProgram } from './support/webdriver.mjs';
+import { TIME_SCALE, startProgram } from './support/webdriver.mjs';
 
 const TAB = '\uE004';
 const ESCAPE = '\uE00C';
@@ -161,7 +161,7 @@ async function chooseLook(app, appearance, scale) {
   assert.deepEqual(root, [appearance, String(scale)]);
 }
 
-test('dialogs open, fit, keep focus and close with Escape in every look', { timeout: 240000 }, async () => {
+test('dialogs open, fit, keep focus and close with Escape in every look', { timeout: 240000 * TIME_SCALE }, async () => {
   const app = await startProgram();
   try {
     await editorReady(app);

@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { startProgram } from './support/webdriver.mjs';
+import { TIME_SCALE, startProgram } from './support/webdriver.mjs';
 
 const CONTROL = '\uE009';
 const ESCAPE = '\uE00C';
@@ -66,7 +66,7 @@ async function draw(app, type, options, from, to) {
 
 const editing = (app) => app.execute('return !!document.activeElement?.classList.contains("inline-text-editing");');
 
-test('text, a drag and a marquee with trusted input in the program', { timeout: 240000 }, async () => {
+test('text, a drag and a marquee with trusted input in the program', { timeout: 240000 * TIME_SCALE }, async () => {
   const app = await startProgram();
   try {
     await editorReady(app);

@@ -10,7 +10,7 @@ import { existsSync, statSync, writeFileSync } from 'node:fs';
 import { copyFile, mkdir, mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { answerSaveDialog, startProgram, visibleWindows } from './support/webdriver.mjs';
+import { TIME_SCALE, answerSaveDialog, startProgram, visibleWindows } from './support/webdriver.mjs';
 
 const SHOTS = process.env.VESKA_E2E_SHOTS || '';
 const WORDS = ['Photosynthesis', 'Chlorophyll', 'Respiration'];
@@ -63,7 +63,7 @@ async function exportThrough(app, target, { format, scope = 'current', percent =
   return opened;
 }
 
-test('File › Export writes a PDF of slide-size pages with text and slide images of the chosen size', { timeout: 300000 }, async () => {
+test('File › Export writes a PDF of slide-size pages with text and slide images of the chosen size', { timeout: 300000 * TIME_SCALE }, async () => {
   const folder = await mkdtemp(path.join(os.tmpdir(), 'veska-export-'));
   const app = await startProgram();
   try {

@@ -10,7 +10,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { EDITOR_URL, programPath, startProgram, visibleWindows } from './support/webdriver.mjs';
+import { TIME_SCALE, EDITOR_URL, programPath, startProgram, visibleWindows } from './support/webdriver.mjs';
 
 const SHOTS = process.env.VESKA_E2E_SHOTS || '';
 const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
@@ -31,7 +31,7 @@ async function startDragSource(app, files) {
   return { source, id, output };
 }
 
-test('a picture and a sound file dragged from a file manager onto the canvas are inserted there', { timeout: 180000 }, async () => {
+test('a picture and a sound file dragged from a file manager onto the canvas are inserted there', { timeout: 180000 * TIME_SCALE }, async () => {
   const folder = await mkdtemp(path.join(os.tmpdir(), 'veska-drop-'));
   const picture = path.join(folder, 'red.png');
   const sound = path.join(folder, 'tone.mp3');

@@ -9,7 +9,7 @@ import { mkdir, mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { writeProjectFile } from './support/project-file.mjs';
-import { startProgram } from './support/webdriver.mjs';
+import { TIME_SCALE, startProgram } from './support/webdriver.mjs';
 
 const deck = (name, pages) => ({
   projectType: 'presentation',
@@ -63,7 +63,7 @@ const question = (app) => app.waitFor(async () => {
 const slideNames = (app) => app.execute('return window.VeskaSlidesEditor.getProjectSnapshot().slides.map((s) => s.name);');
 const names = (d) => d.slides.map((s) => s.name);
 
-test('a launch file waits for the answer to the recovery question', { timeout: 300000 }, async (t) => {
+test('a launch file waits for the answer to the recovery question', { timeout: 300000 * TIME_SCALE }, async (t) => {
   const root = await mkdtemp(path.join(os.tmpdir(), 'veska-launch-recovery-'));
   t.after(() => rm(root, { recursive: true, force: true }));
   const folders = {

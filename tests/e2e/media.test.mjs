@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { startProgram } from './support/webdriver.mjs';
+import { TIME_SCALE, startProgram } from './support/webdriver.mjs';
 
 const SHOTS = process.env.VESKA_E2E_SHOTS || '';
 
@@ -60,7 +60,7 @@ const PLAY = `
     });
   }, (error) => done({ refused: String(error && error.message || error), error: element.error ? element.error.code : null }));`;
 
-test('an MP4 and an MP3 play on the canvas, in the preview window and in the viewer page', { timeout: 240000 }, async () => {
+test('an MP4 and an MP3 play on the canvas, in the preview window and in the viewer page', { timeout: 240000 * TIME_SCALE }, async () => {
   const folder = await mkdtemp(path.join(os.tmpdir(), 'veska-media-'));
   const app = await startProgram();
   try {

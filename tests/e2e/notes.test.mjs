@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
-import { programPath, startProgram, visibleWindows } from './support/webdriver.mjs';
+import { TIME_SCALE, programPath, startProgram, visibleWindows } from './support/webdriver.mjs';
 
 const keys = (text) => ({ type: 'key', id: 'keyboard', actions: [...text].flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]) });
 const pressAt = ({ x, y }) => ({
@@ -19,7 +19,7 @@ const centre = (app, selector) => app.execute(`
 const notesOf = (app) => app.execute('return window.VeskaSlidesEditor.getProjectSnapshot().slides.map((s) => s.notesText || "");');
 const windowName = (id) => execFileSync('xdotool', ['getwindowname', id], { encoding: 'utf8' }).trim();
 
-test('typed notes are unsaved at once and follow the slide a card press shows', { timeout: 240000 }, async () => {
+test('typed notes are unsaved at once and follow the slide a card press shows', { timeout: 240000 * TIME_SCALE }, async () => {
   const app = await startProgram();
   try {
     await app.waitForEditor({ timeout: 30000 });

@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { startProgram } from './support/webdriver.mjs';
+import { TIME_SCALE, startProgram } from './support/webdriver.mjs';
 import { lookDeck } from '../../web/test/player/deck.mjs';
 
 const SHOTS = process.env.VESKA_E2E_SHOTS || '';
@@ -35,7 +35,7 @@ const pressRight = (app) => app.actions([{ type: 'key', id: 'keyboard', actions:
   { type: 'keyDown', value: '\uE014' }, { type: 'keyUp', value: '\uE014' },
 ] }]);
 
-test('the preview window plays every slide of the player deck in full, with its transition', { timeout: 240000 }, async () => {
+test('the preview window plays every slide of the player deck in full, with its transition', { timeout: 240000 * TIME_SCALE }, async () => {
   const deck = { projectType: 'presentation', ...lookDeck() };
   deck.slides.forEach((slide, i) => { slide.transition = { type: TRANSITIONS[i % TRANSITIONS.length], duration: 0.6 }; });
   const app = await startProgram();

@@ -2,9 +2,9 @@
 // `orvane-preview` on the preview page, which takes its presentation once and plays it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startProgram } from './support/webdriver.mjs';
+import { TIME_SCALE, startProgram } from './support/webdriver.mjs';
 
-test('the preview command opens the preview window with the presentation', { timeout: 120000 }, async () => {
+test('the preview command opens the preview window with the presentation', { timeout: 120000 * TIME_SCALE }, async () => {
   const app = await startProgram();
   try {
     await app.waitForEditor({ timeout: 30000 });

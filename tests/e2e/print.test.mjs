@@ -13,7 +13,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { promisify } from 'node:util';
-import { programPath, startProgram, waitFor } from './support/webdriver.mjs';
+import { TIME_SCALE, programPath, startProgram, waitFor } from './support/webdriver.mjs';
 
 const run = promisify(execFile);
 const PRINT_URL = 'app://localhost/editor/export-presentation-native.html';
@@ -77,7 +77,7 @@ let printAgainAt = null;
 // PDF files in a folder (GTK's print-to-file printer writes into the program's working folder).
 const listPdfs = async (folder) => (await readdir(folder)).filter((name) => name.endsWith('.pdf')).map((name) => path.join(folder, name));
 
-test('file-print opens a print window that shows every slide and takes its payload once', { timeout: 180000 }, async () => {
+test('file-print opens a print window that shows every slide and takes its payload once', { timeout: 180000 * TIME_SCALE }, async () => {
   const app = await startProgram();
   try {
     await app.waitForEditor({ timeout: 30000 });
@@ -175,7 +175,7 @@ async function withPrintDialog(t, answer) {
   }
 }
 
-test('the GTK print dialog closes with Escape and the print window stays', { timeout: 240000 }, (t) => withPrintDialog(t,
+test('the GTK print dialog closes with Escape and the print window stays', { timeout: 240000 * TIME_SCALE }, (t) => withPrintDialog(t,
   async ({ program, editor, dialog, printWindows, click }) => {
     const closeWithEscape = async (id) => {
       await focus(id);
@@ -203,7 +203,7 @@ test('the GTK print dialog closes with Escape and the print window stays', { tim
 
 // The dialog offers the slide's size as its paper: printed to a file (the one printer here), the
 // one slide is one page of 1280 × 720 CSS pixels (960 × 540 points).
-test('printed from the GTK print dialog, a slide is a page of the slide size', { timeout: 240000 }, (t) => withPrintDialog(t,
+test('printed from the GTK print dialog, a slide is a page of the slide size', { timeout: 240000 * TIME_SCALE }, (t) => withPrintDialog(t,
   async ({ program, home, dialog }) => {
     // The printer is chosen with the arrow key (the dialog redraws with the file printer's
     // settings); Print (Enter) is taken once a printer is chosen.

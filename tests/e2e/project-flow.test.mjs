@@ -9,7 +9,7 @@ import { existsSync, readFileSync, readdirSync, statSync, writeFileSync } from '
 import { mkdtemp } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { answerSaveDialog, clickWithX, fillStudentNames, programPath, startProgram, visibleWindows } from './support/webdriver.mjs';
+import { TIME_SCALE, answerSaveDialog, clickWithX, fillStudentNames, programPath, startProgram, visibleWindows } from './support/webdriver.mjs';
 import zlib from 'node:zlib';
 import { createPackageCore } from '../../web/lib/package/core.js';
 import { createPackageBrowser } from '../../web/lib/package/package-browser.js';
@@ -50,7 +50,7 @@ async function editorReady(app) {
     { timeout: 30000, what: 'the editor' });
 }
 
-test('save through the real dialog, reopen from the command line, asked before closing', { timeout: 240000 }, async () => {
+test('save through the real dialog, reopen from the command line, asked before closing', { timeout: 240000 * TIME_SCALE }, async () => {
   const folder = await mkdtemp(path.join(os.tmpdir(), 'veska-flow-'));
   const target = path.join(folder, 'history-talk.vorxe');
   let firstChain;
@@ -181,7 +181,7 @@ function recordNotices(app) {
     return true;`);
 }
 
-test('saves without a keyring: the signing key goes to a file only the user can read, said once', { timeout: 240000 }, async () => {
+test('saves without a keyring: the signing key goes to a file only the user can read, said once', { timeout: 240000 * TIME_SCALE }, async () => {
   const folder = await mkdtemp(path.join(os.tmpdir(), 'veska-keyless-'));
   const target = path.join(folder, 'no-keyring.vorxe');
   const bus = await busWithoutKeyring(folder);

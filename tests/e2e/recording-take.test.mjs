@@ -9,7 +9,7 @@ import { existsSync, statSync } from 'node:fs';
 import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { answerSaveDialog, clickWithX, fillStudentNames, newWindow, startProgram, visibleWindows } from './support/webdriver.mjs';
+import { TIME_SCALE, answerSaveDialog, clickWithX, fillStudentNames, newWindow, startProgram, visibleWindows } from './support/webdriver.mjs';
 
 const SHOTS = process.env.VESKA_E2E_SHOTS || '';
 const shot = async (app, name) => {
@@ -33,7 +33,7 @@ const pressRight = (app) => app.actions([{ type: 'key', id: 'keyboard', actions:
   { type: 'keyDown', value: '\uE014' }, { type: 'keyUp', value: '\uE014' },
 ] }]);
 
-test('a take with the mock camera and microphone is recorded, kept in the document and played back', { timeout: 300000 }, async () => {
+test('a take with the mock camera and microphone is recorded, kept in the document and played back', { timeout: 300000 * TIME_SCALE }, async () => {
   const folder = await mkdtemp(path.join(os.tmpdir(), 'veska-take-'));
   const target = path.join(folder, 'take.vorxe');
   const app = await startProgram();

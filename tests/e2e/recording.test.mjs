@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { clickWithX, newWindow, startProgram, visibleWindows } from './support/webdriver.mjs';
+import { TIME_SCALE, clickWithX, newWindow, startProgram, visibleWindows } from './support/webdriver.mjs';
 
 // Pictures for people to look at, written only when VESKA_E2E_SHOTS names a folder.
 async function shot(app, name) {
@@ -16,7 +16,7 @@ async function shot(app, name) {
   await writeFile(path.join(folder, `${name}.png`), await app.screenshot());
 }
 
-test('the dialog lists the devices and the recording window shows the start controls', { timeout: 180000 }, async () => {
+test('the dialog lists the devices and the recording window shows the start controls', { timeout: 180000 * TIME_SCALE }, async () => {
   const app = await startProgram();
   try {
     await app.waitForEditor({ timeout: 30000 });

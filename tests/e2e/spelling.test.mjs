@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { startProgram } from './support/webdriver.mjs';
+import { TIME_SCALE, startProgram } from './support/webdriver.mjs';
 
 const frame = (id, y) => ({
   id, type: 'text', name: id, x: 80, y, width: 1100, height: 140,
@@ -23,7 +23,7 @@ const DECK = Object.freeze({
 
 const typing = (text) => ({ type: 'key', id: 'keyboard', actions: [...text].flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]) });
 
-test('text frames mark misspelt words and accept English, Slovenian and Croatian ones', { timeout: 180000 }, async () => {
+test('text frames mark misspelt words and accept English, Slovenian and Croatian ones', { timeout: 180000 * TIME_SCALE }, async () => {
   const folder = await mkdtemp(path.join(os.tmpdir(), 'veska-spelling-'));
   const app = await startProgram();
   // How much redder than green a frame's picture is (red underlines; the text is black on white).

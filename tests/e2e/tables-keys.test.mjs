@@ -3,7 +3,7 @@
 // and Shift+Tab goes back.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startProgram } from './support/webdriver.mjs';
+import { TIME_SCALE, startProgram } from './support/webdriver.mjs';
 
 const TAB = '\uE004';
 const SHIFT = '\uE008';
@@ -23,7 +23,7 @@ const editedCell = (app) => app.execute(`
   const cell = document.querySelector('#canvas .table-cell-editing');
   return cell ? [Number(cell.dataset.tableRow), Number(cell.dataset.tableColumn)] : null;`);
 
-test('typing and Tab in a newly inserted table', { timeout: 240000 }, async () => {
+test('typing and Tab in a newly inserted table', { timeout: 240000 * TIME_SCALE }, async () => {
   const app = await startProgram();
   try {
     await app.waitForEditor({ timeout: 30000 });

@@ -8,7 +8,7 @@ import os from 'node:os';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startProgram } from './support/webdriver.mjs';
+import { TIME_SCALE, startProgram } from './support/webdriver.mjs';
 
 const FIXTURE = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'web', 'test', 'fixtures', 'canvas-deck.json');
 const ESCAPE = '\uE00C';
@@ -28,7 +28,7 @@ async function deck() {
   return { ...fixture, slides: [{ id: 'slide-typing', name: 'Typing', masterPageId: fixture.master.id, objects: [frame, ...others] }, ...fixture.slides.slice(0, 2)] };
 }
 
-test('keys typed right after opening a text frame all arrive, with every core busy', { timeout: 300000 }, async () => {
+test('keys typed right after opening a text frame all arrive, with every core busy', { timeout: 300000 * TIME_SCALE }, async () => {
   const app = await startProgram();
   let stop = () => {};
   try {

@@ -47,7 +47,7 @@ if [ "${1:-}" = "--session" ]; then
     export DISPLAY=":$(head -n1 "$VESKA_E2E_SCRATCH/display")"
     unset XAUTHORITY
     # A whole file may take a while on a busy machine: this only bounds one that hangs.
-    node --test --test-timeout=1200000 --test-concurrency=1 "$@"
+    node --test --test-timeout=3600000 --test-concurrency=1 "$@"
   ' run-e2e "$@" && status=0 || status=$?
   # In a PID namespace this shell is its first process: the kernel ends the rest with it. Outside
   # one, what is left of the session's process group ends here.

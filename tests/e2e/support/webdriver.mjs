@@ -8,8 +8,9 @@
 // The program is process.env.VESKA_BIN, started by the driver with `--automation`.
 //
 // `waitFor` ends as soon as its condition holds; its time limit (and every limit a test passes) is
-// stretched by TIME_SCALE (VESKA_E2E_TIME_SCALE, default 4), because a machine with every core busy
-// may need that long, and giving up early would only report a slow machine as a fault.
+// stretched by TIME_SCALE (VESKA_E2E_TIME_SCALE, default 4), as are the tests' own limits
+// (`timeout: n * TIME_SCALE`), because a machine with every core busy may need that long, and
+// giving up early would only report a slow machine as a fault.
 import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync, readlinkSync } from 'node:fs';
 import { mkdtemp, rm, mkdir } from 'node:fs/promises';
