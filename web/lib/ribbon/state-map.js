@@ -65,7 +65,13 @@ function disabledByState(control, state) {
     case 'history-show': return !state.canHistory;
     case 'slide-transition-preview': return (state.slideTransition || 'none') === 'none';
     case 'slide-transition-apply-all': return state.slideTransitionEverywhere === true;
-    case 'edit': return (payload.action === 'cut' || payload.action === 'copy') && state.canCopy === false;
+    // Inside a text edit, cutting and copying need selected characters.
+    case 'edit': return (payload.action === 'cut' || payload.action === 'copy')
+      && (state.canCopy === false || (state.inlineTextEditing === true && state.inlineTextRangeSelected === false));
+    // Inside a text edit, a case change acts on selected characters.
+    case 'text-change-case':
+      if (state.inlineTextEditing === true && state.inlineTextRangeSelected === false && payload.value !== 'none') return true;
+      break;
     // A stacking move that would leave the order as it is, a preview without an animation.
     case 'layer':
       if ((['front', 'forward'].includes(payload.action) ? state.canArrangeFront : state.canArrangeBack) === false) return true;
@@ -103,6 +109,8 @@ function disabledByState(control, state) {
 function pressedByState(control, state) {
   const { command, payload = {} } = control;
   const mixed = (flag, on) => (state[flag] ? 'mixed' : Boolean(on));
+  // At a caret the web view's own toggle state (it counts a format chosen for the next characters).
+  const caret = (flag) => (typeof state[flag] === 'boolean' ? state[flag] : null);
   if (control.ink) return activeInkTool(state) === control.ink;
   if (control.tool) {
     if (control.tool === 'select') return state.activeTool === 'select';
@@ -112,10 +120,10 @@ function pressedByState(control, state) {
   if (control.aid) return Boolean(state[control.aid]);
   if (control.mediaFlag) return Boolean(state[control.mediaFlag]);
   switch (command) {
-    case 'text-bold': return mixed('fontWeightMixed', Number.parseInt(state.fontWeight, 10) >= 600 || state.fontWeight === 'bold');
-    case 'text-italic': return mixed('fontStyleMixed', state.fontStyle === 'italic');
-    case 'text-underline': return mixed('textDecorationMixed', String(state.textDecoration || '').includes('underline'));
-    case 'text-strike': return mixed('textDecorationMixed', String(state.textDecoration || '').includes('line-through'));
+    case 'text-bold': return caret('caretBold') ?? mixed('fontWeightMixed', Number.parseInt(state.fontWeight, 10) >= 600 || state.fontWeight === 'bold');
+    case 'text-italic': return caret('caretItalic') ?? mixed('fontStyleMixed', state.fontStyle === 'italic');
+    case 'text-underline': return caret('caretUnderline') ?? mixed('textDecorationMixed', String(state.textDecoration || '').includes('underline'));
+    case 'text-strike': return caret('caretStrike') ?? mixed('textDecorationMixed', String(state.textDecoration || '').includes('line-through'));
     case 'text-superscript': return Boolean(state.textSuperscript);
     case 'text-subscript': return Boolean(state.textSubscript);
     case 'object-shadow-preset': return Boolean(state.sharedShadow) && state.sharedShadow === payload.value;

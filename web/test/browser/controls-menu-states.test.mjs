@@ -109,5 +109,33 @@ test('ribbon text toggles follow the format at the caret, not the frame, while e
     }, [TOGGLES, expect], { timeout: 20000 }).catch(() => {});
     assert.deepEqual(await pressed(), expect, where);
   }
+
+  // At the plain caret, Bold chooses the format of the next characters and shows pressed; cutting,
+  // copying and changing case wait for selected characters.
+  const controls = () => page.evaluate(() => ({
+    bold: document.querySelector('.slides-ribbon-panel[data-ribbon-panel="home"] [data-slides-command="text-bold"]').getAttribute('aria-pressed'),
+    copy: [...document.querySelectorAll('.veska-slides-ribbon [data-slides-command="edit"]')]
+      .filter((el) => /"(cut|copy)"/.test(el.dataset.commandPayload || '')).map((el) => el.disabled),
+    changeCase: [...document.querySelectorAll('[data-slides-command="text-change-case"]')].map((el) => el.disabled),
+  }));
+  const before = await controls();
+  assert.equal(before.bold, 'false');
+  assert.ok(before.copy.length >= 2 && before.copy.every(Boolean), `Cut and Copy disabled at a caret (${before.copy})`);
+  assert.ok(before.changeCase.length >= 3 && before.changeCase.every(Boolean), `Change Case disabled at a caret (${before.changeCase})`);
+  await page.click('.slides-ribbon-panel[data-ribbon-panel="home"] [data-slides-command="text-bold"]');
+  await page.waitForFunction(() => document.querySelector('.slides-ribbon-panel[data-ribbon-panel="home"] [data-slides-command="text-bold"]').getAttribute('aria-pressed') === 'true');
+  await page.keyboard.type('X');
+  const weight = await page.evaluate(() => {
+    const edit = document.querySelector('.inline-text-editing');
+    const walker = document.createTreeWalker(edit, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (node.data.includes('X')) return Number(getComputedStyle(node.parentElement).fontWeight);
+    }
+    return 0;
+  });
+  assert.ok(weight >= 600, `the typed character is bold (${weight})`);
+  await page.keyboard.press('Shift+ArrowLeft');
+  await page.waitForFunction(() => [...document.querySelectorAll('.veska-slides-ribbon [data-slides-command="edit"]')]
+    .some((el) => /"copy"/.test(el.dataset.commandPayload || '') && !el.disabled));
   assert.deepEqual(editor.errors, []);
 });

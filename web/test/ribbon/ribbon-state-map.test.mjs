@@ -23,7 +23,8 @@ test('contextual tabs follow the selection', () => {
 
 test('pressed and disabled states from the selection state', () => {
   const base = { ready: true, commands: ['text-bold', 'text-align', 'history-undo', 'text-list', 'insert', 'ink-tool', 'layer', 'edit', 'group', 'ungroup', 'text-style-apply', 'slide-transition-preview', 'slide-transition-apply-all',
-    'animation-preview', 'text-clear-formatting', 'text-indent', 'text-superscript', 'object-shadow-preset', 'object-effect-preset'] };
+    'animation-preview', 'text-clear-formatting', 'text-indent', 'text-superscript', 'object-shadow-preset', 'object-effect-preset', 'text-italic',
+    'text-change-case'] };
   const cases = [
     [{ command: 'text-bold' }, { fontWeight: '700' }, { disabled: false, pressed: true }],
     [{ command: 'text-bold' }, { fontWeight: '400' }, { disabled: false, pressed: false }],
@@ -68,6 +69,16 @@ test('pressed and disabled states from the selection state', () => {
     [{ command: 'text-indent', payload: { direction: 'in' } }, { inlineTextEditing: true, inlineTextInList: true }, { disabled: false, pressed: null }],
     // The format chosen at the caret for the next characters, and an effect already applied, show pressed.
     [{ command: 'text-superscript' }, { inlineTextEditing: true, textSuperscript: true }, { disabled: false, pressed: true }],
+    [{ command: 'text-bold' }, { inlineTextEditing: true, fontWeight: '400', caretBold: true }, { disabled: false, pressed: true }],
+    [{ command: 'text-italic' }, { inlineTextEditing: true, fontStyle: 'italic', caretItalic: false }, { disabled: false, pressed: false }],
+    [{ command: 'text-bold' }, { inlineTextEditing: true, fontWeight: '', fontWeightMixed: true, caretBold: null }, { disabled: false, pressed: 'mixed' }],
+    // Inside a text edit, cutting, copying and changing case need selected characters.
+    [{ command: 'edit', payload: { action: 'copy' } }, { canCopy: true, inlineTextEditing: true, inlineTextRangeSelected: false }, { disabled: true, pressed: null }],
+    [{ command: 'edit', payload: { action: 'cut' } }, { canCopy: true, inlineTextEditing: true, inlineTextRangeSelected: true }, { disabled: false, pressed: null }],
+    [{ command: 'edit', payload: { action: 'paste' } }, { canCopy: true, inlineTextEditing: true, inlineTextRangeSelected: false }, { disabled: false, pressed: null }],
+    [{ command: 'text-change-case', payload: { value: 'uppercase' } }, { inlineTextEditing: true, inlineTextRangeSelected: false }, { disabled: true, pressed: null }],
+    [{ command: 'text-change-case', payload: { value: 'uppercase' } }, { inlineTextEditing: true, inlineTextRangeSelected: true }, { disabled: false, pressed: null }],
+    [{ command: 'text-change-case', payload: { value: 'uppercase' } }, { inlineTextEditing: false, canFormat: true }, { disabled: false, pressed: null }],
     [{ command: 'object-shadow-preset', payload: { value: 'none' } }, { selectionCount: 2, sharedShadow: 'none' }, { disabled: false, pressed: true }],
     [{ command: 'object-effect-preset', payload: { family: 'reflection', value: 'half' } }, { selectionCount: 1, sharedReflection: 'half', sharedGlow: 'none' }, { disabled: false, pressed: true }],
     [{ command: 'object-effect-preset', payload: { family: 'glow', value: 'none' } }, { selectionCount: 2, sharedGlow: '' }, { disabled: false, pressed: false }],

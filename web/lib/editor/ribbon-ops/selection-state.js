@@ -53,6 +53,13 @@ function sharedEffects(selected) {
   };
 }
 
+// The web view's bold, italic, underline and strike-through at a caret (null elsewhere: the
+// toggles then follow the text's own format).
+function caretToggles(atCaret) {
+  const on = (name) => (atCaret ? editingCommandOn(name) : null);
+  return { caretBold: on('bold'), caretItalic: on('italic'), caretUnderline: on('underline'), caretStrike: on('strikeThrough') };
+}
+
 function usedFonts(project) {
   const out = [];
   for (const slide of project?.slides || []) {
@@ -108,6 +115,8 @@ export function selectionStateFields() {
     inlineTextEditing: inline,
     // Clear Formatting acts on selected characters only, indenting on list items.
     inlineTextRangeSelected: inline && inlineTextHasRangeSelection(),
+    // At a caret the toggles also show a format chosen for the next typed characters.
+    ...caretToggles(inline && !inlineTextHasRangeSelection()),
     inlineTextInList: inline && inlineTextSelectionInList(),
     textSuperscript: inline && editingCommandOn('superscript'),
     textSubscript: inline && editingCommandOn('subscript'),
