@@ -339,10 +339,28 @@ export function newWindow(app, before, what = 'the new window') {
 // Clicks the middle of `selector` in the current page with X input, in its X window `windowId`, as a
 // user does: for a click that closes the window it lands in (no WebDriver command may be waiting
 // on a window that closes).
+// A program that shows a tooltip or a small window of its own meanwhile has more than one new
+// window: the click goes to the one as large as the page's own view, `windowId` where none is.
+// The window is raised first: its click must not land in a window lying over it.
 export async function clickWithX(app, windowId, selector) {
   const at = await app.execute(`const r = document.querySelector(arguments[0]).getBoundingClientRect();
-    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`, [selector]);
-  xdotool('mousemove', '--window', windowId, String(at.x), String(at.y), 'click', '1');
+    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2), width: innerWidth, height: innerHeight };`, [selector]);
+  const size = (id) => {
+    try {
+      const shell = Object.fromEntries(xdotool('getwindowgeometry', '--shell', id).split('\n').map((line) => line.split('=')));
+      return [Number(shell.WIDTH), Number(shell.HEIGHT)];
+    } catch {
+      return [0, 0];
+    }
+  };
+  const fits = (id) => {
+    const [width, height] = size(id);
+    return Math.abs(width - at.width) <= 2 && Math.abs(height - at.height) <= 60;
+  };
+  const target = fits(windowId) ? windowId : (visibleWindows(app).find(fits) ?? windowId);
+  // Windows overlap on a display without a window manager: the one clicked in comes to the top.
+  xdotool('windowraise', target);
+  xdotool('mousemove', '--window', target, String(at.x), String(at.y), 'click', '1');
 }
 
 // A GTK save dialog is the program's window that was not among `before`: type the path into its
