@@ -42,6 +42,8 @@ async function openFrame(html, extra = {}) {
       shared.errors.length = 0;
     },
   };
+  // Notices count from here: those of the test before may still be on show.
+  await editor.page.evaluate(() => { window.__toastsFrom = (window.__veskaToasts || []).length; });
   const t = await editor.box('T');
   await editor.page.mouse.dblclick(t.x + 8, t.y + 8);
   await editor.page.waitForFunction(() => document.activeElement?.classList.contains('inline-text-editing'));
@@ -50,7 +52,9 @@ async function openFrame(html, extra = {}) {
 
 const html = async (editor) => (await editor.object('T')).content.html;
 const run = (page, command, payload = {}) => page.evaluate(([c, p]) => window.__interactionTest.execute(c, p), [command, payload]);
-const toasts = (page) => page.locator('#toastRegion .toast').allTextContents();
+// The notices shown since the test's document was opened (from the record of every notice, since
+// a notice leaves the page after a few seconds).
+const toasts = (page) => page.evaluate(() => (window.__veskaToasts || []).slice(window.__toastsFrom || 0).map((toast) => toast.text));
 
 async function selectLastCharacters(page, count) {
   await page.keyboard.press('End');
