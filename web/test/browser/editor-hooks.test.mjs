@@ -7,7 +7,6 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { launchBrowser } from '../support/browser.mjs';
 import { pageShot } from '../support/shots.mjs';
-import { waitForToast } from './editor-harness.mjs';
 import { deck, openInteractionEditor } from './interaction-harness.mjs';
 
 let browser;
@@ -20,8 +19,10 @@ after(async () => {
 });
 
 const run = (page, command, payload = {}) => page.evaluate(([c, p]) => window.__interactionTest.execute(c, p), [command, payload]);
-const toasts = (page) => page.locator('#toastRegion .toast').allTextContents();
-const clearToasts = (page) => page.evaluate(() => document.querySelectorAll('#toastRegion .toast').forEach((n) => n.remove()));
+// The count of notices shown so far, and a wait for a notice shown after that count (from the
+// record of every notice: a notice leaves the page after a few seconds).
+const toastMark = (page) => page.evaluate(() => (window.__veskaToasts || []).length);
+const waitForToastAfter = (page, from, text) => page.waitForFunction(([n, t]) => (window.__veskaToasts || []).slice(n).some((toast) => toast.text === t), [from, text]);
 const historyIndex = (page) => page.evaluate(() => window.__interactionTest.state.historyIndex);
 const frames = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 
@@ -181,13 +182,13 @@ describe('property panel buttons', () => {
       ['ftp://example.org/x', 'https://example.org/', 'Enter a valid http or https URL.'],
       ['https://example.org/next', 'https://example.org/next', null],
     ]) {
-      await clearToasts(page);
+      const from = await toastMark(page);
       await page.locator('#dynamicObjectProperties [data-web-edit]').click();
       await dialogInput.waitFor();
       await dialogInput.fill(typed);
       await dialogInput.press('Enter');
       await dialogInput.waitFor({ state: 'hidden' });
-      if (notice) await page.waitForFunction((text) => [...document.querySelectorAll('#toastRegion .toast')].some((n) => n.textContent === text), notice);
+      if (notice) await waitForToastAfter(page, from, notice);
       else await page.waitForFunction((url) => window.__interactionTest.objects()[0].content.url === url, stored);
       assert.equal((await editor.object('Site')).content.url, stored);
     }
@@ -260,9 +261,9 @@ describe('the symbol picker', () => {
     const empty = await editor.client(200, 400);
     await page.mouse.click(empty.x, empty.y);
     await page.waitForFunction(() => window.__interactionTest.state.selectedObjectIds.size === 0);
-    await clearToasts(page);
+    const from = await toastMark(page);
     await pick(page, '€');
-    await waitForToast(page, 'Select a text field or edit text first.');
+    await waitForToastAfter(page, from, 'Select a text field or edit text first.');
     assert.deepEqual((await page.evaluate(() => window.__interactionTest.objects())).map((o) => o.content.text ?? null).filter(Boolean), ['Caption★']);
     assert.deepEqual(editor.errors, []);
   });
@@ -367,10 +368,9 @@ test('a protected presentation refuses clearing, moving and pasting in table cel
   });
   const start = await historyIndex(page);
   for (const key of ['Delete', 'Backspace', 'ArrowRight', 'ArrowDown', 'Shift+ArrowRight', 'Control+v', 'Control+x']) {
-    await clearToasts(page);
+    const from = await toastMark(page);
     await page.keyboard.press(key);
-    await page.waitForFunction(() => [...document.querySelectorAll('#toastRegion .toast')].some((n) => n.textContent === 'Presentation is protected.'), null, { timeout: 5000 })
-      .catch(() => assert.fail(`${key}: no protection notice`));
+    await waitForToastAfter(page, from, 'Presentation is protected.').catch(() => assert.fail(`${key}: no protection notice`));
     assert.deepEqual((await editor.object('Grid')).content.cells, [['A', 'B'], ['C', 'D']], `${key}: cells kept`);
     assert.deepEqual(await selection(), [0, 0, 0, 0], `${key}: the cell selection stays`);
   }
