@@ -143,8 +143,8 @@ async function webkitRun(decks) {
       await app.setScriptTimeout(600000);
       await app.restoreDeck(deck);
       const open = await app.executeAsync(`(${OPEN_MARKS})(arguments[arguments.length - 1]);`);
-      const figures = await app.executeAsync(`const done = arguments[arguments.length - 1]; (${MEASURE})(arguments[0]).then(done, (e) => done({ error: String(e && e.stack || e) }));`, [RUNS]);
-      results.push({ open, figures });
+      const figures = await app.executeAsync(`const done = arguments[arguments.length - 1]; (${MEASURE})(arguments[0]).then((r) => done(JSON.stringify(r)), (e) => done(JSON.stringify({ error: String(e && e.stack || e) })));`, [RUNS]);
+      results.push({ open, figures: JSON.parse(figures) });
     } finally {
       await app.stop();
     }
