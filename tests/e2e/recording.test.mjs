@@ -47,6 +47,16 @@ test('the dialog lists the devices and the recording window shows the start cont
     await shot(app, 'recording-dialog');
     await app.execute("document.getElementById('cancelRecordPresentationButton').click(); return true;");
     await app.waitFor(() => app.execute("return document.getElementById('recordPresentationDialog').hidden;"), { what: 'the dialog to close' });
+    // Opened and closed again and again with the camera's picture showing, the dialog always
+    // closes and the editor keeps answering (stopping a camera the picture still drew could leave
+    // the editor window waiting for ever).
+    for (let round = 0; round < 8; round += 1) {
+      await app.execute("window.VeskaSlidesEditor.execute('record-presentation'); return true;");
+      await app.waitFor(() => app.execute(`return !document.getElementById('recordPresentationDialog').hidden
+        && document.getElementById('recordCameraPreview').videoWidth > 0;`), { timeout: 30000, what: `the camera picture, round ${round}` });
+      await app.execute("document.getElementById('cancelRecordPresentationButton').click(); return true;");
+      await app.waitFor(() => app.execute("return document.getElementById('recordPresentationDialog').hidden;"), { what: `the dialog to close, round ${round}` });
+    }
 
     // The recording window through the bridge (a microphone-only choice; nothing is captured here).
     const windowsBefore = visibleWindows(app);

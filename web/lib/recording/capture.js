@@ -123,6 +123,11 @@ export function createRecordingCapture(page, playback) {
 
   function cleanupRecordingMedia() {
     stopRecordingClock();
+    // The camera picture lets go of its stream before the tracks stop (see the recording dialog).
+    if (els.recordingCameraVideo) {
+      try { els.recordingCameraVideo.pause(); } catch { /* not playing */ }
+      els.recordingCameraVideo.srcObject = null;
+    }
     for (const stream of [cameraStream, microphoneStream]) {
       if (!stream) continue;
       for (const track of stream.getTracks()) {
@@ -137,7 +142,6 @@ export function createRecordingCapture(page, playback) {
       recordingAudioContext = null;
       try { Promise.resolve(context.close()).catch(() => {}); } catch { /* closed */ }
     }
-    if (els.recordingCameraVideo) els.recordingCameraVideo.srcObject = null;
     hide(els.recordingCameraOverlay, true);
   }
 

@@ -126,14 +126,19 @@ export function createRecordingController(global = globalThis) {
       audioGraph = null;
       try { Promise.resolve(graph.close()).catch(() => {}); } catch { /* closed */ }
     }
+    // The picture is taken off the video element before its tracks stop: a track stopped while
+    // the element still draws it can leave WebKit's drawing waiting for a frame that never comes.
+    const { preview } = els();
+    if (preview) {
+      try { preview.pause(); } catch { /* not playing */ }
+      preview.srcObject = null;
+    }
     if (previewStream) {
       for (const track of previewStream.getTracks()) {
         try { track.stop(); } catch { /* stopped */ }
       }
       previewStream = null;
     }
-    const { preview } = els();
-    if (preview) preview.srcObject = null;
     setMeter(0);
   }
 

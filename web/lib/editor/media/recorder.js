@@ -206,8 +206,12 @@ function stopAssetRecorderStream() {
   stopAssetRecorderMeter();
   const stream = rec.assetRecorderStream;
   rec.assetRecorderStream = null;
+  // The preview lets go of the stream before its tracks stop (see the recording dialog).
+  if (els.assetRecorderPreview) {
+    try { els.assetRecorderPreview.pause(); } catch { /* not playing */ }
+    els.assetRecorderPreview.srcObject = null;
+  }
   if (stream) for (const track of stream.getTracks()) track.stop();
-  if (els.assetRecorderPreview) els.assetRecorderPreview.srcObject = null;
 }
 
 function resetPreviewElement() {
