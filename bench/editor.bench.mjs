@@ -122,12 +122,15 @@ function summary(label, samples) {
 
 // The time from the start of loading the deck until its current slide is drawn, as marked by the
 // editor (`veska:load` → `veska:first-slide`), and until the whole page list is drawn.
+// The commands are timed once the list is drawn (at most a minute after the load), so that the
+// figures are those of an editor at rest, not of one still drawing the thumbnails of a new deck.
 const OPEN_MARKS = (done) => {
+  const started = performance.now();
   const read = () => {
     const load = performance.getEntriesByName('veska:load').pop();
     const first = performance.getEntriesByName('veska:first-slide').pop();
     const list = load && performance.getEntriesByName('veska:slide-list-drawn').find((mark) => mark.startTime >= load.startTime);
-    if (!load || !first) return setTimeout(read, 20);
+    if (!load || !first || (!list && performance.now() - started < 60000)) return setTimeout(read, 20);
     return done({ first: first.startTime - load.startTime, list: list ? list.startTime - load.startTime : null });
   };
   read();

@@ -4,6 +4,7 @@ import { editorGlobal } from './host.js';
 import { t } from './i18n.js';
 import { notifyRibbonState } from './ribbon-state.js';
 import { els, qa, state } from './state.js';
+import { setNodeText } from './canvas/dom.js';
 
 const UNDO_SELECTOR = '[data-slides-command="history-undo"], [data-slides-command="undo"]';
 const REDO_SELECTOR = '[data-slides-command="history-redo"], [data-slides-command="redo"]';
@@ -29,7 +30,7 @@ export function renderHistoryList() {
   const list = els.historyList;
   const doc = editorGlobal().document;
   if (els.historyCountLabel) {
-    els.historyCountLabel.textContent = `${state.historyIndex + 1}/${state.history.length}`;
+    setNodeText(els.historyCountLabel, `${state.historyIndex + 1}/${state.history.length}`);
   }
   if (!list || !doc) return;
   // The entries are drawn while the list is shown (showing it draws them), not with every edit.
@@ -70,9 +71,10 @@ export function refreshHistoryControls() {
   const canRedo = state.historyIndex >= 0 && state.historyIndex < state.history.length - 1;
   if (doc) {
     const enable = (selector, on) => {
+      // Written only when it changes: setting `disabled` again restyles the control all the same.
       for (const button of qa(selector, doc)) {
-        button.disabled = !on;
-        if (button.classList.contains('btn')) button.style.opacity = on ? '' : '.45';
+        if (button.disabled !== !on) button.disabled = !on;
+        if (button.classList.contains('btn') && button.style.opacity !== (on ? '' : '0.45')) button.style.opacity = on ? '' : '.45';
       }
     };
     enable(UNDO_SELECTOR, canUndo);

@@ -6,6 +6,7 @@ import { editorGlobal } from './host.js';
 import { refreshHistoryControls } from './history-controls.js';
 import { t, tf } from './i18n.js';
 import { els, state } from './state.js';
+import { setNodeText } from './canvas/dom.js';
 
 const ZOOM_MIN = 0.25;
 const ZOOM_MAX = 5;
@@ -101,7 +102,7 @@ function applyZoom() {
   host.style.setProperty('--canvas-scale', String(zoom));
   host.style.setProperty('--canvas-display-w', `${Math.round(width * zoom)}px`);
   host.style.setProperty('--canvas-display-h', `${Math.round(height * zoom)}px`);
-  if (els.zoomLabel) els.zoomLabel.textContent = `${Math.round(zoom * 100)}%`;
+  setNodeText(els.zoomLabel, `${Math.round(zoom * 100)}%`);
   if (els.zoomRange) els.zoomRange.value = String(Math.round(zoom * 100));
 }
 
@@ -181,7 +182,7 @@ export function renderAll() {
   renderSlides();
   renderCanvas();
   renderCurrentPageName();
-  if (els.statusText) els.statusText.textContent = t('ready');
+  setNodeText(els.statusText, t('ready'));
   refreshHistoryControls();
 }
 

@@ -459,9 +459,10 @@ export function installRibbon(win = globalThis) {
     for (const el of root.querySelectorAll('[data-ribbon-theme]')) {
       const label = el.querySelector('.label');
       if (label) {
-        label.dataset.i18n = dark ? 'lightMode' : 'darkMode';
-        label.textContent = dark ? text('lightMode', 'Light Mode') : text('darkMode', 'Dark Mode');
-        el.title = label.textContent;
+        setAttribute(label, 'data-i18n', dark ? 'lightMode' : 'darkMode');
+        const caption = dark ? text('lightMode', 'Light Mode') : text('darkMode', 'Dark Mode');
+        setProperty(label, 'textContent', caption);
+        setProperty(el, 'title', caption);
       }
       const icon = el.querySelector('[data-lucide]');
       const name = dark ? 'sun' : 'moon';
@@ -471,7 +472,7 @@ export function installRibbon(win = globalThis) {
       }
     }
     // The Done button shows only outside the slide scope.
-    for (const el of root.querySelectorAll('[data-ribbon-done]')) el.hidden = !kept.slideEditScope || kept.slideEditScope === 'slide';
+    for (const el of root.querySelectorAll('[data-ribbon-done]')) setProperty(el, 'hidden', !kept.slideEditScope || kept.slideEditScope === 'slide');
     // Field values.
     for (const input of root.querySelectorAll('[data-ribbon-control]')) {
       if (doc.activeElement === input) continue;
@@ -481,11 +482,12 @@ export function installRibbon(win = globalThis) {
       if (value === undefined) continue;
       if (input.type === 'color') {
         const hex = /^#[0-9a-f]{6}$/i.test(String(value)) ? String(value) : '';
-        if (hex) input.value = hex;
-        if (value === 'transparent') input.dataset.colorValue = 'transparent';
-        else delete input.dataset.colorValue;
+        if (hex) setProperty(input, 'value', hex);
+        setAttribute(input, 'data-color-value', value === 'transparent' ? 'transparent' : null);
         const key = input.dataset.colorMenuInput || kind;
-        for (const bar of root.querySelectorAll(`[data-color-menu-trigger="${key}"] .color-bar`)) bar.style.setProperty('--swatch', hex || 'transparent');
+        for (const bar of root.querySelectorAll(`[data-color-menu-trigger="${key}"] .color-bar`)) {
+          if (bar.style.getPropertyValue('--swatch') !== (hex || 'transparent')) bar.style.setProperty('--swatch', hex || 'transparent');
+        }
       } else if (input.value !== String(value)) {
         input.value = String(value);
       }
@@ -493,11 +495,11 @@ export function installRibbon(win = globalThis) {
     // Colour extras of the object fill.
     const fill = root.querySelector('[data-color-menu-input="fill-color"]');
     if (fill) {
-      fill.dataset.colorGradientEnabled = kept.canGradientFill ? '1' : '0';
-      fill.dataset.colorPictureEnabled = kept.canImageFill ? '1' : '0';
+      setAttribute(fill, 'data-color-gradient-enabled', kept.canGradientFill ? '1' : '0');
+      setAttribute(fill, 'data-color-picture-enabled', kept.canImageFill ? '1' : '0');
     }
     const background = root.querySelector('[data-color-menu-input="slide-background-color"]');
-    if (background) background.dataset.colorRemoveEnabled = kept.slideHasBackgroundImage ? '1' : '0';
+    if (background) setAttribute(background, 'data-color-remove-enabled', kept.slideHasBackgroundImage ? '1' : '0');
     syncFonts();
     syncStyles();
     syncMasters();

@@ -272,25 +272,40 @@ export function createContextualRibbonController(options = {}) {
     }
     resync();
   };
-  const setVisible = (key, visible) => {
-    for (const el of [...tabs().filter((t) => isContextual(t) && keyOfTab(t) === key), ...panels().filter((p) => isContextual(p) && keyOfPanel(p) === key)]) {
-      el.classList.toggle('contextual-hidden', !visible);
-      el.setAttribute('aria-hidden', visible ? 'false' : 'true');
-      el.hidden = false;
+  // Only what differs is written: a ribbon restyled on every edit costs the whole frame. A panel's
+  // `aria-hidden` belongs to the tab list (exposed only while its tab is the active one), so a
+  // shown contextual panel is left to it; a hidden one is hidden here at once.
+  const showContextual = (key, visible) => {
+    let changed = false;
+    const set = (el, name, value) => { if (el.getAttribute(name) !== value) { el.setAttribute(name, value); changed = true; } };
+    for (const el of tabs().filter((t) => isContextual(t) && keyOfTab(t) === key)) {
+      if (el.classList.contains('contextual-hidden') === visible) { el.classList.toggle('contextual-hidden', !visible); changed = true; }
+      set(el, 'aria-hidden', visible ? 'false' : 'true');
+      if (el.hidden) { el.hidden = false; changed = true; }
     }
-    resync();
+    for (const el of panels().filter((p) => isContextual(p) && keyOfPanel(p) === key)) {
+      if (el.classList.contains('contextual-hidden') === visible) { el.classList.toggle('contextual-hidden', !visible); changed = true; }
+      if (!visible) set(el, 'aria-hidden', 'true');
+      if (el.hidden) { el.hidden = false; changed = true; }
+    }
+    return changed;
+  };
+  const setVisible = (key, visible) => {
+    if (showContextual(key, visible)) resync();
   };
   const sync = (map = {}, opts = {}) => {
     const fallback = opts.fallbackTab || fallbackTab;
     const focused = document.activeElement;
     const contextual = tabs().filter(isContextual);
     const shown = [];
+    let changed = false;
     for (const tab of contextual) {
       const key = keyOfTab(tab);
       const on = Boolean(map && map[key]);
       if (on && !shown.includes(key)) shown.push(key);
-      setVisible(key, on);
+      if (showContextual(key, on)) changed = true;
     }
+    if (changed) resync();
     const current = tabs().find((t) => t.classList.contains('active'));
     let fellBack = false;
     if (current && isContextual(current) && !shown.includes(keyOfTab(current))) {

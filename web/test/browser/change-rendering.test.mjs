@@ -117,3 +117,47 @@ test('one changed object is drawn again; everything else is kept; its thumbnail 
     await editor.close();
   }
 });
+
+// Around the canvas, a one-object change writes only what it changes: the ribbon and the status bar
+// are not written again with what they already show (a same-value write still restyles and lays
+// out the whole ribbon), and a contextual panel's state does not flip back and forth.
+test('a one-object change leaves the ribbon and the status bar as they are but for what changed', async () => {
+  const editor = await openDeck();
+  const { page } = editor;
+  try {
+    await page.click('#canvas > .canvas-object[data-object-id="object-change-0-1"]');
+    await frames(page);
+    const writes = await page.evaluate(async () => {
+      const editorApi = window.VeskaSlidesEditor;
+      const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      const name = (node) => (node.nodeType === 1 ? `${node.tagName.toLowerCase()}${node.id ? `#${node.id}` : ''}.${[...node.classList].join('.')}` : node.nodeName);
+      const found = [];
+      const observer = new MutationObserver((records) => {
+        for (const record of records) {
+          const target = record.target.nodeType === 1 ? record.target : record.target.parentElement;
+          if (record.type === 'attributes') {
+            found.push({ kind: 'attribute', what: `${record.attributeName} of ${name(target)}`, from: record.oldValue, to: target.getAttribute(record.attributeName) });
+          } else {
+            found.push({ kind: 'children', what: name(target), from: [...record.removedNodes].map((n) => n.textContent).join(''), to: [...record.addedNodes].map((n) => n.textContent).join('') });
+          }
+        }
+      });
+      for (const root of document.querySelectorAll('.veska-slides-ribbon, .statusbar')) {
+        observer.observe(root, { subtree: true, attributes: true, attributeOldValue: true, childList: true, characterData: true });
+      }
+      await editorApi.execute('object-fill', { value: '#dc2626' });
+      await frame();
+      await editorApi.execute('object-fill', { value: '#16a34a' });
+      await frame();
+      observer.disconnect();
+      return found;
+    });
+    const same = writes.filter((w) => w.from === w.to);
+    assert.deepEqual(same, [], 'nothing written again with the value it had');
+    assert.ok(writes.some((w) => /--swatch: #16a34a/.test(w.to || '')), `the fill colour's swatch follows (${JSON.stringify(writes)})`);
+    assert.deepEqual(writes.filter((w) => w.kind === 'children' && !/history-count/.test(w.what)), [], 'no text or element of the ribbon or status bar replaced');
+    assert.deepEqual(editor.errors, []);
+  } finally {
+    await editor.close();
+  }
+});

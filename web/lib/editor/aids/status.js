@@ -10,6 +10,7 @@ import { renderAll } from '../render.js';
 import { els, state } from '../state.js';
 import { showToast } from '../toast.js';
 import { projectValidationReport } from './preflight.js';
+import { setNodeText } from '../canvas/dom.js';
 
 const ICONS = { image: 'image', video: 'video', audio: 'audio-lines' };
 
@@ -22,13 +23,13 @@ export function renderProjectStatusBadge() {
   const slides = Array.isArray(state.project.slides) ? state.project.slides.length : 0;
   const missing = missingMedia().length;
   if (label) {
-    label.removeAttribute('data-i18n');
-    label.textContent = missing ? tf('projectStatusBadgeMissing', { slides, missing }) : tf('projectStatusBadge', { slides });
+    if (label.hasAttribute('data-i18n')) label.removeAttribute('data-i18n');
+    setNodeText(label, missing ? tf('projectStatusBadgeMissing', { slides, missing }) : tf('projectStatusBadge', { slides }));
   }
   if (button) {
-    button.classList.toggle('has-warning', missing > 0);
-    button.hidden = missing === 0;
-    button.classList.toggle('hidden', missing === 0);
+    if (button.classList.contains('has-warning') !== missing > 0) button.classList.toggle('has-warning', missing > 0);
+    if (button.hidden !== (missing === 0)) button.hidden = missing === 0;
+    if (button.classList.contains('hidden') !== (missing === 0)) button.classList.toggle('hidden', missing === 0);
   }
 }
 

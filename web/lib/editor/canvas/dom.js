@@ -15,6 +15,14 @@ export function htmlNode(doc, tag, className = '', text) {
   return node;
 }
 
+// Sets a node's text (and title) only when it differs: the same text written again still replaces
+// the node's text and lays its row out anew.
+export function setNodeText(node, text, title) {
+  if (!node) return;
+  if (node.textContent !== text) node.textContent = text;
+  if (title !== undefined && node.title !== title) node.title = title;
+}
+
 // An SVG element with its attributes (undefined, null and false leave an attribute out).
 export function svgNode(doc, name, attrs = {}) {
   const node = doc.createElementNS(SVG_NS, name);

@@ -13,7 +13,7 @@ import { editorGlobal, markPerformance } from '../host.js';
 import { t, tf } from '../i18n.js';
 import { els, state } from '../state.js';
 import { renderConnectorVector, syncConnectorGeometry } from './connectors.js';
-import { htmlNode } from './dom.js';
+import { htmlNode, setNodeText } from './dom.js';
 import { runCanvasHooks } from './hooks.js';
 import { CANVAS_FAILURE, notePlaced, objectNodesFor, placeChildren, sharedDrawKey } from './canvas-nodes.js';
 import { SCOPE_BASES } from './objects.js';
@@ -220,8 +220,7 @@ export function renderCurrentPageName() {
   if (!slide) return;
   const index = project.slides.indexOf(slide);
   const name = pageName(slide, index);
-  node.textContent = name;
-  node.title = `${t('page')} ${index + 1}: ${name}`;
+  setNodeText(node, name, `${t('page')} ${index + 1}: ${name}`);
 }
 
 export function renderAll() {
@@ -231,7 +230,7 @@ export function renderAll() {
   renderCanvas();
   runCanvasHooks('renderAll:panels');
   renderCurrentPageName();
-  if (els.statusText) els.statusText.textContent = t('ready');
+  setNodeText(els.statusText, t('ready'));
   refreshHistoryControls();
   runCanvasHooks('renderAll:end');
 }

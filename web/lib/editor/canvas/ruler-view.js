@@ -7,6 +7,7 @@ import { els, state } from '../state.js';
 import { pageSizeOf } from './page-geometry.js';
 import { buildRuler, rulerMajorStep, shiftRuler } from './rulers.js';
 import { scopeObjectList, selectedCanvasObjects } from './scene.js';
+import { setNodeText } from './dom.js';
 
 export { rulerMajorStep };
 
@@ -42,10 +43,10 @@ export function renderRulers() {
     for (const ruler of [els.horizontalRuler, els.verticalRuler]) {
       if (ruler) { ruler.replaceChildren(); delete ruler.dataset.renderKey; }
     }
-    if (els.rulerCorner) els.rulerCorner.textContent = '';
+    setNodeText(els.rulerCorner, '');
     return;
   }
-  if (els.rulerCorner) els.rulerCorner.textContent = 'px';
+  setNodeText(els.rulerCorner, 'px');
   const page = pageSizeOf(project);
   const options = { pageWidth: page.width, pageHeight: page.height, zoom: state.zoom, bounds: selectionVisualBounds() };
   if (els.horizontalRuler) buildRuler(els.horizontalRuler, 'x', options);

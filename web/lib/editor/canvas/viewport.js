@@ -10,6 +10,7 @@ import { els, state } from '../state.js';
 import { facingPagesEnabled, pageSizeOf, spreadDisplayExtent } from './page-geometry.js';
 import { RULER_THICKNESS } from './rulers.js';
 import { currentCanvasSlide, editingMasterScope, scopeObjectList, selectedCanvasObjects } from './scene.js';
+import { setNodeText } from './dom.js';
 
 export const ZOOM_MIN = 0.25;
 export const ZOOM_MAX = 5;
@@ -84,7 +85,7 @@ export function applyCanvasZoomVisuals() {
   }
   const percent = Math.round(zoom * 100);
   if (els.zoomRange) els.zoomRange.value = String(percent);
-  if (els.zoomLabel) els.zoomLabel.textContent = `${percent}%`;
+  setNodeText(els.zoomLabel, `${percent}%`);
 }
 
 // The centre of the selection's visual bounds, else the page centre.

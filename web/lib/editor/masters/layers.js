@@ -4,7 +4,7 @@
 import { enforceTextPathLayerOrder } from '../linked/text-path-order.js';
 import { BLEND_MODES, normalizeBlendMode } from '../../model/colors.js';
 import { finiteNumber, isPlainObject } from '../../model/util.js';
-import { htmlNode } from '../canvas/dom.js';
+import { htmlNode, setNodeText } from '../canvas/dom.js';
 import { addCanvasHook } from '../canvas/hooks.js';
 import { commitHistory } from '../history.js';
 import { editorGlobal } from '../host.js';
@@ -385,8 +385,8 @@ export function editingScopeText() {
 export function renderLayoutState() {
   const label = els.editingScopeLabel;
   if (label) {
-    label.textContent = editingScopeText();
-    label.dataset.scope = state.activeScope || 'slide';
+    setNodeText(label, editingScopeText());
+    if (label.dataset.scope !== (state.activeScope || 'slide')) label.dataset.scope = state.activeScope || 'slide';
   }
 }
 
