@@ -299,6 +299,35 @@ function unwrapList(list) {
 
 const LIST_KINDS = { insertOrderedList: 'OL', insertUnorderedList: 'UL' };
 
+// Blocks that hold only phrasing content: the stored HTML is parsed again, where a list inside one
+// of them would close it and leave an empty paragraph before and after the list.
+const PHRASING_BLOCKS = new Set(['P', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6']);
+const emptyPiece = (node) => !node.textContent.replace(/[\s\u200b\ufeff]/g, '') && !node.querySelector('img, svg, math, iframe');
+
+// A web view's list command may put the new list inside the paragraph it came from: the list takes
+// the paragraph's place (with its attributes, the list's own winning), and text before or after the
+// list stays in a paragraph of its own.
+function liftListsOutOfParagraphs(inner) {
+  for (const list of [...inner.querySelectorAll('ul, ol')]) {
+    const block = list.parentElement;
+    if (!block || block === inner || !inner.contains(block) || !PHRASING_BLOCKS.has(block.tagName)) continue;
+    const before = block.cloneNode(false);
+    const after = block.cloneNode(false);
+    while (block.firstChild && block.firstChild !== list) before.appendChild(block.firstChild);
+    while (list.nextSibling) after.appendChild(list.nextSibling);
+    while (before.lastChild?.nodeName === 'BR') before.lastChild.remove();
+    for (const attribute of [...block.attributes]) {
+      if (attribute.name === 'style') list.setAttribute('style', `${attribute.value};${list.getAttribute('style') || ''}`.replace(/^;+|;+$/g, ''));
+      else if (!list.hasAttribute(attribute.name)) list.setAttribute(attribute.name, attribute.value);
+    }
+    const parent = block.parentNode;
+    if (!emptyPiece(before)) parent.insertBefore(before, block);
+    parent.insertBefore(list, block);
+    if (!emptyPiece(after)) parent.insertBefore(after, block);
+    block.remove();
+  }
+}
+
 export function runRichTextListCommand(command) {
   if (!restoreInlineTextSelection()) return false;
   const inner = activeInlineTextElement();
@@ -320,6 +349,7 @@ export function runRichTextListCommand(command) {
     }
   }
   try { doc().execCommand(command, false, null); } catch { /* the web view refused the command */ }
+  liftListsOutOfParagraphs(inner);
   state.inlineTextSelectionBookmark = bookmark;
   const after = rangeFromSelectionBookmark(inner, bookmark) || currentInlineRange(inner);
   if (after && kept) {
