@@ -5,11 +5,10 @@ import { normalizeAdvancedEffects, normalizeShadowStyle } from '../../graphics/e
 import { typographyDefaults } from '../../model/settings.js';
 import { currentSlide, masterPages } from '../../model/scene.js';
 import { isPlainObject } from '../../model/util.js';
-import { editorGlobal } from '../host.js';
 import { activeObjects, selectedObjects } from '../interaction/selection.js';
 import { state } from '../state.js';
 import { editedTextObject } from '../text/edit.js';
-import { inlineTextSelectionInList } from '../text/format.js';
+import { editingCommandOn, inlineTextSelectionInList } from '../text/format.js';
 import { inlineTextHasRangeSelection } from '../text/selection.js';
 import { inlineTextFormatSnapshot } from '../text/snapshot.js';
 import { sharedTextValue, textTargets } from './text.js';
@@ -27,16 +26,6 @@ function shadowFields(style) {
     out[key] = own || shadow.effectShadow !== 'none' ? shadow[key] : fallback;
   }
   return out;
-}
-
-// Whether the web view's editing command is on at the caret (it also counts a format chosen for the
-// next typed characters).
-function editingCommandOn(name) {
-  try {
-    return Boolean(editorGlobal().document?.queryCommandState?.(name));
-  } catch {
-    return false;
-  }
 }
 
 // The effect every selected object has (shadow, glow and reflection presets), '' where they differ.

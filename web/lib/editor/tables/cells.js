@@ -19,7 +19,7 @@ import {
   applyTableBorderBrush, applyTableBorderPreset, boundsContain, canMergeTableCells, canSplitTableCells, clampPadding,
   clearTableCells, clearTableCellsStyle, deleteTableColumns, deleteTableRows, distributeTableColumns, distributeTableRows,
   insertTableColumn as insertColumnInto, insertTableRow as insertRowInto, mergeTableCells, pasteTableText as pasteIntoContent, setTableCellsStyleKey,
-  splitTableCells, tableBoundsLabel, tableCellRange, tableColumnLabel, tableCommonCellValue, tableContentOf,
+  splitTableCells, tableBoundsLabel, tableCellRange, tableCellsHaveStyle, tableColumnLabel, tableCommonCellValue, tableContentOf,
   tableSelectionBounds as boundsOf, toggledTableFormat, SIDES,
 } from './logic.js';
 import { ttx } from './texts.js';
@@ -472,8 +472,12 @@ export function toggleSelectedTableCellFormat(object, format, bounds = currentBo
   return change ? setSelectedTableCellFormat(object, change[0], change[1], bounds) : false;
 }
 
+// Whether a selected cell has a format of its own to remove.
+export const canClearSelectedTableCellFormat = (object, bounds = currentBounds(object)) => Boolean(object)
+  && tableCellsHaveStyle(tableContentOf(object), bounds);
+
 export function clearSelectedTableCellFormat(object, bounds = currentBounds(object)) {
-  if (!object || object.locked) return false;
+  if (!object || object.locked || !canClearSelectedTableCellFormat(object, bounds)) return false;
   clearTableCellsStyle(tableContentOf(object), bounds);
   return finishTableCellStyleMutation(object, bounds);
 }

@@ -365,6 +365,16 @@ export function setTableCellsStyleKey(content, bounds, key, value) {
   });
 }
 
+// Whether a cell of the bounds has a format of its own (something for Remove formatting to clear).
+export function tableCellsHaveStyle(content, bounds) {
+  let found = false;
+  eachCell(bounds, (row, column) => {
+    const own = content.cellStyles?.[row]?.[column];
+    if (own && typeof own === 'object' && Object.keys(own).length) found = true;
+  });
+  return found;
+}
+
 export function clearTableCellsStyle(content, bounds) {
   eachCell(bounds, (row, column) => { content.cellStyles[row][column] = {}; });
 }

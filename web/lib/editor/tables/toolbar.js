@@ -10,7 +10,7 @@ import { handleCanvasPointerDown } from '../interaction/pointer.js';
 import { projectFontMenuNames } from '../panels/fonts.js';
 import { state } from '../state.js';
 import {
-  canMergeSelectedTableCells, canSplitSelectedTableCells, currentBounds, mergeSelectedTableCells, selectedEditableTable,
+  canClearSelectedTableCellFormat, canMergeSelectedTableCells, canSplitSelectedTableCells, currentBounds, mergeSelectedTableCells, selectedEditableTable,
   setSelectedTableCellBorderBrush, setSelectedTableCellBorderPreset, setSelectedTableCellFormat, setSelectedTableCellPadding,
   setTableToolbarHooks, splitSelectedTableCells, clearSelectedTableCellFormat, tableById, tableNode, tableSelectionLabel,
   tableToolbarValue, toggleSelectedTableCellFormat,
@@ -215,6 +215,8 @@ export function refreshTableCellToolbar(bar, object) {
   if (merge) merge.disabled = !canMergeSelectedTableCells(object);
   const split = bar.querySelector('[data-table-split]');
   if (split) split.disabled = !canSplitSelectedTableCells(object);
+  const clear = bar.querySelector('[data-table-clear-format]');
+  if (clear) clear.disabled = !canClearSelectedTableCellFormat(object);
 }
 
 // Above the table's box on screen, inside the window, never over the rulers.

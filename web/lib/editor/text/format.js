@@ -217,10 +217,27 @@ export function applyInlineFontFamily(value) {
 const JUSTIFY = { justifyLeft: 'left', justifyCenter: 'center', justifyRight: 'right', justifyFull: 'justify' };
 
 // One of the web view's editing commands on the restored selection.
+// Remove link at a caret (the web view's own command needs the link's characters selected): the
+// link around the caret gives way to its text; answers whether there was one.
+function unlinkAtCaret(inner) {
+  const range = currentInlineRange(inner);
+  const link = range?.collapsed ? closestIn(inner, range.startContainer, 'a') : null;
+  if (!link) return false;
+  while (link.firstChild) link.parentNode.insertBefore(link.firstChild, link);
+  link.remove();
+  return true;
+}
+
 export function runRichTextCommand(command, value = null) {
   if (!restoreInlineTextSelection()) return false;
   const d = doc();
-  try { d.execCommand(command, false, value); } catch { /* the web view refused the command */ }
+  const bookmark = state.inlineTextSelectionBookmark ? { ...state.inlineTextSelectionBookmark } : null;
+  if (command === 'unlink' && unlinkAtCaret(activeInlineTextElement())) {
+    state.inlineTextSelectionBookmark = bookmark;
+    restoreInlineTextSelection();
+  } else {
+    try { d.execCommand(command, false, value); } catch { /* the web view refused the command */ }
+  }
   saveInlineTextSelection();
   if (JUSTIFY[command]) runCanvasHooks('text:continuationBlockStyle', 'textAlign', JUSTIFY[command]);
   syncInlineRichTextObject({ allowTextChange: true });
@@ -238,6 +255,16 @@ function closestIn(inner, node, selector) {
   const element = node && (node.nodeType === 1 ? node : node.parentElement);
   const found = element && element.closest ? element.closest(selector) : null;
   return found && inner.contains(found) && found !== inner ? found : null;
+}
+
+// Whether the web view's editing command is on at the caret (it also counts a format chosen for the
+// next typed characters).
+export function editingCommandOn(name) {
+  try {
+    return Boolean(doc()?.queryCommandState?.(name));
+  } catch {
+    return false;
+  }
 }
 
 export function inlineTextSelectionInList() {

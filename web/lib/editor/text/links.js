@@ -23,6 +23,17 @@ function linkAtCaret(inner) {
   return link && inner.contains(link) ? link : null;
 }
 
+// Whether the selection (or the caret) touches a link of the frame being edited.
+export function inlineTextSelectionTouchesLink() {
+  const inner = activeInlineTextElement();
+  const range = currentInlineRange(inner);
+  if (!inner || !range) return false;
+  const around = (node) => (node.nodeType === 1 ? node : node.parentElement)?.closest?.('a');
+  const inside = (link) => Boolean(link) && inner.contains(link);
+  if (inside(around(range.startContainer)) || inside(around(range.endContainer))) return true;
+  return !range.collapsed && [...inner.querySelectorAll('a')].some((link) => range.intersectsNode(link));
+}
+
 const editorRow = (toolbar) => toolbar?.querySelector?.('[data-inline-link-editor]') || null;
 const urlField = (toolbar) => toolbar?.querySelector?.('[data-inline-link-url]') || null;
 

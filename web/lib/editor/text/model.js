@@ -374,7 +374,12 @@ export function normalizeInlineLinkUrl(value) {
   let url = String(value ?? '').trim();
   if (!url) return '';
   if (/^www\./i.test(url)) url = `https://${url}`;
-  return ALLOWED_LINK.test(url) ? url : '';
+  if (!ALLOWED_LINK.test(url)) return '';
+  // A web address names a host ("https://" alone leads nowhere).
+  if (/^https?:/i.test(url)) {
+    try { if (!new URL(url).hostname) return ''; } catch { return ''; }
+  }
+  return url;
 }
 
 function hex2(n) {

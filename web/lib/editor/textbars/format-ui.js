@@ -8,13 +8,15 @@ import { runCanvasHooks } from '../canvas/hooks.js';
 import { label } from '../panels/html.js';
 import { els, state } from '../state.js';
 import { editedTextObject } from '../text/edit.js';
-import { inlineTextSelectionInList } from '../text/format.js';
-import { inlineTextHasRangeSelection } from '../text/selection.js';
+import { editingCommandOn, inlineTextSelectionInList } from '../text/format.js';
+import { inlineTextSelectionTouchesLink } from '../text/links.js';
+import { activeInlineTextElement, inlineTextHasRangeSelection } from '../text/selection.js';
 import { inlineTextFormatSnapshot } from '../text/snapshot.js';
 import { currentAppliedTextStyleId } from '../text/styles.js';
 import { INLINE_TOOLBAR_CLASS } from './toolbar.js';
 
 const JUSTIFY = { justifyLeft: 'left', justifyCenter: 'center', justifyRight: 'right', justifyFull: 'justify' };
+const CARET_TOGGLES = ['bold', 'italic', 'underline', 'strikeThrough'];
 
 // Which toggle buttons show active for a snapshot.
 export function activeCommands(snapshot) {
@@ -80,6 +82,14 @@ export function updateTextFormatControls(d = els.canvas?.ownerDocument || global
   const hasRange = inlineTextHasRangeSelection();
   const inList = inlineTextSelectionInList();
   const active = activeCommands(snapshot);
+  // With the caret in the text, the web view's own toggles (a format chosen for the next typed
+  // characters counts); superscript and subscript likewise, with or without selected characters.
+  const surface = activeInlineTextElement();
+  const caretInText = Boolean(surface && surface.contains(d.getSelection?.()?.anchorNode));
+  if (caretInText) {
+    if (!hasRange) for (const command of CARET_TOGGLES) if (editingCommandOn(command)) active.add(command); else active.delete(command);
+    for (const command of ['superscript', 'subscript']) if (editingCommandOn(command)) active.add(command);
+  }
   const toolbar = d.querySelector(`.${INLINE_TOOLBAR_CLASS}:not(.shape-text-toolbar)`);
   if (toolbar) {
     for (const control of toolbar.querySelectorAll('[data-toolbar-field]')) {
@@ -93,6 +103,12 @@ export function updateTextFormatControls(d = els.canvas?.ownerDocument || global
     }
     const clear = toolbar.querySelector('[data-clear-text-formatting]');
     if (clear) clear.disabled = !hasRange;
+    // A link is made of selected characters or changed at the caret in one; Remove link needs one.
+    const inLink = inlineTextSelectionTouchesLink();
+    const link = toolbar.querySelector('[data-rich-link]');
+    if (link) link.disabled = !hasRange && !inLink;
+    const unlink = toolbar.querySelector('[data-rich-command="unlink"]');
+    if (unlink) unlink.disabled = !inLink;
   }
   const panel = els.dynamicObjectProperties || null;
   if (panel) {
