@@ -1,6 +1,6 @@
 // A deck that enables every control of the editor: a text frame, a shape, a picture, a table, a
 // chart, a group, an open and two closed paths, a linked chain of two frames and a master object
-// overridden on the slide.
+// overridden on the slide; a paragraph and a character style.
 import { deck } from './interaction-harness.mjs';
 
 // A 4 × 3 PNG picture.
@@ -21,7 +21,7 @@ export function walkDeck() {
     { type: 'text', name: 'Words', x: 20, y: 20, width: 220, height: 70, content: { html: '<p><strong>Bold</strong> and plain words</p>' }, style: { fontSize: 20 } },
     { type: 'shape', name: 'Box', x: 260, y: 20, width: 120, height: 70, rotation: 20, content: { shapeType: 'rectangle' }, style: {} },
     { type: 'image', name: 'Photo', x: 400, y: 20, width: 120, height: 90, content: { src: PICTURE, naturalWidth: 4, naturalHeight: 3 }, style: {} },
-    { type: 'table', name: 'Grid', x: 540, y: 20, width: 200, height: 80, content: { rows: 2, columns: 2, cells: [['A', 'B'], ['C', 'D']] } },
+    { type: 'table', name: 'Grid', x: 540, y: 20, width: 200, height: 80, content: { rows: 2, columns: 2, cells: [['A', 'B'], ['C', 'D']], cellStyles: [[{ color: '#aa0000' }, {}], [{}, {}]] } },
     { type: 'chart', name: 'Sales', x: 20, y: 120, width: 200, height: 120, content: { chartType: 'bar', title: 'Sales', categories: ['a', 'b'], series: [{ name: 'S', values: [3, 5] }] } },
     { type: 'shape', name: 'GroupA', groupId: GROUP, x: 240, y: 130, width: 50, height: 40, content: { shapeType: 'ellipse' }, style: {} },
     { type: 'shape', name: 'GroupB', groupId: GROUP, x: 300, y: 130, width: 50, height: 40, content: { shapeType: 'rectangle' }, style: {} },
@@ -35,6 +35,8 @@ export function walkDeck() {
       masterOverrideOf: MASTER_SHAPE, masterOverrideMasterPageId: MASTER, masterOverrideScope: 'master' },
   ]);
   base.slides[0].masterPageId = MASTER;
+  base.paragraphStyles = [{ id: 'lead', name: 'Lead', style: { fontSize: 24 } }];
+  base.characterStyles = [{ id: 'accent', name: 'Accent', style: { color: '#cc0000' } }];
   base.slides.push({ id: 'slide-00000000-0000-4000-8000-0000000000d1', name: 'Two', objects: [] });
   base.masterPages = [{ id: MASTER, name: 'A-Master', objects: [
     { id: MASTER_SHAPE, type: 'shape', name: 'Mastered', x: 620, y: 300, width: 120, height: 80, z: 1, rotation: 0, content: { shapeType: 'rectangle' }, style: { fill: '#3366ff' } },

@@ -25,19 +25,25 @@ function silence() {
 // In order: a control is walked in the first context where it is enabled and not already chosen.
 // `select` names the objects selected; `edit` puts the caret at the end of the first one's text
 // ('all': selects all of it);
-// `extra` adds objects to the slide, `slide` fields to it; `scope` 'master' edits the slide's master.
+// `extra` adds objects to the slide, `slide` fields to it; `scope` 'master' edits the slide's master;
+// `cells` presses those table cells ([row, column]) of the first one, the first alone, the others with Shift.
 export const CONTEXTS = Object.freeze([
   { name: 'nothing selected', select: [] },
   { name: 'a text frame', select: ['Words'] },
   { name: 'the caret in a text frame', select: ['Words'], edit: true },
   { name: 'selected characters', select: ['Words'], edit: 'all' },
-  { name: 'the caret in a list', select: ['Points'], edit: true, extra: [{ id: 'object-00000000-0000-4000-8000-0000000000e2', type: 'text', name: 'Points', x: 260, y: 200, width: 200, height: 70, z: 20, rotation: 0, content: { html: '<ul><li>One</li><li>Two</li></ul>' }, style: { fontSize: 18 } }] },
+  { name: 'the caret in a list', select: ['Points'], edit: true, extra: [{ id: 'object-00000000-0000-4000-8000-0000000000e2', type: 'text', name: 'Points', x: 260, y: 200, width: 200, height: 70, z: 20, rotation: 0, content: { html: '<ul><li>One</li><li>Two <a href="https://example.org/">links</a></li></ul>' }, style: { fontSize: 18 } }] },
   { name: 'a rotated shape', select: ['Box'] },
   { name: 'a picture', select: ['Photo'] },
   { name: 'two closed paths', select: ['TriA', 'TriB'] },
   { name: 'a group', select: ['GroupA', 'GroupB'] },
   { name: 'a chart', select: ['Sales'] },
   { name: 'a table', select: ['Grid'] },
+  { name: 'cells of a table', select: ['Grid'], cells: [[0, 0], [1, 1]] },
+  { name: 'a merged cell', select: ['Joined'], cells: [[0, 0]], extra: [{ id: 'object-00000000-0000-4000-8000-0000000000e4', type: 'table', name: 'Joined',
+    x: 540, y: 200, width: 200, height: 80, z: 22, rotation: 0,
+    content: { rows: 2, columns: 2, cells: [['Wide', ''], ['C', 'D']], mergedCells: [{ row: 0, column: 0, rowSpan: 1, columnSpan: 2 }] },
+    style: {} }] },
   { name: 'an open path', select: ['Open'] },
   { name: 'a linked frame', select: ['LinkA'] },
   { name: 'a master override', select: ['Override'] },
@@ -87,7 +93,7 @@ export function walkPage() {
   return () => editor;
 }
 
-// Walks the contexts named (or all) with the walk's `kind` ('ribbon' or 'objectControls'); answers
+// Walks the contexts named (or all) with the walk's `kind` ('ribbon', 'objectControls' or 'toolbars'); answers
 // the results, after logging each context's figures.
 async function walkContexts(t, editor, kind, { names = null, tabs = [] } = {}) {
   const results = [];
@@ -129,6 +135,23 @@ export function objectWalk(title, { kinds, mustWalk }) {
     assert.deepEqual(failures, [], `controls that do nothing:\n${failures.join('\n')}`);
     const walked = new Set(results.map((r) => r.control.replace(/ on .*/, '')));
     assert.deepEqual(mustWalk.filter((key) => !walked.has(key)), [], 'controls the walk never pressed');
+    assert.deepEqual(editor().errors, []);
+  });
+  return editor;
+}
+
+// One test: every button and list item of the floating text and table toolbars (and the symbol
+// picker the text toolbar opens) acts or is disabled in the contexts named; every one of them is
+// enabled in one of them, and each of `mustWalk` was pressed.
+export function toolbarWalk(title, { kinds, mustWalk }) {
+  const editor = walkPage();
+  test(title, async (t) => {
+    const results = await walkContexts(t, editor(), 'toolbars', { names: kinds });
+    const failures = failuresOf(results);
+    assert.deepEqual(failures, [], `controls that do nothing:\n${failures.join('\n')}`);
+    const { walked, seenEnabled, present } = await editor().page.evaluate(() => window.__walk.seen());
+    assert.deepEqual(present.filter((key) => !seenEnabled.includes(key)), [], 'toolbar controls no context of the deck enables');
+    assert.deepEqual(mustWalk.filter((key) => !walked.includes(key)), [], 'controls the walk never pressed');
     assert.deepEqual(editor().errors, []);
   });
   return editor;

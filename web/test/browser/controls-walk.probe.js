@@ -9,8 +9,13 @@
   const audit = window.VeskaOrvaneDeepAuditTestApi;
   const editor = window.VeskaSlidesEditor;
   const frame = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-  const shown = (node) => node.getClientRects().length > 0 && getComputedStyle(node).visibility !== 'hidden';
-  const enabled = (node) => !node.disabled && node.getAttribute('aria-disabled') !== 'true';
+  // An item of a list box is shown and enabled with its list.
+  const shown = (node) => (node.tagName === 'OPTION' ? shown(node.parentElement)
+    : node.getClientRects().length > 0 && getComputedStyle(node).visibility !== 'hidden');
+  const enabled = (node) => !node.disabled && node.getAttribute('aria-disabled') !== 'true'
+    && (node.tagName !== 'OPTION' || enabled(node.parentElement));
+  // The floating text toolbar of the frame in edit and the cell toolbar of the selected table.
+  const BARS = '.inline-text-toolbar:not(.shape-text-toolbar), [data-floating-table-toolbar="1"]';
 
   // File pickers, browser windows, printing, full screen and the browser's own questions the page asks for: counted, never opened
   // (a test browser refuses them without a real user gesture).
@@ -35,6 +40,15 @@
 
   // A control's name in the walk: where it is, its command or menu, and its payload.
   function key(n) {
+    const bar = n.closest('.inline-text-toolbar') ? 'text' : n.closest('[data-floating-table-toolbar]') ? 'table'
+      : n.closest('.veska-symbol-picker') ? 'symbols' : '';
+    if (bar) {
+      // A toolbar's control by its role attribute; an item of a list by the list's and its value.
+      const role = (node) => [...node.attributes].find((a) => a.name.startsWith('data-') && a.name !== 'data-mixed')
+        || { name: `data-${[...node.classList].pop()}`, value: '' };
+      const { name, value } = role(n.tagName === 'OPTION' ? n.parentElement : n);
+      return `${bar} ${name.slice(5)}${value ? `=${value}` : ''}${n.tagName === 'OPTION' ? ` ${n.value || '(none)'}` : ''}`;
+    }
     const kind = n.closest('#objectContextMenu') ? 'menu' : n.closest('.selection-quick-toolbar') ? 'quick' : 'ribbon';
     const name = n.dataset.slidesCommand || n.dataset.hestralMenu || n.dataset.colorMenuTrigger || n.dataset.contextAction
       || n.dataset.action || (n.hasAttribute('data-veska-hestral-settings-open') && 'settings')
@@ -51,25 +65,34 @@
       document: JSON.stringify(editor.getProjectSnapshot()),
       state: JSON.stringify(editor.getState()),
       selection: JSON.stringify(audit.selection()),
-      overlays: openOverlays().filter((n) => !n.contains(control)).map((n) => n.id || n.className).sort().join('|'),
+      // (A dialog's own Close button is seen closing it.)
+      overlays: openOverlays().filter((n) => !n.contains(control) || control.matches('.veska-ui-dialog-close'))
+        .map((n) => n.id || n.className).sort().join('|'),
       notices: String((window.__veskaToasts || []).length),
       native: `${calls} ${pickers} ${document.fullscreenElement ? 'full' : ''}`,
-      animations: String(document.getAnimations().filter((a) => a.playState === 'running').length),
+      // Animations started since the press (one that was running before, such as a notice's, may end meanwhile).
+      animations: String(document.getAnimations().filter((a) => a.playState === 'running' && !earlier.has(a)).length),
       view: `${canvasScroll?.scrollLeft} ${canvasScroll?.scrollTop} ${document.getElementById('slidesList')?.scrollTop}`,
       page: [...document.documentElement.attributes].map((a) => `${a.name}=${a.value}`).sort().join(' ') + document.body.className,
       // Editing aids drawn over the objects (path nodes, crop frames, handles).
       aids: [...document.querySelectorAll('#canvas > :not(.canvas-object)')].filter(shown).map((n) => n.className).sort().join('|'),
       editing: String(document.querySelector('#canvas [contenteditable="true"], #canvas [contenteditable=""]')?.dataset?.objectId
         ?? document.querySelectorAll('#canvas [contenteditable="true"]').length),
+      // The floating toolbars: their rows shown, the buttons pressed and disabled, the values shown.
+      bars: [...document.querySelectorAll(BARS)].filter(shown).map((bar) => [...bar.querySelectorAll('button, input, select, [hidden]')]
+        .map((n) => `${n.hidden ? 'h' : ''}${n.disabled ? 'd' : ''}${n.getAttribute('aria-pressed') === 'true' ? 'p' : ''}${n.value ?? ''}`).join(',')).join('|'),
     };
   }
+  let earlier = new WeakSet();
   const differing = (a, b) => Object.keys(a).filter((part) => a[part] !== b[part]);
   const unhandledRuns = () => (window.__veskaUnhandledRuns || []).length;
 
   // The user's click: pointer and mouse presses, then the click, at the control's centre.
-  function press(node, type = 'click') {
+  function press(node, type = 'click', { shiftKey = false } = {}) {
+    if (node.tagName === 'OPTION') return choose(node);
+    if (node.matches('[data-table-move]')) return drag(node);
     const box = node.getBoundingClientRect();
-    const at = { bubbles: true, cancelable: true, composed: true, clientX: box.x + box.width / 2, clientY: box.y + box.height / 2, button: 0 };
+    const at = { bubbles: true, cancelable: true, composed: true, clientX: box.x + box.width / 2, clientY: box.y + box.height / 2, button: 0, shiftKey };
     if (type === 'contextmenu') {
       const options = { ...at, button: 2 };
       node.dispatchEvent(new PointerEvent('pointerdown', { ...options, pointerId: 1, isPrimary: true, buttons: 2 }));
@@ -84,6 +107,30 @@
     node.dispatchEvent(new PointerEvent('pointerup', { ...at, pointerId: 1, isPrimary: true }));
     node.dispatchEvent(new MouseEvent('mouseup', at));
     node.click();
+  }
+
+  // A user's choice in a list box: the press that opens it, then the chosen item's input and change.
+  function choose(option) {
+    const select = option.parentElement;
+    const box = select.getBoundingClientRect();
+    const at = { bubbles: true, cancelable: true, composed: true, clientX: box.x + box.width / 2, clientY: box.y + box.height / 2, button: 0 };
+    select.dispatchEvent(new PointerEvent('pointerdown', { ...at, pointerId: 1, isPrimary: true, buttons: 1 }));
+    select.dispatchEvent(new MouseEvent('mousedown', { ...at, buttons: 1 }));
+    select.focus();
+    select.value = option.value;
+    select.dispatchEvent(new Event('input', { bubbles: true }));
+    select.dispatchEvent(new Event('change', { bubbles: true }));
+  }
+
+  // A grip is dragged: pressed, moved 30 px to the right and released, the moves and the release
+  // going to the canvas, which captures the pointer of a drag.
+  function drag(node) {
+    const box = node.getBoundingClientRect();
+    const at = (dx) => ({ bubbles: true, cancelable: true, composed: true, clientX: box.x + box.width / 2 + dx, clientY: box.y + box.height / 2, button: 0, pointerId: 1, isPrimary: true });
+    const canvas = document.getElementById('canvas');
+    node.dispatchEvent(new PointerEvent('pointerdown', { ...at(0), buttons: 1 }));
+    for (const dx of [10, 20, 30]) canvas.dispatchEvent(new PointerEvent('pointermove', { ...at(dx), buttons: 1 }));
+    canvas.dispatchEvent(new PointerEvent('pointerup', at(30)));
   }
 
   const escape = () => (document.activeElement || document.body)
@@ -112,6 +159,12 @@
     const objects = audit.project().slides[0].objects;
     const ids = context.select.map((name) => objects.find((o) => o.name === name).id);
     audit.select(ids, ids[0] || '');
+    // `cells`: the table cells pressed, the first alone, the others with Shift.
+    for (const [index, [row, column]] of (context.cells || []).entries()) {
+      await frame();
+      const cell = document.querySelector(`#canvas > .canvas-object[data-object-id="${CSS.escape(ids[0])}"] [data-table-row="${row}"][data-table-column="${column}"]`);
+      press(cell, 'click', { shiftKey: index > 0 });
+    }
     if (context.edit) {
       await editor.execute('text-frame-edit');
       await until(() => document.querySelector('#canvas [contenteditable="true"]'), 5000);
@@ -162,16 +215,20 @@
     return { open: openOverlays().map((n) => n.id || n.className), reloaded: changed.length > 0 };
   }
 
-  // Presses one reachable, enabled control and answers the failure ('' when it acted).
+  // Presses one reachable, enabled control and answers the failure ('' when it acted) and what changed.
   async function check(node, wait) {
+    earlier = new WeakSet(document.getAnimations());
     const before = observe(node);
     const from = unhandledRuns();
     press(node);
-    const acted = await until(() => unhandledRuns() > from
-      || differing(before, observe(node)).some((part) => part !== 'editing' || before.editing !== ''), wait);
+    let parts = [];
+    const acted = await until(() => {
+      parts = differing(before, observe(node)).filter((part) => part !== 'editing' || before.editing !== '');
+      return unhandledRuns() > from || parts.length > 0;
+    }, wait);
     const runs = (window.__veskaUnhandledRuns || []).slice(from).map((r) => `${r.kind} "${r.name}"`);
-    if (runs.length) return `ran ${runs.join(', ')} with nothing registered`;
-    if (!acted) return 'changed nothing';
+    if (runs.length) return { failure: `ran ${runs.join(', ')} with nothing registered`, parts };
+    if (!acted) return { failure: 'changed nothing', parts };
     // Let what it started come to rest before the context is put back.
     let last = JSON.stringify(observe(node));
     for (let i = 0; i < 10; i += 1) {
@@ -180,7 +237,7 @@
       if (next === last) break;
       last = next;
     }
-    return '';
+    return { failure: '', parts };
   }
 
   // The openers that bring `node` on screen, outermost first (a panel's overflow menu, a menu).
@@ -194,6 +251,8 @@
         out.unshift(trigger);
       } else if (el.matches('.orvane-ribbon-overflow-menu')) {
         out.unshift(el.parentElement.querySelector(':scope > .orvane-ribbon-overflow-button'));
+      } else if (el.matches('[data-inline-link-editor]')) {
+        out.unshift(el.closest('.inline-text-toolbar').querySelector('[data-rich-link]'));
       }
     }
     return out;
@@ -234,14 +293,14 @@
       node = list()[index];
       if (!node || !(await reach(node)) || !enabled(node)) continue;
       current.seenEnabled.add(name);
-      // A choice shown pressed is already made: it is walked where it is not.
-      if (node.getAttribute('aria-pressed') === 'true') continue;
+      // A choice shown pressed (or chosen in its list) is already made: it is walked where it is not.
+      if (node.getAttribute('aria-pressed') === 'true' || (node.tagName === 'OPTION' && node.selected)) continue;
       current.walked.add(name);
       const started = performance.now();
-      const failure = await check(node, wait);
+      const { failure, parts } = await check(node, wait);
       const pressed = performance.now();
       const { open, reloaded } = await restore(context);
-      results.push({ control: name, context: context.name, failure, ms: Math.round(performance.now() - started),
+      results.push({ control: name, context: context.name, failure, changed: parts.join(' '), ms: Math.round(performance.now() - started),
         restoreMs: Math.round(performance.now() - pressed), reloaded, stuck: open.join(', ') });
     }
   }
@@ -249,7 +308,7 @@
   window.__walk = {
     key,
     reset(deck) {
-      current = { deck, walked: new Set(), seenEnabled: new Set(), base: null };
+      current = { deck, walked: new Set(), seenEnabled: new Set(), present: new Set(), base: null };
     },
     // Every ribbon control (the tab row and every tab's panel, menus and overflow) in the context.
     // `tabs`: the tabs walked ('' is the tab row).
@@ -287,8 +346,33 @@
       await walkList(context, ` on ${context.select[0]}`, quick, async () => { await frame(); }, results, wait);
       return results;
     },
+    // The buttons and list items of the floating text and table toolbars (a list of fonts by its
+    // first font not chosen), then the symbol picker the text toolbar opens (its Close and its first symbol).
+    async toolbars(context, { wait = 10000 } = {}) {
+      const results = [];
+      await setUp(context);
+      const bars = () => [...document.querySelectorAll(BARS)];
+      const controls = () => bars().flatMap((bar) => [...bar.querySelectorAll('button, select:not([data-toolbar-field="fontFamily"], .table-cell-font) option')]);
+      for (const node of controls()) current.present.add(key(node));
+      await walkList(context, '', controls, async () => { await frame(); }, results, wait);
+      const fonts = () => bars().flatMap((bar) => [...bar.querySelectorAll('[data-toolbar-field="fontFamily"], .table-cell-font')]
+        .map((list) => [...list.options].find((option) => !option.selected && !option.disabled)).filter(Boolean));
+      await walkList(context, '', fonts, async () => { await frame(); }, results, wait);
+      const opener = () => document.querySelector('.inline-text-toolbar [data-open-symbol-picker]');
+      const picker = () => [...document.querySelectorAll('.veska-symbol-picker')].find(shown);
+      if (opener() && enabled(opener())) {
+        const symbols = () => {
+          if (!picker() && opener()) press(opener());
+          const node = picker();
+          return node ? [node.querySelector('.veska-ui-dialog-close'), node.querySelector('.veska-symbol-button')] : [];
+        };
+        await walkList(context, '', symbols, async () => { await frame(); }, results, wait);
+        await restore(context);
+      }
+      return results;
+    },
     setUpFor: (context) => setUp(context),
-    seen: () => ({ walked: [...current.walked], seenEnabled: [...current.seenEnabled] }),
+    seen: () => ({ walked: [...current.walked], seenEnabled: [...current.seenEnabled], present: [...current.present] }),
     // The keys of the ribbon's controls on the tabs named.
     ribbonKeys: (tabs) => [...new Set([
       ...(tabs.includes('') ? document.querySelectorAll('.slides-ribbon-tabs button:not(.slides-ribbon-tab)') : []),
