@@ -85,6 +85,7 @@ test('link addresses', () => {
     ['ftp://example.org', ''],
     ['javascript:alert(1)', ''],
     ['example.org', ''],
+    ['https://', ''],
     ['', ''],
   ];
   for (const [input, expected] of cases) assert.equal(normalizeInlineLinkUrl(input), expected, input);
