@@ -58,7 +58,7 @@ test('toolbar buttons with nothing to act on are disabled: links, formats to rem
   assert.deepEqual(editor().errors, []);
 });
 
-test('at a caret, Bold on the text toolbar shows pressed for the next characters, as the ribbon\'s Bold does', async () => {
+test('at a caret, Bold on the text toolbar shows pressed for the next characters, as the ribbon\'s Bold does, pressed also under the pointer', async () => {
   const { page } = editor();
   await disabledIn('the caret in a text frame', {});
   const pressed = () => page.evaluate(() => ['.inline-text-toolbar [data-rich-command="bold"]', '[data-slides-command="text-bold"]']
@@ -70,6 +70,25 @@ test('at a caret, Bold on the text toolbar shows pressed for the next characters
   await page.keyboard.type('X');
   const html = await page.evaluate(() => window.VeskaOrvaneDeepAuditTestApi.project().slides[0].objects.find((o) => o.name === 'Words').content.html);
   assert.match(html, /plain words<(b|strong)>X<\/(b|strong)><\/p>$/);
+  // The pressed look stays under the pointer, in both themes: it differs from a button that is only hovered.
+  await page.click('.slides-ribbon-tab[data-ribbon-tab="home"]');
+  for (const theme of ['light', 'dark']) {
+    await page.evaluate((name) => document.documentElement.setAttribute('data-theme', name), theme);
+    const look = async (command) => {
+      await page.hover(`.slides-ribbon-panel[data-ribbon-panel="home"] [data-slides-command="${command}"]`);
+      return page.evaluate((c) => {
+        const style = getComputedStyle(document.querySelector(`.slides-ribbon-panel[data-ribbon-panel="home"] [data-slides-command="${c}"]`));
+        return { background: style.backgroundColor, border: style.borderTopColor };
+      }, command);
+    };
+    const bold = await look('text-bold');
+    const italic = await look('text-italic');
+    assert.notEqual(bold.background, italic.background, `${theme}: pressed and hovered backgrounds`);
+    assert.notEqual(bold.border, italic.border, `${theme}: pressed and hovered borders`);
+    assert.match(bold.border, theme === 'light' ? /^rgb\(217, 119, 6\)$/ : /^rgb\(245, 132, 11\)$/, `${theme}: the accent border`);
+  }
+  await page.evaluate(() => document.documentElement.setAttribute('data-theme', 'light'));
+  assert.deepEqual(editor().errors, []);
 });
 
 test('a link needs an address with a host: Apply with the bare "https://" makes none and says so', async () => {
