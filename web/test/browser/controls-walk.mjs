@@ -106,53 +106,49 @@ async function walkContexts(t, editor, kind, { names = null, tabs = [] } = {}) {
   return results;
 }
 
+// One test of the walk's `kind` over the contexts of `scope` ({names} or {tabs}): no press may
+// fail (a control excused by `excused` may change nothing); `more` (results, editor) asserts the
+// rest. Answers the getter of the editor for the file's further tests.
+function walkTest(title, kind, scope, more, excused = {}) {
+  const editor = walkPage();
+  test(title, async (t) => {
+    const results = await walkContexts(t, editor(), kind, scope);
+    const failures = failuresOf(results, excused);
+    assert.deepEqual(failures, [], `controls that do nothing:\n${failures.join('\n')}`);
+    await more(results, editor());
+    assert.deepEqual(editor().errors, []);
+  });
+  return editor;
+}
+
 // One test: every ribbon control of `tabs` ('' is the tab row) acts or is disabled, in every
 // context; every one of them is enabled in some context unless `neverEnabled` says why not.
 export function ribbonWalk(title, { tabs, neverEnabled = {}, excused = {}, least }) {
-  const editor = walkPage();
-  test(title, async (t) => {
-    const results = await walkContexts(t, editor(), 'ribbon', { tabs });
-    const failures = failuresOf(results, excused);
-    assert.deepEqual(failures, [], `controls that do nothing:\n${failures.join('\n')}`);
-    const { page } = editor();
+  return walkTest(title, 'ribbon', { tabs }, async (results, { page }) => {
     const { walked, seenEnabled } = await page.evaluate(() => window.__walk.seen());
     const never = (await page.evaluate((only) => window.__walk.ribbonKeys(only), tabs))
       .filter((key) => !seenEnabled.includes(key) && !neverEnabled[key]);
     assert.deepEqual(never, [], 'ribbon controls no context of the deck enables');
     assert.ok(walked.length >= least, `walked ${walked.length} controls`);
-    assert.deepEqual(editor().errors, []);
-  });
+  }, excused);
 }
 
 // One test: every object menu item and quick toolbar button acts or is disabled for the first
 // selected object of each context named; each of `mustWalk` (a key without its object) was pressed.
-// Answers the getter of the editor for the file's further tests.
 export function objectWalk(title, { kinds, mustWalk }) {
-  const editor = walkPage();
-  test(title, async (t) => {
-    const results = await walkContexts(t, editor(), 'objectControls', { names: kinds });
-    const failures = failuresOf(results);
-    assert.deepEqual(failures, [], `controls that do nothing:\n${failures.join('\n')}`);
+  return walkTest(title, 'objectControls', { names: kinds }, async (results) => {
     const walked = new Set(results.map((r) => r.control.replace(/ on .*/, '')));
     assert.deepEqual(mustWalk.filter((key) => !walked.has(key)), [], 'controls the walk never pressed');
-    assert.deepEqual(editor().errors, []);
   });
-  return editor;
 }
 
 // One test: every button and list item of the floating text and table toolbars (and the symbol
 // picker the text toolbar opens) acts or is disabled in the contexts named; every one of them is
 // enabled in one of them, and each of `mustWalk` was pressed.
 export function toolbarWalk(title, { kinds, mustWalk }) {
-  const editor = walkPage();
-  test(title, async (t) => {
-    const results = await walkContexts(t, editor(), 'toolbars', { names: kinds });
-    const failures = failuresOf(results);
-    assert.deepEqual(failures, [], `controls that do nothing:\n${failures.join('\n')}`);
-    const { walked, seenEnabled, present } = await editor().page.evaluate(() => window.__walk.seen());
+  return walkTest(title, 'toolbars', { names: kinds }, async (results, { page }) => {
+    const { walked, seenEnabled, present } = await page.evaluate(() => window.__walk.seen());
     assert.deepEqual(present.filter((key) => !seenEnabled.includes(key)), [], 'toolbar controls no context of the deck enables');
     assert.deepEqual(mustWalk.filter((key) => !walked.includes(key)), [], 'controls the walk never pressed');
-    assert.deepEqual(editor().errors, []);
   });
-  return editor;
 }

@@ -4,29 +4,18 @@
 // it back into one block of text in that place.
 // Needs the built tree: node web/build.mjs
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser } from '../support/browser.mjs';
-import { openWalk } from './controls-walk.mjs';
+import { test } from 'node:test';
+import { walkPage } from './controls-walk.mjs';
 
-let browser;
-let editor;
-
-before(async () => {
-  browser = await launchBrowser();
-  editor = await openWalk(browser);
-});
-
-after(async () => {
-  await editor?.close();
-  await browser?.close();
-});
+// The control walk's page: the real editor page with the walk's deck and its context set-up.
+const editor = walkPage();
 
 const LINES = 'object-00000000-0000-4000-8000-0000000000f1';
 
 // The frame "Lines" with `html` in edit, the caret after the third character of the text that
 // starts with `at`.
 async function editAt(html, at, style = {}) {
-  const { page } = editor;
+  const { page } = editor();
   await page.evaluate(async ([id, content, look]) => {
     await window.__walk.setUpFor({ name: 'lists', select: ['Lines'], edit: true,
       extra: [{ id, type: 'text', name: 'Lines', x: 260, y: 200, width: 300, height: 160, z: 30, rotation: 0, content: { html: content }, style: look }] });
@@ -41,7 +30,7 @@ async function editAt(html, at, style = {}) {
   await page.waitForFunction(() => window.VeskaOrvaneDeepAuditTestApi && document.querySelector('.inline-text-toolbar'));
 }
 
-const stored = () => editor.page.evaluate((id) => window.VeskaOrvaneDeepAuditTestApi.project().slides[0].objects.find((o) => o.id === id).content.html, LINES);
+const stored = () => editor().page.evaluate((id) => window.VeskaOrvaneDeepAuditTestApi.project().slides[0].objects.find((o) => o.id === id).content.html, LINES);
 // The stored HTML with the style attributes left out (the list takes the look of the text).
 const shape = (html) => html.replace(/ style="[^"]*"/g, '');
 
@@ -66,7 +55,7 @@ const CASES = [
 ];
 
 test('a list made at a caret takes the paragraph\'s place, and the same button turns it back', async () => {
-  const { page } = editor;
+  const { page } = editor();
   for (const [where, buttons] of Object.entries(BUTTONS)) {
     for (const { html, at, kind, listed, back } of CASES) {
       const name = `${kind} list from ${where} in ${html}`;
@@ -81,15 +70,18 @@ test('a list made at a caret takes the paragraph\'s place, and the same button t
       assert.equal(shape(await stored()), back, `${name}, turned back`);
     }
   }
-  assert.deepEqual(editor.errors, []);
+  assert.deepEqual(editor().errors, []);
 });
 
-test('a paragraph\'s alignment and style stay with the list made from it', async () => {
-  const { page } = editor;
-  await editAt('<p style="text-align:center" data-veska-paragraph-style="lead">Centred words</p>', 'Centred');
+test('a paragraph\'s alignment and named style stay with the list made from it', async () => {
+  const { page } = editor();
+  await editAt('<p style="text-align:center">Centred words</p>', 'Centred');
   await page.click(BUTTONS['text toolbar'].unordered);
-  const html = await stored();
-  assert.match(html, /^<ul [^>]*style="text-align:center;[^"]*font-size:20px[^"]*"[^>]*><li[^>]*>Centred words<\/li><\/ul>$/);
+  assert.match(await stored(), /^<ul [^>]*style="text-align:center;[^"]*font-size:20px[^"]*"[^>]*><li[^>]*>Centred words<\/li><\/ul>$/);
   assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector('#canvas [contenteditable="true"] li')).textAlign), 'center');
-  assert.deepEqual(editor.errors, []);
+  // The deck's paragraph style "Lead" sets 24 px.
+  await editAt('<p data-veska-paragraph-style="lead">Lead words</p>', 'Lead');
+  await page.click(BUTTONS['text toolbar'].ordered);
+  assert.match(await stored(), /^<ol [^>]*data-veska-paragraph-style="lead"[^>]*><li [^>]*font-size:24px[^>]*>Lead words<\/li><\/ol>$/);
+  assert.deepEqual(editor().errors, []);
 });
