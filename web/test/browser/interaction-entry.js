@@ -10,7 +10,11 @@ import { loadProjectData } from '../../lib/editor/project-flows.js';
 import { state } from '../../lib/editor/state.js';
 import { applyInlineLinkEditor, openInlineLinkEditor } from '../../lib/editor/text/links.js';
 
-runEditor(globalThis).then(() => {
+// The start-up fits the page to the window in a frame after it returns, and centres it in the frame
+// after that: the page is ready for a test's document (and its zoom) once both have run.
+const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+
+runEditor(globalThis).then(frame).then(frame).then(() => {
   installCanvasInteraction(globalThis);
   globalThis.__interactionTest = Object.freeze({
     state,

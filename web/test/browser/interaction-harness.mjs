@@ -5,7 +5,8 @@
 //
 //   const editor = await openInteractionEditor(browser, deck, { zoom: 1 });
 //   editor.page, editor.errors, await editor.box('Title') (client box of an object), editor.close()
-//   await editor.load(deck)   another document in the same page (cheaper than a new page)
+//   await editor.load(deck)   another document in the same page (cheaper than a new page), after
+//                             closing what the test before left open (editor-harness.mjs `fresh`)
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import * as esbuild from 'esbuild';
@@ -49,8 +50,11 @@ export async function openInteractionEditor(browser, data, { zoom = 1, viewport 
   const { page } = editor;
   await page.waitForFunction(() => document.documentElement.dataset.interactionReady === '1');
   const load = async (next, nextZoom = zoom) => {
-    await page.evaluate(([d, z]) => window.__interactionTest.load(d, z), [next, nextZoom]);
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    await editor.fresh(() => page.evaluate(([d, z]) => window.__interactionTest.load(d, z), [next, nextZoom]));
+    // Nothing may change the zoom the test asked for once the document is drawn (the start-up's
+    // fit of its own page once came after it): client points would no longer be document points.
+    const shown = await page.evaluate(() => window.__interactionTest.state.zoom);
+    if (shown !== nextZoom) throw new Error(`the document opened at zoom ${nextZoom} shows at ${shown}`);
   };
   await load(data);
   return {
