@@ -4,6 +4,7 @@ import { deepCopy } from '../model/util.js';
 import { registerCommand } from './commands.js';
 import { bridge, editorGlobal, logWarning } from './host.js';
 import { t, tf } from './i18n.js';
+import { focusLater } from './overlays.js';
 import { $, state } from './state.js';
 
 const isObject = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
@@ -62,7 +63,8 @@ function openInPagePreview(copy) {
   modal.classList.remove('hidden');
   Object.assign(modal.style, { position: 'fixed', inset: '0', background: '#111820', zIndex: '10000' });
   Object.assign(host.style, { position: 'absolute', inset: '0', background: '#0b0f14' });
-  modal.requestFullscreen?.().catch?.(() => {});
+  // The request is answered later: closing before then leaves full screen once it was granted.
+  fullscreenRequest = Promise.resolve(modal.requestFullscreen?.()).catch(() => {});
   state.runtimePreview = runtime.mount(host, copy, {
     respectViewerSizing: false, customVideoPlayer: true, onClose: () => closePreview(),
   });
@@ -92,6 +94,21 @@ function openInPagePreview(copy) {
   return true;
 }
 
+// The preview's request for full screen, while it may still be pending.
+let fullscreenRequest = null;
+
+// Leaves full screen if the preview layer holds it, once its request was answered; settles when
+// the page is out of full screen (until then the rest of the page takes no focus).
+async function leavePreviewFullscreen(doc, modal) {
+  const request = fullscreenRequest;
+  fullscreenRequest = null;
+  if (request) await request;
+  if (!doc?.fullscreenElement || doc.fullscreenElement !== modal || !modal.hidden) return;
+  try {
+    await doc.exitFullscreen?.();
+  } catch { /* left already */ }
+}
+
 export function closePreview() {
   const global = editorGlobal();
   if (state.runtimePreview) {
@@ -102,21 +119,19 @@ export function closePreview() {
     }
     state.runtimePreview = null;
   }
-  if (global.document?.fullscreenElement) global.document.exitFullscreen?.().catch?.(() => {});
   const modal = $('previewModal');
   if (modal) {
     modal.hidden = true;
     modal.classList.add('hidden');
   }
-  // The keyboard goes back to the slide canvas (focusable from script only, not a Tab stop).
-  const canvas = $('canvas');
-  const focusCanvas = () => {
-    if (!canvas || !canvas.isConnected) return;
-    if (!canvas.hasAttribute('tabindex')) canvas.tabIndex = -1;
-    canvas.focus({ preventScroll: true });
-  };
-  if (typeof global.requestAnimationFrame === 'function') global.requestAnimationFrame(focusCanvas);
-  else focusCanvas();
+  const left = leavePreviewFullscreen(global.document, modal);
+  // Once out of full screen, the keyboard goes back to the slide canvas (focusable from script
+  // only, not a Tab stop), unless the user turned elsewhere or the preview opened again meanwhile.
+  focusLater(() => {
+    const canvas = $('canvas');
+    if (canvas && !canvas.hasAttribute('tabindex')) canvas.tabIndex = -1;
+    return canvas;
+  }, { after: left });
 }
 
 export function registerPreviewCommands() {

@@ -11,6 +11,7 @@ import { refreshHistoryControls } from '../history-controls.js';
 import { commitHistory } from '../history.js';
 import { editorGlobal, markPerformance } from '../host.js';
 import { t, tf } from '../i18n.js';
+import { focusLater } from '../overlays.js';
 import { els, state } from '../state.js';
 import { renderConnectorVector, syncConnectorGeometry } from './connectors.js';
 import { htmlNode, setNodeText } from './dom.js';
@@ -252,10 +253,7 @@ export function resetPageSelection(slideId) {
 }
 
 function focusCardLater(slideId) {
-  nextFrame(() => {
-    const card = [...(els.slidesList ? els.slidesList.querySelectorAll('.slide-card') : [])].find((c) => c.dataset.slideId === slideId);
-    if (card && typeof card.focus === 'function' && card.ownerDocument.activeElement !== card) card.focus({ preventScroll: true });
-  });
+  focusLater(() => [...(els.slidesList ? els.slidesList.querySelectorAll('.slide-card') : [])].find((c) => c.dataset.slideId === slideId));
 }
 
 export function selectPageCard(slideId, event = {}) {

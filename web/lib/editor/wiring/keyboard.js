@@ -18,26 +18,18 @@ import { renameSelectedObject } from '../aids/ops.js';
 import { deleteSelectedObject } from '../objects/delete.js';
 import { duplicateSelectedInPlace } from '../objects/duplicate.js';
 import { isDrawingTool, isInkTool, selectTool } from '../objects/tool-state.js';
+import { modalOpen } from '../overlays.js';
 import { notifyRibbonState } from '../ribbon-state.js';
 import { els, state } from '../state.js';
 import { showToast } from '../toast.js';
 import { focusContext, keyName, refusedWhenProtected, shortcutFor } from './shortcuts.js';
 
-const MODAL_SELECTOR = [
-  '.modal-backdrop:not([hidden]):not(.hidden)',
-  '.veska-settings-backdrop:not([hidden]):not(.hidden)',
-  '.veska-owner-backdrop',
-  '.veska-ui-dialog-layer',
-  '.command-palette-backdrop:not([hidden]):not(.hidden)',
-  '.veska-shared-chart-editor:not([hidden]):not(.hidden)',
-].join(', ');
+export { modalOpen };
 
 // Delete and Backspace on a control of a side panel (a chart style tile, a gradient stop) belong to
 // the panel, never to the selected object behind it.
 const ownedBySidePanel = (event, key) => (key === 'Delete' || key === 'Backspace')
   && Boolean(event.target?.closest?.('.veska-ui-side-panel'));
-
-export const modalOpen = (doc) => Boolean(doc?.querySelector?.(MODAL_SELECTOR));
 
 const shown = (element) => Boolean(element) && !element.hidden && !element.classList?.contains('hidden');
 
