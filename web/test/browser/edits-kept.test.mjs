@@ -7,11 +7,24 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launchBrowser } from '../support/browser.mjs';
+import { toastCount, toastLog } from './editor-harness.mjs';
 import { deck, openInteractionEditor } from './interaction-harness.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser({ acceptDownloads: true }); });
-after(async () => { await browser?.close(); });
+after(async () => {
+  await shared?.close();
+  await browser?.close();
+});
+
+// One editor page for the whole file: each test opens its own document in it, as File Open does
+// (the harness closes what the test before left open).
+let shared = null;
+async function open(data) {
+  if (shared) await shared.load(data);
+  else shared = await openInteractionEditor(browser, data);
+  return shared;
+}
 
 const WORDS = 'alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima mike november oscar papa';
 const frame = (name, text, height) => ({
@@ -19,12 +32,11 @@ const frame = (name, text, height) => ({
   content: { html: `<p>${text}</p>`, text }, style: { fontSize: 24, lineHeight: 1.2 },
 });
 
-test('a single text frame whose text does not fit is reported by the print preflight', async (t) => {
-  const editor = await openInteractionEditor(browser, deck([
+test('a single text frame whose text does not fit is reported by the print preflight', async () => {
+  const editor = await open(deck([
     frame('Long', Array(8).fill(WORDS).join(' '), 80),
     frame('Short', 'Fits', 200),
   ]));
-  t.after(() => editor.close());
   const report = await editor.page.evaluate(() => window.__interactionTest.execute('project-validate', { print: true }));
   const text = JSON.stringify(report);
   assert.match(text, /Long/, 'the overflowing frame is named');
@@ -37,34 +49,45 @@ async function confirmTextDialog(page) {
   await page.waitForSelector('#textInputDialog:not([hidden])');
   await page.click('#confirmTextInputDialogButton');
 }
-const toasts = (page) => page.$$eval('#toastRegion .toast', (list) => list.map((n) => ({ text: n.textContent, error: n.classList.contains('error') })));
+// The notices shown since `from` (a count of notices, editor-harness.mjs), with whether each is an error.
+const toasts = async (page, from) => {
+  const errors = await toastLog(page, { from, type: 'error' });
+  return (await toastLog(page, { from })).map((text) => ({ text, error: errors.includes(text) }));
+};
 
 test('slide templates: a failed storage write is reported, and a saved template is inserted from the ribbon', async (t) => {
-  const editor = await openInteractionEditor(browser, deck([
+  const editor = await open(deck([
     { type: 'shape', name: 'Box', x: 80, y: 60, width: 200, height: 100, content: { shapeType: 'rectangle' }, style: { fill: '#ff0000' } },
   ]));
-  t.after(() => editor.close());
   const { page } = editor;
   await page.evaluate(() => {
     const set = Storage.prototype.setItem;
     window.__failTemplates = true;
+    window.__realSetItem = set;
     Storage.prototype.setItem = function setItem(key, value) {
       if (key === 'veskaSlidesPageTemplates' && window.__failTemplates) throw new DOMException('full', 'QuotaExceededError');
       return set.call(this, key, value);
     };
   });
+  // The page's storage as it was for the tests after this one.
+  t.after(() => page.evaluate(() => {
+    Storage.prototype.setItem = window.__realSetItem;
+    localStorage.removeItem('veskaSlidesPageTemplates');
+  }));
+  let mark = await toastCount(page);
   const save = page.evaluate(() => window.__interactionTest.execute('slide-save-template'));
   await confirmTextDialog(page);
   await save;
-  let shown = await toasts(page);
+  let shown = await toasts(page, mark);
   assert.ok(!shown.some((n) => /Slide template saved/.test(n.text)), JSON.stringify(shown));
   assert.ok(shown.some((n) => n.error), 'the failure is an error notice');
 
-  await page.evaluate(() => { window.__failTemplates = false; document.querySelectorAll('#toastRegion .toast').forEach((n) => n.remove()); });
+  await page.evaluate(() => { window.__failTemplates = false; });
+  mark = await toastCount(page);
   const again = page.evaluate(() => window.__interactionTest.execute('slide-save-template'));
   await confirmTextDialog(page);
   await again;
-  shown = await toasts(page);
+  shown = await toasts(page, mark);
   assert.ok(shown.some((n) => /Slide template saved/.test(n.text) && !n.error), JSON.stringify(shown));
   assert.equal(JSON.parse(await page.evaluate(() => localStorage.getItem('veskaSlidesPageTemplates'))).length, 2);
 
@@ -82,12 +105,11 @@ test('slide templates: a failed storage write is reported, and a saved template 
   assert.notEqual(slides[1].objects[0].id, slides[0].objects[0].id, 'the template objects get new ids');
 });
 
-test('properties panel: entrance and exit fields show every effect type and keep it when the timing changes', async (t) => {
-  const editor = await openInteractionEditor(browser, deck([
+test('properties panel: entrance and exit fields show every effect type and keep it when the timing changes', async () => {
+  const editor = await open(deck([
     { type: 'shape', name: 'Ball', x: 100, y: 100, width: 120, height: 120, content: { shapeType: 'oval' },
       animation: { enter: { type: 'bounce', duration: 0.8, delay: 0 }, exit: { type: 'spin', duration: 0.4, delay: 0 } } },
   ]));
-  t.after(() => editor.close());
   const { page } = editor;
   await page.evaluate(() => window.__interactionTest.execute('show-properties'));
   await page.waitForSelector('#propertiesTab:not([hidden])');
@@ -115,12 +137,13 @@ test('properties panel: entrance and exit fields show every effect type and keep
 });
 
 test('gradient panel: live edits are unsaved, Cancel brings back the saved state, a save applies the panel first', async (t) => {
-  const editor = await openInteractionEditor(browser, deck([
+  const editor = await open(deck([
     { type: 'shape', name: 'Box', x: 100, y: 100, width: 200, height: 120, content: { shapeType: 'rectangle' }, style: { fill: '#dbeafe' } },
   ]));
-  t.after(() => editor.close());
   const { page } = editor;
-  await page.evaluate(() => { window.showSaveFilePicker = undefined; });
+  // The save goes to a download, not to the browser's file picker.
+  await page.evaluate(() => { window.__realSavePicker = window.showSaveFilePicker; window.showSaveFilePicker = undefined; });
+  t.after(() => page.evaluate(() => { window.showSaveFilePicker = window.__realSavePicker; }));
   const dirty = () => page.evaluate(() => window.__interactionTest.state.dirty);
   const box = await editor.box('Box');
   await page.mouse.click(box.cx, box.cy);
@@ -151,9 +174,9 @@ test('gradient panel: live edits are unsaved, Cancel brings back the saved state
 
 test('find and replace: after another document is opened, Replace edits that document', async (t) => {
   const text = (name, words) => ({ type: 'text', name, x: 40, y: 40, width: 400, height: 80, content: { html: `<p>${words}</p>`, text: words } });
-  const editor = await openInteractionEditor(browser, deck([text('First', 'an old cat')]));
-  t.after(() => editor.close());
+  const editor = await open(deck([text('First', 'an old cat')]));
   const { page } = editor;
+  t.after(() => page.click('#presentationFindClose'));
   await page.evaluate(() => window.VeskaOrvaneSearchTestApi.open('replace'));
   const hit = await page.evaluate(() => Boolean(window.VeskaOrvaneSearchTestApi.find('cat')));
   assert.equal(hit, true);
@@ -165,14 +188,17 @@ test('find and replace: after another document is opened, Replace edits that doc
 });
 
 test('the unsaved-changes question speaks the language chosen on the ribbon', async (t) => {
-  const editor = await openInteractionEditor(browser, deck([
+  const editor = await open(deck([
     { type: 'shape', name: 'Box', x: 100, y: 100, width: 200, height: 120, content: { shapeType: 'rectangle' } },
   ]));
-  t.after(() => editor.close());
   const { page } = editor;
   await page.evaluate(() => window.__interactionTest.execute('page-add'));
   assert.equal(await page.evaluate(() => window.__interactionTest.state.dirty), true);
   await page.evaluate(() => document.querySelector('[data-ui-language="sl"]').click());
+  t.after(async () => {
+    await page.evaluate(() => document.querySelector('[data-ui-language="en"]').click());
+    await page.waitForFunction(() => document.documentElement.getAttribute('lang') === 'en' && window.VeskaI18n?.locale === 'en');
+  });
   await page.waitForFunction(() => document.documentElement.getAttribute('lang') === 'sl' && window.VeskaI18n?.locale === 'sl');
   const asking = page.evaluate(() => window.__interactionTest.execute('file-new'));
   await page.waitForSelector('.veska-confirm-dialog');
@@ -183,7 +209,7 @@ test('the unsaved-changes question speaks the language chosen on the ribbon', as
   assert.equal(await page.evaluate(() => window.__interactionTest.state.project.slides.length), 2, 'Cancel keeps the document');
 });
 
-test('linked story: a character composed through an input method right after typing is stored once', async (t) => {
+test('linked story: a character composed through an input method right after typing is stored once', async () => {
   const a = 'object-00000000-0000-4000-8000-00000000a001';
   const b = 'object-00000000-0000-4000-8000-00000000b002';
   const base = { type: 'text', width: 260, height: 120, style: { fontSize: 24 } };
@@ -191,8 +217,7 @@ test('linked story: a character composed through an input method right after typ
     { ...base, id: a, name: 'A', x: 40, y: 40, content: { html: '<p>End.</p>', text: 'End.', storyRootId: a, prevFrameId: '', nextFrameId: b } },
     { ...base, id: b, name: 'B', x: 420, y: 40, content: { html: '', text: '', storyRootId: a, prevFrameId: a, nextFrameId: '' } },
   ]);
-  const editor = await openInteractionEditor(browser, data);
-  t.after(() => editor.close());
+  const editor = await open(data);
   const { page } = editor;
   const frame = await editor.box('A');
   await page.mouse.dblclick(frame.x + 20, frame.y + 20);

@@ -14,7 +14,22 @@ before(async () => {
   browser = await launchBrowser();
 });
 after(async () => {
+  await shared?.close();
   await browser?.close();
+});
+
+// One editor page for the whole file: each test opens a new blank document in it, as the editor
+// starts with (the harness closes what the test before left open).
+let shared = null;
+async function open() {
+  if (!shared) shared = await openEditor(browser, { testHooks: true });
+  await shared.load();
+  return shared;
+}
+
+// Closes the Layers pane if it is open (it stays open from one document to the next).
+const closeLayers = (page) => page.evaluate(() => {
+  if (document.body.classList.contains('slides-layers-open')) window.VeskaSlidesEditor.execute('layers-panel');
 });
 
 const snapshot = (page) => page.evaluate(() => window.VeskaSlidesEditor.getProjectSnapshot());
@@ -33,9 +48,9 @@ const canUndo = (page) => page.evaluate(() => window.VeskaSlidesEditor.getState(
 
 describe('Masters', () => {
   test('an object added on the master shows on every slide, on the canvas and in the player', async (t) => {
-    const editor = await openEditor(browser);
-    t.after(() => editor.close());
+    const editor = await open();
     const { page, errors } = editor;
+    t.after(() => closeLayers(page));
 
     assert.equal(await run(page, 'page-add'), true);
     assert.equal(await run(page, 'slide-master-edit'), true);
@@ -74,11 +89,11 @@ describe('Masters', () => {
   });
 
   test('master pages: create, override a master object on a slide, release, delete', async (t) => {
-    const editor = await openEditor(browser, {
-      init: () => { window.confirm = () => true; },
-    });
-    t.after(() => editor.close());
+    const editor = await open();
     const { page, errors } = editor;
+    // Every question the page asks is answered yes.
+    await page.evaluate(() => { window.__realConfirm = window.confirm; window.confirm = () => true; });
+    t.after(() => page.evaluate(() => { window.confirm = window.__realConfirm; }));
 
     // A slide without layout placeholders over the master's objects.
     assert.equal(await run(page, 'slide-layout-select', { value: '' }), true);
@@ -154,9 +169,9 @@ describe('Masters', () => {
 
 describe('Layers pane', () => {
   test('rows list the scope highest first; rename, hide and reorder by dragging, each one undo entry', async (t) => {
-    const editor = await openEditor(browser);
-    t.after(() => editor.close());
+    const editor = await open();
     const { page, errors } = editor;
+    t.after(() => closeLayers(page));
     await run(page, 'slide-layout-select', { value: '' });
     for (const type of ['table', 'chart', 'table']) {
       await run(page, 'insert', { type });
@@ -195,9 +210,8 @@ describe('Layers pane', () => {
 });
 
 describe('Layouts and speaker notes', () => {
-  test('applying a layout draws its placeholders; a click fills one, bound to it', async (t) => {
-    const editor = await openEditor(browser);
-    t.after(() => editor.close());
+  test('applying a layout draws its placeholders; a click fills one, bound to it', async () => {
+    const editor = await open();
     const { page, errors } = editor;
     assert.equal(await run(page, 'slide-layout-select', { value: 'two-content' }), true);
     assert.equal((await snapshot(page)).slides[0].layoutName, 'two-content');
@@ -263,9 +277,8 @@ describe('Layouts and speaker notes', () => {
     assert.deepEqual(errors, []);
   });
 
-  test('speaker notes typed into the panel are saved on the slide with one undo entry', async (t) => {
-    const editor = await openEditor(browser);
-    t.after(() => editor.close());
+  test('speaker notes typed into the panel are saved on the slide with one undo entry', async () => {
+    const editor = await open();
     const { page, errors } = editor;
     assert.equal(await page.isVisible('#speakerNotesPanel'), false);
     assert.equal(await run(page, 'slide-notes-toggle'), true);

@@ -7,7 +7,6 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launchBrowser } from '../support/browser.mjs';
 import { pageShot } from '../support/shots.mjs';
-import { waitForToast } from './editor-harness.mjs';
 import { deck, openInteractionEditor } from './interaction-harness.mjs';
 
 let browser;
@@ -15,12 +14,21 @@ before(async () => {
   browser = await launchBrowser();
 });
 after(async () => {
+  await shared?.close();
   await browser?.close();
 });
 
+// One editor page for the whole file: each test opens its own document in it, as File Open does
+// (the harness closes what the test before left open and brings back the start language).
+let shared = null;
+async function open(data) {
+  if (shared) await shared.load(data);
+  else shared = await openInteractionEditor(browser, data);
+  return shared;
+}
+
 const historyIndex = (page) => page.evaluate(() => window.__interactionTest.state.historyIndex);
 const run = (page, name, payload) => page.evaluate(([n, p]) => window.__interactionTest.execute(n, p), [name, payload]);
-const toasts = (page) => page.evaluate(() => [...document.querySelectorAll('#toastRegion .toast')].map((n) => n.textContent));
 const settings = (page) => page.evaluate(() => JSON.parse(JSON.stringify(window.__interactionTest.state.project.settings)));
 
 const styledText = () => deck([
@@ -34,9 +42,8 @@ const frameFontSize = (page) => page.evaluate(() => {
   return p ? getComputedStyle(p).fontSize : null;
 });
 
-test('Text Styles dialog: a paragraph style edit restyles its text frame, Apply is one undo entry, Cancel restores', async (t) => {
-  const editor = await openInteractionEditor(browser, styledText());
-  t.after(() => editor.close());
+test('Text Styles dialog: a paragraph style edit restyles its text frame, Apply is one undo entry, Cancel restores', async () => {
+  const editor = await open(styledText());
   const { page } = editor;
   assert.equal(await frameFontSize(page), '32px');
   const start = await historyIndex(page);
@@ -86,21 +93,20 @@ async function presentationDialog(page, values) {
   await page.click('.presentation-properties-dialog [data-veska-dialog-action="apply"]');
 }
 
-test('Presentation Properties: a password protects the presentation, cut and paste refuse, the right password unlocks', async (t) => {
-  const editor = await openInteractionEditor(browser, deck([{ type: 'shape', name: 'Box', x: 100, y: 100, width: 160, height: 100, content: { shapeType: 'rectangle' } }]));
-  t.after(() => editor.close());
+test('Presentation Properties: a password protects the presentation, cut and paste refuse, the right password unlocks', async () => {
+  const editor = await open(deck([{ type: 'shape', name: 'Box', x: 100, y: 100, width: 160, height: 100, content: { shapeType: 'rectangle' } }]));
   const { page } = editor;
   const count = () => page.evaluate(() => window.__interactionTest.objects().length);
 
   // Mismatched confirmation: refused, the dialog stays.
   await presentationDialog(page, { protect: true, newPassword: 'secret-1', confirmPassword: 'secret-2' });
-  await waitForToast(page, 'Passwords do not match.');
+  await editor.waitForToast('Passwords do not match.');
   assert.equal(await page.locator('.presentation-properties-dialog').count(), 1);
   await page.click('.presentation-properties-dialog [data-veska-dialog-action="cancel"]');
 
   const start = await historyIndex(page);
   await presentationDialog(page, { protect: true, newPassword: 'secret-1', confirmPassword: 'secret-1' });
-  await page.waitForFunction(() => document.body.classList.contains('presentation-protected'), null, { timeout: 30000 });
+  await page.waitForFunction(() => document.body.classList.contains('presentation-protected'));
   const locked = await settings(page);
   assert.equal(locked.protection.enabled, true);
   assert.match(locked.protection.passwordHash, /^pbkdf2-sha256:600000:[0-9a-f]{32}:[0-9a-f]{64}$/);
@@ -114,7 +120,7 @@ test('Presentation Properties: a password protects the presentation, cut and pas
   await page.keyboard.press('Control+v');
   assert.equal(await count(), 1);
   assert.equal(await run(page, 'edit', { action: 'paste' }), false);
-  assert.ok((await toasts(page)).includes('Presentation is protected.'));
+  assert.ok((await editor.toasts()).includes('Presentation is protected.'));
   // File › Properties opens the setup dialog, read-only while protected; its "More Settings…" offers
   // the protection dialog.
   await run(page, 'project-settings');
@@ -127,11 +133,11 @@ test('Presentation Properties: a password protects the presentation, cut and pas
 
   // A wrong password keeps the protection; the right one with the box cleared removes it.
   await presentationDialog(page, { currentPassword: 'wrong', protect: false });
-  await page.waitForFunction(() => [...document.querySelectorAll('#toastRegion .toast')].some((n) => n.textContent === 'Incorrect password.'), null, { timeout: 30000 });
+  await editor.waitForToast('Incorrect password.');
   assert.equal((await settings(page)).protection.enabled, true);
   await page.click('.presentation-properties-dialog [data-veska-dialog-action="cancel"]');
   await presentationDialog(page, { currentPassword: 'secret-1', protect: false });
-  await page.waitForFunction(() => !document.body.classList.contains('presentation-protected'), null, { timeout: 30000 });
+  await page.waitForFunction(() => !document.body.classList.contains('presentation-protected'));
   assert.deepEqual((await settings(page)).protection, { enabled: false, passwordHash: '' });
   await page.mouse.click(box.cx, box.cy);
   await page.keyboard.press('Control+x');
@@ -139,9 +145,8 @@ test('Presentation Properties: a password protects the presentation, cut and pas
   assert.deepEqual(editor.errors, []);
 });
 
-test('Properties dialog: a palette colour change is one undo entry and the project colour follows the primary entry', async (t) => {
-  const editor = await openInteractionEditor(browser, deck([]));
-  t.after(() => editor.close());
+test('Properties dialog: a palette colour change is one undo entry and the project colour follows the primary entry', async () => {
+  const editor = await open(deck([]));
   const { page } = editor;
   // File › Properties opens the setup dialog; its "More Settings…" opens the Properties dialog.
   await run(page, 'project-settings');

@@ -4,10 +4,26 @@
 // panel editing the stops of several shapes alike, Cancel restoring each.
 // Needs the built tree: node web/build.mjs
 import assert from 'node:assert/strict';
-import test from 'node:test';
+import { after, before, test } from 'node:test';
 import { launchBrowser } from '../support/browser.mjs';
 import { pageShot } from '../support/shots.mjs';
 import { openEditor } from './editor-harness.mjs';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => {
+  await shared?.close();
+  await browser?.close();
+});
+
+// One editor page for the whole file: each test opens a new blank document in it, as the editor
+// starts with (the harness ends the edit or closes the panel the test before left open).
+let shared = null;
+async function open() {
+  if (!shared) shared = await openEditor(browser, { testHooks: true });
+  await shared.load();
+  return shared;
+}
 
 const historyPosition = (page) => page.$eval('#historyCountLabel', (el) => Number(el.textContent.split('/')[0]));
 const objects = (page) => page.evaluate(() => {
@@ -37,117 +53,95 @@ const rects = (page) => page.evaluate(() => {
 });
 
 test('text toolbars and change of case', async (t) => {
-  const browser = await launchBrowser();
-  t.after(() => browser.close());
-
   await t.test('the toolbar sits above the frame and is pinned under the ruler near the top', async () => {
-    const editor = await openEditor(browser);
+    const editor = await open();
     const { page } = editor;
-    try {
-      await drawTextFrame(page, 140, 220, 'Hello world');
-      let r = await rects(page);
-      assert.equal(Math.round(r.toolbar.top), Math.round(r.frame.top - r.toolbar.height - 12), ' 12 px above the frame');
-      assert.ok(r.toolbar.left >= 8);
-      await pageShot(page, 'textbars-toolbar-above');
-      await page.keyboard.press('Escape');
-      await page.keyboard.press('Escape');
-      assert.equal(await page.locator('.inline-text-toolbar').count(), 0, 'ending the edit removes the toolbar');
+    await drawTextFrame(page, 140, 220, 'Hello world');
+    let r = await rects(page);
+    assert.equal(Math.round(r.toolbar.top), Math.round(r.frame.top - r.toolbar.height - 12), ' 12 px above the frame');
+    assert.ok(r.toolbar.left >= 8);
+    await pageShot(page, 'textbars-toolbar-above');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.locator('.inline-text-toolbar').count(), 0, 'ending the edit removes the toolbar');
 
-      await drawTextFrame(page, 140, 6, 'Top');
-      r = await rects(page);
-      assert.equal(Math.round(r.toolbar.top), Math.round(r.viewportTop + 24 + 6), 'just below the ruler');
-      assert.ok(r.toolbar.top < r.frame.top + r.frame.height, 'never below the frame');
-      await pageShot(page, 'textbars-toolbar-pinned');
-      assert.deepEqual(editor.errors, []);
-    } finally {
-      await editor.close();
-    }
+    await drawTextFrame(page, 140, 6, 'Top');
+    r = await rects(page);
+    assert.equal(Math.round(r.toolbar.top), Math.round(r.viewportTop + 24 + 6), 'just below the ruler');
+    assert.ok(r.toolbar.top < r.frame.top + r.frame.height, 'never below the frame');
+    await pageShot(page, 'textbars-toolbar-pinned');
+    assert.deepEqual(editor.errors, []);
   });
 
   await t.test('Bold on the last word of a frame shows active for that word', async () => {
-    const editor = await openEditor(browser);
+    const editor = await open();
     const { page } = editor;
-    try {
-      await drawTextFrame(page, 140, 220, 'Hello world');
-      await page.keyboard.press('End');
-      for (let i = 0; i < 5; i += 1) await page.keyboard.press('Shift+ArrowLeft');
-      await page.click('.inline-text-toolbar [data-rich-command="bold"]');
-      assert.match((await textFrame(page)).content.html, /Hello <b>world<\/b>/);
-      await page.waitForFunction(() => document.querySelector('.inline-text-toolbar [data-rich-command="bold"]').classList.contains('active'));
-    } finally {
-      await editor.close();
-    }
+    await drawTextFrame(page, 140, 220, 'Hello world');
+    await page.keyboard.press('End');
+    for (let i = 0; i < 5; i += 1) await page.keyboard.press('Shift+ArrowLeft');
+    await page.click('.inline-text-toolbar [data-rich-command="bold"]');
+    assert.match((await textFrame(page)).content.html, /Hello <b>world<\/b>/);
+    await page.waitForFunction(() => document.querySelector('.inline-text-toolbar [data-rich-command="bold"]').classList.contains('active'));
   });
 
   await t.test('Bold from the toolbar is one undo entry and shows active; Remove formatting needs a range', async () => {
-    const editor = await openEditor(browser);
+    const editor = await open();
     const { page } = editor;
-    try {
-      await drawTextFrame(page, 140, 220, 'Hello world');
-      await page.waitForFunction(() => document.querySelector('.inline-text-toolbar [data-clear-text-formatting]')?.disabled === true);
-      await page.keyboard.press('Control+a');
-      await page.waitForFunction(() => document.querySelector('.inline-text-toolbar [data-clear-text-formatting]')?.disabled === false);
-      const before = await historyPosition(page);
-      await page.click('.inline-text-toolbar [data-rich-command="bold"]');
-      assert.match((await textFrame(page)).content.html, /<b>Hello world<\/b>/);
-      assert.equal(await historyPosition(page), before + 1);
-      await page.waitForFunction(() => document.querySelector('.inline-text-toolbar [data-rich-command="bold"]').classList.contains('active'));
-      assert.ok(await page.evaluate(() => document.activeElement?.classList.contains('inline-text-editing')), 'the text keeps the focus');
+    await drawTextFrame(page, 140, 220, 'Hello world');
+    await page.waitForFunction(() => document.querySelector('.inline-text-toolbar [data-clear-text-formatting]')?.disabled === true);
+    await page.keyboard.press('Control+a');
+    await page.waitForFunction(() => document.querySelector('.inline-text-toolbar [data-clear-text-formatting]')?.disabled === false);
+    const before = await historyPosition(page);
+    await page.click('.inline-text-toolbar [data-rich-command="bold"]');
+    assert.match((await textFrame(page)).content.html, /<b>Hello world<\/b>/);
+    assert.equal(await historyPosition(page), before + 1);
+    await page.waitForFunction(() => document.querySelector('.inline-text-toolbar [data-rich-command="bold"]').classList.contains('active'));
+    assert.ok(await page.evaluate(() => document.activeElement?.classList.contains('inline-text-editing')), 'the text keeps the focus');
 
-      // The size field: typing 300 applies 240 and shows it on leaving; the wheel steps by 1.
-      const size = page.locator('.inline-text-toolbar [data-toolbar-field="fontSize"]');
-      await size.fill('300');
-      await size.press('Tab');
-      assert.equal(await size.inputValue(), '240');
-      assert.match((await textFrame(page)).content.html, /font-size:\s*240px/);
-      await size.hover();
-      await page.mouse.wheel(0, 100);
-      await page.waitForFunction(() => document.querySelector('.inline-text-toolbar [data-toolbar-field="fontSize"]').value === '239');
-      await pageShot(page, 'textbars-bold');
-      assert.deepEqual(editor.errors, []);
-    } finally {
-      await editor.close();
-    }
+    // The size field: typing 300 applies 240 and shows it on leaving; the wheel steps by 1.
+    const size = page.locator('.inline-text-toolbar [data-toolbar-field="fontSize"]');
+    await size.fill('300');
+    await size.press('Tab');
+    assert.equal(await size.inputValue(), '240');
+    assert.match((await textFrame(page)).content.html, /font-size:\s*240px/);
+    await size.hover();
+    await page.mouse.wheel(0, 100);
+    await page.waitForFunction(() => document.querySelector('.inline-text-toolbar [data-toolbar-field="fontSize"]').value === '239');
+    await pageShot(page, 'textbars-bold');
+    assert.deepEqual(editor.errors, []);
   });
 
   await t.test('change of case from the ribbon rewrites only the selection, as one undo entry', async () => {
-    const editor = await openEditor(browser);
+    const editor = await open();
     const { page } = editor;
-    try {
-      await drawTextFrame(page, 140, 220, 'jean-luc o\'neil (text) čšž');
-      await page.keyboard.press('Home');
-      for (let i = 0; i < 8; i += 1) await page.keyboard.press('Shift+ArrowRight');
-      const before = await historyPosition(page);
-      await page.click('.slides-ribbon-tab[data-ribbon-tab="home"]');
-      await page.click('[data-hestral-menu="change-case"]');
-      await page.click('[data-hestral-popup="change-case"] [data-slides-command="text-change-case"][data-i18n="uppercase"], [data-hestral-popup="change-case"] [data-slides-command="text-change-case"]:nth-child(2)');
-      const frame = await textFrame(page);
-      assert.equal(frame.content.text, 'JEAN-LUC o\'neil (text) čšž');
-      assert.equal(frame.style.textTransform, 'none');
-      assert.equal(await historyPosition(page), before + 1);
+    await drawTextFrame(page, 140, 220, 'jean-luc o\'neil (text) čšž');
+    await page.keyboard.press('Home');
+    for (let i = 0; i < 8; i += 1) await page.keyboard.press('Shift+ArrowRight');
+    const before = await historyPosition(page);
+    await page.click('.slides-ribbon-tab[data-ribbon-tab="home"]');
+    await page.click('[data-hestral-menu="change-case"]');
+    await page.click('[data-hestral-popup="change-case"] [data-slides-command="text-change-case"][data-i18n="uppercase"], [data-hestral-popup="change-case"] [data-slides-command="text-change-case"]:nth-child(2)');
+    const frame = await textFrame(page);
+    assert.equal(frame.content.text, 'JEAN-LUC o\'neil (text) čšž');
+    assert.equal(frame.style.textTransform, 'none');
+    assert.equal(await historyPosition(page), before + 1);
 
-      // Capitalize from the command on the rest, with the Slovenian letters.
-      await page.evaluate(() => window.VeskaSlidesEditor.execute('history-undo'));
-      await page.waitForFunction(() => document.activeElement?.classList.contains('inline-text-editing'));
-      await page.keyboard.press('Control+a');
-      assert.equal(await page.evaluate(() => window.VeskaSlidesEditor.execute('text-change-case', { value: 'capitalize' })), true);
-      assert.equal((await textFrame(page)).content.text, 'Jean-Luc O\'Neil (Text) Čšž');
-      await page.keyboard.press('Escape');
-      await page.keyboard.press('Escape');
-      assert.equal(await page.evaluate(() => window.VeskaSlidesEditor.execute('text-change-case', { value: 'uppercase' })), false,
-        'nothing selected: nothing changes');
-      assert.deepEqual(editor.errors, []);
-    } finally {
-      await editor.close();
-    }
+    // Capitalize from the command on the rest, with the Slovenian letters.
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('history-undo'));
+    await page.waitForFunction(() => document.activeElement?.classList.contains('inline-text-editing'));
+    await page.keyboard.press('Control+a');
+    assert.equal(await page.evaluate(() => window.VeskaSlidesEditor.execute('text-change-case', { value: 'capitalize' })), true);
+    assert.equal((await textFrame(page)).content.text, 'Jean-Luc O\'Neil (Text) Čšž');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.evaluate(() => window.VeskaSlidesEditor.execute('text-change-case', { value: 'uppercase' })), false,
+      'nothing selected: nothing changes');
+    assert.deepEqual(editor.errors, []);
   });
 });
 
-test('the gradient panel edits the stops of every selected shape and Cancel restores each', async (t) => {
-  const browser = await launchBrowser();
-  t.after(() => browser.close());
-  const editor = await openEditor(browser);
-  t.after(() => editor.close());
+test('the gradient panel edits the stops of every selected shape and Cancel restores each', async () => {
+  const editor = await open();
   const { page } = editor;
   const box = await page.locator('#canvas').boundingBox();
   for (const [x, y] of [[60, 60], [300, 60], [540, 60]]) {
