@@ -8,6 +8,9 @@
 //   await editor.waitForToast(/saved/)    the first notice matching, however briefly it showed
 //   await editor.close();
 //
+//   const open = editorForFile((browser) => openEditor(browser, { testHooks: true }));
+//   test(…, async () => { const editor = await open(); … });   one browser and page for the file
+//
 // One page for many tests (cheaper than a page per test): `openEditor(browser, { testHooks: true })`
 // gives `await editor.load(doc)`, which opens `doc` (without it, a new blank document like the one
 // the editor starts with) in the same page as File Open does, after closing whatever the test before
@@ -19,6 +22,8 @@
 // Notices leave the page after a few seconds of wall-clock time, which a busy machine can spend
 // between two test steps: tests read them from the record kept here, never from the live region.
 import { createHash, randomUUID } from 'node:crypto';
+import { after, before } from 'node:test';
+import { launchBrowser } from '../support/browser.mjs';
 import { cspHash, inlineScripts } from '../../build.mjs';
 import { installFakeShell } from '../support/fake-shell.mjs';
 import { CSP, startServer } from '../support/server.mjs';
@@ -114,6 +119,24 @@ export async function openEditor(browser, {
     }, data));
   }
   return editor;
+}
+
+// One browser and one editor page for all the tests of a file (registers the file's `before` and
+// `after`): `open(browser)` opens the page for the first test, and each test gets it back with a
+// fresh document, `editor.load(...args)` of the answer's arguments.
+export function editorForFile(open, { browser: options } = {}) {
+  let browser = null;
+  let editor = null;
+  before(async () => { browser = await launchBrowser(options); });
+  after(async () => {
+    await editor?.close();
+    await browser?.close();
+  });
+  return async (...args) => {
+    if (!editor) editor = await open(browser);
+    await editor.load(...args);
+    return editor;
+  };
 }
 
 // Resolves once the page has drawn two more frames: what an evaluated step changed is on screen.

@@ -5,26 +5,13 @@
 // Pictures keeps only smaller results, page templates report storage failures and can be inserted.
 // Needs the built tree: node web/build.mjs
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser } from '../support/browser.mjs';
-import { toastCount, toastLog } from './editor-harness.mjs';
+import { test } from 'node:test';
+import { editorForFile, toastCount, toastLog } from './editor-harness.mjs';
 import { deck, openInteractionEditor } from './interaction-harness.mjs';
-
-let browser;
-before(async () => { browser = await launchBrowser({ acceptDownloads: true }); });
-after(async () => {
-  await shared?.close();
-  await browser?.close();
-});
 
 // One editor page for the whole file: each test opens its own document in it, as File Open does
 // (the harness closes what the test before left open).
-let shared = null;
-async function open(data) {
-  if (shared) await shared.load(data);
-  else shared = await openInteractionEditor(browser, data);
-  return shared;
-}
+const open = editorForFile((browser) => openInteractionEditor(browser, deck([])), { browser: { acceptDownloads: true } });
 
 const WORDS = 'alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima mike november oscar papa';
 const frame = (name, text, height) => ({

@@ -4,28 +4,13 @@
 // notes typed into the notes panel are stored on the slide with one undo entry.
 // Needs the built tree: node web/build.mjs
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { launchBrowser } from '../support/browser.mjs';
-import { openEditor } from './editor-harness.mjs';
+import { describe, test } from 'node:test';
+import { editorForFile, openEditor } from './editor-harness.mjs';
 import { pageShot } from '../support/shots.mjs';
-
-let browser;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await shared?.close();
-  await browser?.close();
-});
 
 // One editor page for the whole file: each test opens a new blank document in it, as the editor
 // starts with (the harness closes what the test before left open).
-let shared = null;
-async function open() {
-  if (!shared) shared = await openEditor(browser, { testHooks: true });
-  await shared.load();
-  return shared;
-}
+const open = editorForFile((browser) => openEditor(browser, { testHooks: true }));
 
 // Closes the Layers pane if it is open (it stays open from one document to the next).
 const closeLayers = (page) => page.evaluate(() => {

@@ -3,27 +3,11 @@
 // leaving full screen takes longer than a frame. A page card's focus that follows a click a frame
 // later never takes the keyboard from what the user turned to meanwhile.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { launchBrowser } from '../support/browser.mjs';
-import { drawn, openEditor } from './editor-harness.mjs';
-
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => {
-  await shared?.close();
-  await browser?.close();
-});
+import { describe, test } from 'node:test';
+import { drawn, editorForFile, openEditor } from './editor-harness.mjs';
 
 // One editor page for the file; each test opens a new blank document in it.
-let shared = null;
-async function open() {
-  if (shared) await shared.load();
-  else {
-    shared = await openEditor(browser, { testHooks: true });
-    await shared.load();
-  }
-  return shared;
-}
+const open = editorForFile((browser) => openEditor(browser, { testHooks: true }));
 
 const run = (page, command, payload) => page.evaluate(([name, data]) => window.VeskaSlidesEditor.execute(name, data), [command, payload]);
 const slidesInEditor = (page) => page.evaluate(() => window.VeskaSlidesEditor.getProjectSnapshot().slides.length);

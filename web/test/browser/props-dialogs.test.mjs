@@ -4,28 +4,14 @@
 // Properties dialog changes the palette with one undo entry.
 // Needs the built tree: node web/build.mjs
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser } from '../support/browser.mjs';
+import { test } from 'node:test';
 import { pageShot } from '../support/shots.mjs';
+import { editorForFile } from './editor-harness.mjs';
 import { deck, openInteractionEditor } from './interaction-harness.mjs';
-
-let browser;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await shared?.close();
-  await browser?.close();
-});
 
 // One editor page for the whole file: each test opens its own document in it, as File Open does
 // (the harness closes what the test before left open and brings back the start language).
-let shared = null;
-async function open(data) {
-  if (shared) await shared.load(data);
-  else shared = await openInteractionEditor(browser, data);
-  return shared;
-}
+const open = editorForFile((browser) => openInteractionEditor(browser, deck([])));
 
 const historyIndex = (page) => page.evaluate(() => window.__interactionTest.state.historyIndex);
 const run = (page, name, payload) => page.evaluate(([n, p]) => window.__interactionTest.execute(n, p), [name, payload]);

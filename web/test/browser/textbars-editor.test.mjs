@@ -4,26 +4,13 @@
 // panel editing the stops of several shapes alike, Cancel restoring each.
 // Needs the built tree: node web/build.mjs
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser } from '../support/browser.mjs';
+import { test } from 'node:test';
 import { pageShot } from '../support/shots.mjs';
-import { openEditor } from './editor-harness.mjs';
-
-let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => {
-  await shared?.close();
-  await browser?.close();
-});
+import { editorForFile, openEditor } from './editor-harness.mjs';
 
 // One editor page for the whole file: each test opens a new blank document in it, as the editor
 // starts with (the harness ends the edit or closes the panel the test before left open).
-let shared = null;
-async function open() {
-  if (!shared) shared = await openEditor(browser, { testHooks: true });
-  await shared.load();
-  return shared;
-}
+const open = editorForFile((browser) => openEditor(browser, { testHooks: true }));
 
 const historyPosition = (page) => page.$eval('#historyCountLabel', (el) => Number(el.textContent.split('/')[0]));
 const objects = (page) => page.evaluate(() => {
