@@ -169,7 +169,11 @@ describe('property panel buttons', () => {
   });
 
   test('the web object\'s Edit asks for the address and stores it; a bad one is refused', async (t) => {
-    const editor = await open(t, [{ name: 'Site', type: 'web', x: 60, y: 40, width: 320, height: 200, content: { url: 'https://example.org/' } }]);
+    // Addresses on the test server, which the test page's policy lets the frame show (a framing it
+    // refuses is reported on the console some time later, in whichever test runs then).
+    const { server } = await open(t, []);
+    const address = (name) => server.url(`/assets/i18n/${name}.json`);
+    const editor = await open(t, [{ name: 'Site', type: 'web', x: 60, y: 40, width: 320, height: 200, content: { url: address('en') } }]);
     const { page } = editor;
     // The frame takes the pointer: the object is selected with Ctrl+A from the empty page.
     const empty = await editor.client(600, 400);
@@ -179,8 +183,8 @@ describe('property panel buttons', () => {
     assert.equal(await run(page, 'show-properties'), true);
     const dialogInput = page.locator('#textInputDialogInput');
     for (const [typed, stored, notice] of [
-      ['ftp://example.org/x', 'https://example.org/', 'Enter a valid http or https URL.'],
-      ['https://example.org/next', 'https://example.org/next', null],
+      ['ftp://example.org/x', address('en'), 'Enter a valid http or https URL.'],
+      [address('sl'), address('sl'), null],
     ]) {
       const from = await toastMark(page);
       await page.locator('#dynamicObjectProperties [data-web-edit]').click();
@@ -192,8 +196,7 @@ describe('property panel buttons', () => {
       else await page.waitForFunction((url) => window.__interactionTest.objects()[0].content.url === url, stored);
       assert.equal((await editor.object('Site')).content.url, stored);
     }
-    // The test page's policy does not let the frame load the address.
-    assert.deepEqual(editor.errors.filter((line) => !line.includes('frame-src')), []);
+    assert.deepEqual(editor.errors, []);
   });
 });
 
