@@ -162,13 +162,12 @@ export async function startEditor() {
   // 5. Full-screen state, where the host reports it.
   await watchFullscreen();
 
-  // 6-7. A blank document, its first slide current, rendered.
+  // 6-7. A blank document, its first slide current, fitted to the window. The editor is drawn
+  // once, when everything its first frame needs is in place (step 10); fitting before that gives
+  // the later fit (step 13) the same zoom, so nothing moves once the editor is on screen.
   state.project = normalizeProject(createBlankProject());
   selectFirstSlide();
   resetHistory();
-  renderAll();
-  // The blank page is fitted to the window before the first frame, so the later fit (step 13)
-  // finds the same zoom and nothing moves once the editor is on screen.
   fitCanvasToWindow();
   doc.documentElement.setAttribute('data-veska-editor-ready', '1');
 
@@ -190,8 +189,8 @@ export async function startEditor() {
   installImageAdjustments();
   installAnimationPane();
   installLinkedText();
-  // The editor is shown (the page keeps it hidden until then) once its listeners and canvas hooks
-  // are in place and it has been drawn with them: its first frame on screen is the whole editor.
+  // 10. The editor is drawn and shown (the page keeps it hidden until then) once its listeners and
+  // canvas hooks are in place: its first frame on screen is the whole editor.
   renderAll();
   doc.documentElement.setAttribute('data-veska-editor-shown', '1');
 
