@@ -42,38 +42,46 @@ bool inside(std::uint64_t offset, std::uint64_t size, std::uint64_t total) {
 
 }  // namespace
 
-core::Result<ZipEnd> read_zip_end(std::string_view a) {
-  if (a.size() < kEndSize) return fail("invalid Zip archive: could not find central directory end");
+core::Result<ZipEnd> read_zip_end(ArchiveBytes& archive) {
+  const std::uint64_t total = archive.size();
+  if (total < kEndSize) return fail("invalid Zip archive: could not find central directory end");
   // The end record is the last thing in the file, followed only by its comment (at most 65535).
-  std::size_t lowest = a.size() > kEndSize + 65535 ? a.size() - kEndSize - 65535 : 0;
-  std::optional<std::size_t> found;
-  for (std::size_t pos = a.size() - kEndSize + 1; pos-- > lowest;) {
+  const std::uint64_t lowest = total > kEndSize + 65535 ? total - kEndSize - 65535 : 0;
+  VESKA_TRY(std::string_view a, archive.read(lowest, static_cast<std::size_t>(total - lowest)));
+  std::optional<std::size_t> found;  // in `a`
+  for (std::size_t pos = a.size() - kEndSize + 1; pos-- > 0;) {
     if (u32(a, pos) == kEndSignature && pos + kEndSize + u16(a, pos + 20) <= a.size()) {
       found = pos;
       break;
     }
   }
   if (!found) return fail("invalid Zip archive: could not find central directory end");
-  std::size_t pos = *found;
-  if (u16(a, pos + 4) != 0 || u16(a, pos + 6) != 0 || u16(a, pos + 8) != u16(a, pos + 10))
+  std::size_t at = *found;
+  if (u16(a, at + 4) != 0 || u16(a, at + 6) != 0 || u16(a, at + 8) != u16(a, at + 10))
     return fail("unsupported Zip archive: multi-disk archives are not supported");
 
-  ZipEnd end{u16(a, pos + 10), u32(a, pos + 16), u32(a, pos + 12)};
+  ZipEnd end{u16(a, at + 10), u32(a, at + 16), u32(a, at + 12)};
+  const std::uint64_t pos = lowest + at;
   std::uint64_t directory_limit = pos;  // the directory ends before the end record
-  if (pos >= kLocatorSize && u32(a, pos - kLocatorSize) == kZip64LocatorSignature) {
-    std::size_t locator = pos - kLocatorSize;
-    std::uint64_t record = u64(a, locator + 8);
-    if (u32(a, locator + 4) != 0 || u32(a, locator + 16) > 1)
-      return fail("unsupported Zip archive: multi-disk archives are not supported");
-    if (!inside(record, kZip64EndSize, locator) || u32(a, record) != kZip64EndSignature)
-      return fail("invalid Zip archive: damaged ZIP64 end of central directory");
-    if (u32(a, record + 16) != 0 || u32(a, record + 20) != 0 ||
-        u64(a, record + 24) != u64(a, record + 32))
-      return fail("unsupported Zip archive: multi-disk archives are not supported");
-    end.entries = u64(a, record + 32);
-    end.directory_size = u64(a, record + 40);
-    end.directory_offset = u64(a, record + 48);
-    directory_limit = record;
+  if (pos >= kLocatorSize) {
+    const std::uint64_t locator = pos - kLocatorSize;
+    VESKA_TRY(std::string_view l, archive.read(locator, kLocatorSize));
+    if (u32(l, 0) == kZip64LocatorSignature) {
+      const std::uint64_t record = u64(l, 8);
+      if (u32(l, 4) != 0 || u32(l, 16) > 1)
+        return fail("unsupported Zip archive: multi-disk archives are not supported");
+      if (!inside(record, kZip64EndSize, locator))
+        return fail("invalid Zip archive: damaged ZIP64 end of central directory");
+      VESKA_TRY(std::string_view r, archive.read(record, kZip64EndSize));
+      if (u32(r, 0) != kZip64EndSignature)
+        return fail("invalid Zip archive: damaged ZIP64 end of central directory");
+      if (u32(r, 16) != 0 || u32(r, 20) != 0 || u64(r, 24) != u64(r, 32))
+        return fail("unsupported Zip archive: multi-disk archives are not supported");
+      end.entries = u64(r, 32);
+      end.directory_size = u64(r, 40);
+      end.directory_offset = u64(r, 48);
+      directory_limit = record;
+    }
   }
   if (!inside(end.directory_offset, end.directory_size, directory_limit))
     return fail("invalid Zip archive: the central directory lies outside the file");
@@ -83,11 +91,16 @@ core::Result<ZipEnd> read_zip_end(std::string_view a) {
   return end;
 }
 
-core::Result<std::vector<ZipEntry>> read_zip_directory(std::string_view a, const ZipEnd& end) {
+core::Result<std::vector<ZipEntry>> read_zip_directory(ArchiveBytes& archive, const ZipEnd& end) {
+  if (!inside(end.directory_offset, end.directory_size, archive.size()))
+    return fail("invalid Zip archive: the central directory lies outside the file");
   std::vector<ZipEntry> entries;
   entries.reserve(static_cast<std::size_t>(end.entries));
-  std::uint64_t pos = end.directory_offset;
-  const std::uint64_t limit = end.directory_offset + end.directory_size;
+  // The directory alone, its offsets counted from its start.
+  VESKA_TRY(std::string_view a, archive.read(end.directory_offset,
+                                             static_cast<std::size_t>(end.directory_size)));
+  std::uint64_t pos = 0;
+  const std::uint64_t limit = end.directory_size;
   for (std::uint64_t i = 0; i < end.entries; ++i) {
     if (!inside(pos, kCentralSize, limit) || u32(a, pos) != kCentralSignature)
       return fail("invalid Zip archive: invalid central directory file header");
@@ -135,19 +148,39 @@ core::Result<std::vector<ZipEntry>> read_zip_directory(std::string_view a, const
   return entries;
 }
 
-core::Status open_zip_entry(std::string_view a, const ZipEntry& e) {
-  if (!inside(e.local_header_offset, kLocalSize, a.size()) ||
-      u32(a, static_cast<std::size_t>(e.local_header_offset)) != kLocalSignature)
+core::Status open_zip_entry(ArchiveBytes& archive, const ZipEntry& e) {
+  if (!inside(e.local_header_offset, kLocalSize, archive.size()))
     return fail("invalid Zip archive: invalid local file header");
+  VESKA_TRY(std::string_view a, archive.read(e.local_header_offset, kLocalSize));
+  if (u32(a, 0) != kLocalSignature) return fail("invalid Zip archive: invalid local file header");
   if (e.flags & 0x0001) return fail("unsupported Zip archive: encrypted files are not supported");
-  std::size_t p = static_cast<std::size_t>(e.local_header_offset);
-  std::uint64_t data = e.local_header_offset + kLocalSize + u16(a, p + 26) + u16(a, p + 28);
-  if (!inside(data, e.compressed_size, a.size()))
+  std::uint64_t data = e.local_header_offset + kLocalSize + u16(a, 26) + u16(a, 28);
+  if (!inside(data, e.compressed_size, archive.size()))
     return fail("invalid Zip archive: the entry data runs past the end of the file");
   return {};
 }
 
+core::Result<ZipEnd> read_zip_end(std::string_view archive) {
+  ArchiveInMemory bytes(archive);
+  return read_zip_end(bytes);
+}
+
+core::Result<std::vector<ZipEntry>> read_zip_directory(std::string_view archive, const ZipEnd& end) {
+  ArchiveInMemory bytes(archive);
+  return read_zip_directory(bytes, end);
+}
+
+core::Status open_zip_entry(std::string_view archive, const ZipEntry& entry) {
+  ArchiveInMemory bytes(archive);
+  return open_zip_entry(bytes, entry);
+}
+
 core::Status validate_package(std::string_view bytes) {
+  ArchiveInMemory archive(bytes);
+  return validate_package(archive);
+}
+
+core::Status validate_package(ArchiveBytes& bytes) {
   if (bytes.size() > kMaxProjectBytes) return core::fail(kFileExceedsLimit);
   VESKA_TRY(ZipEnd end, read_zip_end(bytes));
   if (end.entries > kMaxPackageEntries)

@@ -16,6 +16,7 @@
 #include "core/atomic_file.h"
 #include "core/base64.h"
 #include "core/buffer.h"
+#include "core/sha256.h"
 #include "core/utf8.h"
 #include "core/uuid.h"
 
@@ -291,20 +292,61 @@ std::optional<std::string> keep_backup(const std::filesystem::path& destination,
 
 }  // namespace
 
+namespace {
+
+// The package a page sent, read from its Base64 text in the pieces a check or a write asks for.
+class Base64Archive final : public ArchiveBytes {
+ public:
+  explicit Base64Archive(const core::Base64Reader& reader) : reader_(reader) {}
+  std::uint64_t size() const override { return reader_.size(); }
+  Result<std::string_view> read(std::uint64_t offset, std::size_t size) override {
+    VESKA_TRY_STATUS(reader_.read(static_cast<std::size_t>(offset), size, piece_));
+    return std::string_view(piece_);
+  }
+
+ private:
+  const core::Base64Reader& reader_;
+  std::string piece_;
+};
+
+// Decodes the whole text into the file piece by piece, hashing what is written: no copy of the
+// whole package is made.
+Result<core::Sha256Digest> decode_into(const core::Base64Reader& reader, core::PendingFile& file) {
+  core::Sha256Stream hash;
+  if (!hash.ok()) return fail("SHA-256 is unavailable");
+  constexpr std::size_t kPiece = 3 << 18;  // 768 KiB: whole groups of three bytes
+  std::string piece;
+  for (std::size_t at = 0; at < reader.size(); at += kPiece) {
+    VESKA_TRY_STATUS(reader.read(at, std::min(kPiece, reader.size() - at), piece));
+    hash.update(piece);
+    VESKA_TRY_STATUS(file.write(piece));
+  }
+  return hash.finish();
+}
+
+}  // namespace
+
 Result<std::optional<std::string>> write_through_grant(EditorState& state, const std::string& token,
                                                        std::string bytes_base64) {
-  // Everything that needs much memory or can fail on the payload happens before the write lock,
-  // so that a failure there (even of an allocation) cannot leave the lock poisoned.
+  // Everything that can fail on the payload happens before the write lock, so that a failure there
+  // (even of an allocation) cannot leave the lock poisoned: the new version is checked and written
+  // to its temporary file first, straight from the text; the lock covers the destination's checks,
+  // the backup and the rename.
   VESKA_TRY(FileGrant chosen, lookup_grant(state, token));
   if (bytes_base64.size() > kMaxProjectBase64) return fail(kFileExceedsLimit);
-  VESKA_TRY(std::string bytes, core::base64_decode(bytes_base64));
-  std::string().swap(bytes_base64);  // the text is no longer needed: free it before the file work
-  if (bytes.size() > kMaxProjectBytes) return fail(kFileExceedsLimit);
+  VESKA_TRY(core::Base64Reader reader, core::Base64Reader::over(bytes_base64));
+  if (reader.size() > kMaxProjectBytes) return fail(kFileExceedsLimit);
   const std::filesystem::path& destination = chosen.path;
   const bool project = is_project_file(destination);
-  if (project) VESKA_TRY_STATUS(validate_package(bytes));
+  if (project) {
+    Base64Archive archive(reader);
+    VESKA_TRY_STATUS(validate_package(archive));
+  }
   if (destination.parent_path().empty()) return fail("Missing destination folder.");
-  const core::Sha256Digest new_hash = core::sha256(bytes);
+  VESKA_TRY(core::PendingFile pending, core::PendingFile::create(destination, true));
+  VESKA_TRY(const core::Sha256Digest new_hash, decode_into(reader, pending));
+  std::string().swap(bytes_base64);  // the text is no longer needed: free it before the file work
+  VESKA_TRY_STATUS(pending.flush(core::Sync::Data));
 
   VESKA_TRY(auto write_guard, state.write_lock.lock());
   VESKA_TRY(FileGrant grant, lookup_grant(state, token));  // the hash of the last write
@@ -329,7 +371,7 @@ Result<std::optional<std::string>> write_through_grant(EditorState& state, const
     return fail(std::strerror(errno));
   }
 
-  core::remove_stale_temporaries(destination);
+  core::remove_stale_temporaries(destination);  // ours is locked: it stays
   std::optional<std::string> notice;
   if (checked && project) notice = keep_backup(destination, previous.fd);
 
@@ -344,14 +386,11 @@ Result<std::optional<std::string>> write_through_grant(EditorState& state, const
     return {};
   };
   bool appeared = false;
-  auto written = core::write_file_atomically(
-      destination, bytes,
-      {.replace = checked ? core::Replace::Allow : core::Replace::Never,
-       .sync = core::Sync::Data,
-       .already_exists = &appeared,
-       .named_after_destination = true,
-       .like_fd = previous.fd,
-       .before_rename = unchanged});
+  auto written = pending.commit({.replace = checked ? core::Replace::Allow : core::Replace::Never,
+                                 .sync = core::Sync::Data,
+                                 .already_exists = &appeared,
+                                 .like_fd = previous.fd,
+                                 .before_rename = unchanged});
   if (!written.ok()) {
     if (appeared) return fail(kFileChangedOnDisk);
     return std::move(written).take_error();

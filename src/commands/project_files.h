@@ -57,6 +57,8 @@ core::Result<std::string> read_project_file(const std::filesystem::path& path,
 // Size limits, entry count, declared expansion and the three required entries (defined with
 // the ZIP reader, so that the fuzz target needs nothing else).
 core::Status validate_package(std::string_view bytes);
+class ArchiveBytes;
+core::Status validate_package(ArchiveBytes& bytes);
 
 // Canonical path, extension, read, validate, hash, grant: the ProjectTarget object.
 core::Result<Json> open_project_at(EditorState& state, const std::filesystem::path& path);

@@ -64,59 +64,98 @@ void take_ownership_of(int fd, int like_fd) {
   if (size > 0) (void)::fsetxattr(fd, "system.posix_acl_access", acl, static_cast<size_t>(size), 0);
 }
 
-using FillFn = std::function<int(int fd)>;  // writes the content; 0 or an errno value
+}  // namespace
 
-Status write_through_temporary(const std::filesystem::path& destination, const FillFn& fill,
-                               const AtomicWriteOptions& options) {
-  if (options.already_exists) *options.already_exists = false;
+Result<PendingFile> PendingFile::create(const std::filesystem::path& destination,
+                                        bool named_after_destination) {
   std::filesystem::path folder = destination.parent_path();
   if (folder.empty()) folder = ".";
   const std::string prefix =
-      options.named_after_destination ? temporary_prefix_for(destination) : std::string(".tmp");
-
-  std::filesystem::path temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 256 && fd < 0; ++attempt) {
+      named_after_destination ? temporary_prefix_for(destination) : std::string(".tmp");
+  PendingFile file;
+  file.destination_ = destination;
+  for (int attempt = 0; attempt < 256 && file.fd_ < 0; ++attempt) {
     VESKA_TRY(auto suffix, random_alnum(6));
-    temp = folder / (prefix + suffix);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) return save_failure(errno, "creating the temporary file", temp);
+    file.temp_ = folder / (prefix + suffix);
+    file.fd_ = ::open(file.temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file.fd_ < 0 && errno != EEXIST)
+      return save_failure(errno, "creating the temporary file", file.temp_);
   }
-  if (fd < 0) return save_failure(EEXIST, "creating the temporary file", temp);
-
-  auto abandon = [&](int err, const char* step) -> Status {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    return save_failure(err, step, temp);
-  };
-
+  if (file.fd_ < 0) return save_failure(EEXIST, "creating the temporary file", file.temp_);
   // Held until the rename: a temporary whose lock can be taken was left behind by a crash.
-  (void)::flock(fd, LOCK_EX | LOCK_NB);
-  if (::fchmod(fd, 0600) != 0) return abandon(errno, "setting permissions");
-  if (options.like_fd >= 0) take_ownership_of(fd, options.like_fd);
-  if (int err = fill(fd); err != 0) return abandon(err, "writing");
-  if ((options.sync == Sync::Full ? ::fsync(fd) : ::fdatasync(fd)) != 0)
-    return abandon(errno, "flushing to disk");
+  (void)::flock(file.fd_, LOCK_EX | LOCK_NB);
+  if (::fchmod(file.fd_, 0600) != 0) return file.abandon(errno, "setting permissions");
+  return file;
+}
 
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : destination_(std::move(other.destination_)), temp_(std::move(other.temp_)), fd_(other.fd_) {
+  other.fd_ = -1;
+}
+
+PendingFile::~PendingFile() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(temp_.c_str());
+}
+
+Error PendingFile::abandon(int err, const char* step) {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    ::unlink(temp_.c_str());
+    fd_ = -1;
+  }
+  return save_failure(err, step, temp_);
+}
+
+Status PendingFile::write(std::string_view bytes) {
+  if (fd_ < 0) return fail("The file was already abandoned.");
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd_, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return abandon(errno, "writing");
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+Status PendingFile::flush(Sync sync) {
+  if (fd_ < 0) return fail("The file was already abandoned.");
+  if ((sync == Sync::Full ? ::fsync(fd_) : ::fdatasync(fd_)) != 0)
+    return abandon(errno, "flushing to disk");
+  return {};
+}
+
+Status PendingFile::commit(const AtomicWriteOptions& options) {
+  if (options.already_exists) *options.already_exists = false;
+  if (fd_ < 0) return fail("The file was already abandoned.");
+  if (options.like_fd >= 0) take_ownership_of(fd_, options.like_fd);
+  VESKA_TRY_STATUS(flush(options.sync));
   if (options.before_rename) {
     auto ready = options.before_rename();
     if (!ready.ok()) {
-      ::close(fd);
-      ::unlink(temp.c_str());
+      ::close(fd_);
+      ::unlink(temp_.c_str());
+      fd_ = -1;
       return ready;
     }
   }
-
   int renamed = options.replace == Replace::Allow
-                    ? ::rename(temp.c_str(), destination.c_str())
-                    : rename_noreplace(temp.c_str(), destination.c_str());
+                    ? ::rename(temp_.c_str(), destination_.c_str())
+                    : rename_noreplace(temp_.c_str(), destination_.c_str());
   int err = errno;
-  ::close(fd);  // the data is on disk already; this also releases the lock
+  ::close(fd_);  // the data is on disk already; this also releases the lock
+  fd_ = -1;
   if (renamed != 0) {
-    ::unlink(temp.c_str());
+    ::unlink(temp_.c_str());
     if (err == EEXIST && options.already_exists) *options.already_exists = true;
     g_log("veska", G_LOG_LEVEL_WARNING, "saving failed while renaming \"%s\" to \"%s\": %s",
-          temp.c_str(), destination.c_str(), std::strerror(err));
+          temp_.c_str(), destination_.c_str(), std::strerror(err));
     switch (err) {
       case ENOSPC: case EDQUOT: case EROFS: case EACCES: case EPERM: case EIO:
         return fail(file_error_text(err));
@@ -124,8 +163,21 @@ Status write_through_temporary(const std::filesystem::path& destination, const F
         return fail(kPersistFailedPrefix + std::string(std::strerror(err)));
     }
   }
-  sync_folder(folder);
+  std::filesystem::path folder = destination_.parent_path();
+  sync_folder(folder.empty() ? std::filesystem::path(".") : folder);
   return {};
+}
+
+namespace {
+
+using FillFn = std::function<Status(PendingFile& file)>;
+
+Status write_through_temporary(const std::filesystem::path& destination, const FillFn& fill,
+                               const AtomicWriteOptions& options) {
+  if (options.already_exists) *options.already_exists = false;
+  VESKA_TRY(PendingFile file, PendingFile::create(destination, options.named_after_destination));
+  VESKA_TRY_STATUS(fill(file));
+  return file.commit(options);
 }
 
 }  // namespace
@@ -156,37 +208,22 @@ std::string temporary_prefix_for(const std::filesystem::path& destination) {
 Status write_file_atomically(const std::filesystem::path& destination, std::string_view bytes,
                              AtomicWriteOptions options) {
   return write_through_temporary(
-      destination,
-      [bytes](int fd) {
-        const char* p = bytes.data();
-        std::size_t left = bytes.size();
-        while (left > 0) {
-          ssize_t n = ::write(fd, p, left);
-          if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-          }
-          p += n;
-          left -= static_cast<std::size_t>(n);
-        }
-        return 0;
-      },
-      options);
+      destination, [bytes](PendingFile& file) { return file.write(bytes); }, options);
 }
 
 Status copy_file_atomically(const std::filesystem::path& destination, int source_fd,
                             AtomicWriteOptions options) {
   return write_through_temporary(
       destination,
-      [source_fd](int fd) {
+      [source_fd](PendingFile& file) -> Status {
         loff_t from = 0;
         for (;;) {
-          ssize_t n = ::copy_file_range(source_fd, &from, fd, nullptr, 1 << 30, 0);
+          ssize_t n = ::copy_file_range(source_fd, &from, file.fd(), nullptr, 1 << 30, 0);
           if (n < 0) {
             if (errno == EINTR) continue;
-            return errno;
+            return file.abandon(errno, "writing");
           }
-          if (n == 0) return 0;
+          if (n == 0) return {};
         }
       },
       options);

@@ -40,6 +40,34 @@ struct AtomicWriteOptions {
   std::function<Status()> before_rename;
 };
 
+// A temporary file beside its destination (named and locked as above), written now and put in
+// the destination's place later by `commit`; removed on every failure and when dropped uncommitted.
+// `write_file_atomically` is create, write and commit in one.
+class PendingFile {
+ public:
+  static Result<PendingFile> create(const std::filesystem::path& destination,
+                                    bool named_after_destination);
+  PendingFile(PendingFile&& other) noexcept;
+  PendingFile& operator=(PendingFile&&) = delete;
+  ~PendingFile();
+
+  int fd() const { return fd_; }
+  Status write(std::string_view bytes);  // appends
+  // Flushes what was written (again at commit, which is then quick).
+  Status flush(Sync sync);
+  // Gives the file like_fd's permissions, flushes it, runs before_rename and renames it into place
+  // (`named_after_destination` is create's).
+  Status commit(const AtomicWriteOptions& options);
+  // Removes the temporary file and answers the failure of `step` in the user's words.
+  Error abandon(int err, const char* step);
+
+ private:
+  PendingFile() = default;
+  std::filesystem::path destination_;
+  std::filesystem::path temp_;
+  int fd_ = -1;
+};
+
 // Error texts, in the user's words (the temporary file's path and the system's text go to the
 // log): see `file_error_text`. A rename that fails for another reason answers
 // "failed to persist temporary file: " + the system's text.

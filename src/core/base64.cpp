@@ -95,4 +95,49 @@ Result<std::string> base64_decode(std::string_view text) {
   return out;
 }
 
+Result<Base64Reader> Base64Reader::over(std::string_view text) {
+  if (text.size() % 4 != 0) return fail("Invalid input length.");
+  std::size_t padding = 0;
+  while (padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
+  if (padding > 2) return fail("Invalid padding");
+  if (padding > 0) {
+    std::size_t last = text.size() - 1 - padding;
+    std::uint8_t value = kTable[static_cast<unsigned char>(text[last])];
+    if (value < 64 && ((padding == 1 && (value & 0x03) != 0) || (padding == 2 && (value & 0x0f) != 0)))
+      return fail("Invalid last symbol " + std::to_string(static_cast<unsigned char>(text[last])) +
+                  ", offset " + std::to_string(last) + ".");
+  }
+  return Base64Reader(text, padding);
+}
+
+Status Base64Reader::read(std::size_t offset, std::size_t size, std::string& out) const {
+  if (offset > size_ || size > size_ - offset) return fail("Invalid read range.");
+  out.clear();
+  if (size == 0) return {};
+  // Whole groups of four symbols hold the range; the padding stays outside the checked symbols.
+  const std::size_t first = offset / 3, end = (offset + size + 2) / 3;
+  const std::size_t from = first * 4, to = std::min(end * 4, text_.size() - padding_);
+  for (std::size_t i = from; i < to; ++i) {
+    auto c = static_cast<unsigned char>(text_[i]);
+    std::uint8_t v = kTable[c];
+    if (v == 255) return fail(invalid_symbol(i, c));
+    if (v == 64) return fail("Invalid padding");
+  }
+  out.resize((end - first) * 3);
+  std::size_t written = 0;
+  constexpr std::size_t kChunk = 4 * (1u << 24);
+  for (std::size_t in = from; in < end * 4;) {
+    std::size_t n = std::min(kChunk, end * 4 - in);
+    int got = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
+                              reinterpret_cast<const unsigned char*>(text_.data() + in),
+                              static_cast<int>(n));
+    if (got < 0) return fail("Invalid padding");
+    written += static_cast<std::size_t>(got);
+    in += n;
+  }
+  out.erase(0, offset - first * 3);
+  out.resize(size);
+  return {};
+}
+
 }  // namespace veska::core

@@ -18,4 +18,23 @@ Result<std::string> base64_decode(std::string_view text);
 // length; used to refuse oversized input early).
 std::size_t base64_decoded_size(std::string_view text);
 
+// Strict decoding of a large text in pieces, without a copy of the whole: `over` checks the
+// text's form (length, padding, the last symbol's unused bits); each `read` checks the symbols it
+// decodes. A text that passes `over` and every read of all its bytes is what base64_decode accepts.
+class Base64Reader {
+ public:
+  static Result<Base64Reader> over(std::string_view text);
+  std::size_t size() const { return size_; }  // the decoded length
+  // Bytes [offset, offset + size) of the decoded data into `out` (resized to them); the range
+  // must lie inside the data.
+  Status read(std::size_t offset, std::size_t size, std::string& out) const;
+
+ private:
+  Base64Reader(std::string_view text, std::size_t padding)
+      : text_(text), padding_(padding), size_(text.size() / 4 * 3 - padding) {}
+  std::string_view text_;
+  std::size_t padding_;
+  std::size_t size_;
+};
+
 }  // namespace veska::core

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 namespace veska::core {
 
@@ -27,10 +26,29 @@ std::string to_hex(const std::uint8_t* data, std::size_t size) {
   return out;
 }
 
+Sha256Stream::Sha256Stream() : ctx_(EVP_MD_CTX_new()) {
+  if (ctx_ && EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) != 1) {
+    EVP_MD_CTX_free(ctx_);
+    ctx_ = nullptr;
+  }
+}
+
+Sha256Stream::~Sha256Stream() { EVP_MD_CTX_free(ctx_); }
+
+void Sha256Stream::update(std::string_view bytes) {
+  if (ctx_) EVP_DigestUpdate(ctx_, bytes.data(), bytes.size());
+}
+
+Sha256Digest Sha256Stream::finish() {
+  Sha256Digest digest{};
+  unsigned int length = 0;
+  if (ctx_) EVP_DigestFinal_ex(ctx_, digest.data(), &length);
+  return digest;
+}
+
 Result<Sha256Digest> sha256_fd(int fd) {
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
-    return fail("SHA-256 is unavailable");
+  Sha256Stream hash;
+  if (!hash.ok()) return fail("SHA-256 is unavailable");
   char buffer[1 << 16];  // on the stack: hashing a file allocates nothing that can fail
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -39,12 +57,9 @@ Result<Sha256Digest> sha256_fd(int fd) {
       return fail(std::strerror(errno));
     }
     if (n == 0) break;
-    EVP_DigestUpdate(ctx.get(), buffer, static_cast<std::size_t>(n));
+    hash.update(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
-  Sha256Digest digest{};
-  unsigned int length = 0;
-  EVP_DigestFinal_ex(ctx.get(), digest.data(), &length);
-  return digest;
+  return hash.finish();
 }
 
 Result<Sha256Digest> sha256_file(const std::filesystem::path& path) {

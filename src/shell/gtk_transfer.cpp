@@ -10,6 +10,7 @@
 
 #include <cerrno>
 
+#include "core/buffer.h"
 #include "shell/gtk_internal.h"
 
 namespace veska::shell {
@@ -64,7 +65,8 @@ Result<std::string> read_fd(int fd, guint64 length) {
   struct stat st {};
   if (fstat(fd, &st) != 0 || static_cast<guint64>(st.st_size) != length)
     return core::fail("the call's data has the wrong size");
-  std::string bytes(length, '\0');
+  std::string bytes;
+  core::resize_large(bytes, length);  // huge pages: a fresh copy of a whole project faults little
   std::size_t got = 0;
   while (got < bytes.size()) {
     ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));

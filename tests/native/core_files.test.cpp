@@ -230,6 +230,33 @@ TEST(Base64, StrictStandardAlphabetWithPadding) {
     ASSERT_FALSE(decoded.ok()) << b.text;
     EXPECT_EQ(decoded.error(), b.error) << b.text;
   }
+
+  // Read in pieces, a text gives every range of what base64_decode gives, and a text it refuses
+  // is refused by the form check or by a read that covers the fault.
+  std::vector<std::string> texts;
+  for (std::size_t n : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 255u, 256u})
+    texts.push_back(core::base64_encode(all.substr(0, n)));
+  for (const auto& b : bad) texts.push_back(b.text);
+  for (const auto& text : texts) {
+    auto whole = core::base64_decode(text);
+    auto reader = core::Base64Reader::over(text);
+    if (!reader.ok()) {
+      EXPECT_FALSE(whole.ok()) << text;
+      continue;
+    }
+    std::string piece;
+    bool all_read = reader->read(0, reader->size(), piece).ok();
+    EXPECT_EQ(all_read, whole.ok()) << text;
+    if (!whole.ok()) continue;
+    ASSERT_EQ(reader->size(), whole->size()) << text;
+    EXPECT_EQ(piece, *whole) << text;
+    for (std::size_t from = 0; from <= whole->size(); ++from)
+      for (std::size_t size = 0; from + size <= whole->size(); ++size) {
+        ASSERT_TRUE(reader->read(from, size, piece).ok()) << text << " " << from << "+" << size;
+        ASSERT_EQ(piece, whole->substr(from, size)) << text << " " << from << "+" << size;
+      }
+    EXPECT_FALSE(reader->read(whole->size(), 1, piece).ok()) << text;
+  }
 }
 
 // ---- poisoned locks ----
