@@ -23,12 +23,16 @@ export function bytesBase64(value) {
 }
 
 // Base64 text (optionally a whole data URL) to bytes; text that is not Base64 throws.
+// A whole project's text is read once, by the decoder: no search through it, no copy of it.
 export function base64Bytes(text) {
   let source = String(text ?? '');
-  const comma = source.indexOf(',');
-  if (source.slice(0, 5).toLowerCase() === 'data:' && comma >= 0) source = source.slice(comma + 1);
-  source = source.replace(/[\t\n\f\r ]+/g, '');
+  if (source.slice(0, 5).toLowerCase() === 'data:') {
+    const comma = source.indexOf(',');
+    if (comma >= 0) source = source.slice(comma + 1);
+  }
+  // The built-in decoder passes over ASCII white space itself.
   if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(source);
+  source = source.replace(/[\t\n\f\r ]+/g, '');
   const binary = atob(source);
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);

@@ -90,6 +90,8 @@ test('Base64 round trip across slice boundaries, data URLs and bad input', () =>
   assert.ok(text === Buffer.from(bytes).toString('base64'), 'matches Node\'s encoder');
   assert.deepEqual(base64Bytes(text), bytes);
   assert.deepEqual(base64Bytes(`data:image/png;base64,${Buffer.from('hi').toString('base64')}`), new Uint8Array([104, 105]));
+  assert.deepEqual(base64Bytes('aG\nk=\t'), new Uint8Array([104, 105]), 'white space is passed over');
+  assert.deepEqual(base64Bytes('aGk='), new Uint8Array([104, 105]), 'a text without a comma');
   assert.equal(bytesBase64(new Uint8Array(0)), '');
   assert.throws(() => base64Bytes('no*base64'));
   assert.equal(bytesText(new TextEncoder().encode('Čšž €')), 'Čšž €');
