@@ -55,9 +55,16 @@ export function jsonEntryPieces(value) {
 
 // The UTF-8 bytes of the entry form of `value` (`utf8Encode(jsonEntry(value))`), its long strings
 // encoded straight into the one buffer rather than joined into a text of the whole entry first.
-export function jsonEntryBytes(value) {
+// `place(size)` gives that buffer (a byte array of exactly that size, such as a part of a larger
+// one that the entry is written in place into).
+export function jsonEntryBytes(value, place = (size) => new Uint8Array(size)) {
   const parts = jsonEntryPieces(value);
-  if (!parts) return utf8Encode(jsonEntry(value));
+  if (!parts) {
+    const bytes = utf8Encode(jsonEntry(value));
+    const out = place(bytes.length);
+    if (out !== bytes) out.set(bytes);
+    return out;
+  }
   // Byte arrays, and plain long strings (ASCII: as many bytes as characters) written between quotes.
   const chunks = [];
   let size = 0;
@@ -70,7 +77,7 @@ export function jsonEntryBytes(value) {
     }
   });
   for (const chunk of chunks) size += typeof chunk === 'string' ? chunk.length + 2 : chunk.length;
-  const out = new Uint8Array(size);
+  const out = place(size);
   let at = 0;
   for (const chunk of chunks) {
     if (typeof chunk === 'string') {

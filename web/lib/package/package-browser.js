@@ -30,6 +30,30 @@ function storedAsWritten(stored, text, value) {
   return isJsonEntryText(text, value) ? stored : null;
 }
 
+// Room for the archive around the content entry: the manifest before it, and after it the evidence,
+// the entries kept from the previous package, a new recording and the directory. A guess: when the
+// archive does not fit, it is written into a new buffer instead.
+const MANIFEST_ROOM = 16 * 1024;
+
+function storedSize(session, name) {
+  const entry = session && session.has(name) ? session.compressedEntry(name) : null;
+  return entry ? Math.max(Number(entry.size) || 0, entry.compressedData.length) : 0;
+}
+
+function roomAfterContent(previous, opts, given) {
+  const recording = isObject(given.recording) && given.recording.bytes != null ? toBytes(given.recording.bytes).length : 0;
+  const events = Array.isArray(given.extraEvidenceEvents) ? JSON.stringify(given.extraEvidenceEvents).length : 0;
+  let room = 64 * 1024 + recording + 4 * events;
+  if (previous) {
+    const session = previous._package;
+    for (const name of session.list()) {
+      if (name === normalizeName(opts.contentPath)) continue;
+      room += 2 * (76 + name.length) + storedSize(session, name) * (name === EVIDENCE_PATH ? 2 : 1);
+    }
+  }
+  return room;
+}
+
 export function createPackageBrowser({ global = globalThis, core, crypto, now, uuid, webIdentity } = {}) {
   const evidence = createEvidence({ global, crypto, now, uuid, webIdentity });
   const { env } = evidence;
@@ -164,8 +188,14 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
       owner = createOwner(given.studentOwner, projectId, identity.signerId, buildTime);
     }
 
-    // The content entry is encoded once: its bytes are hashed and written.
-    const contentBytes = jsonEntryBytes(content);
+    // The content entry is encoded once, into the memory the archive is then written in: its bytes
+    // are hashed and stay where they are, the other entries are written around them.
+    let arena = null;
+    const contentBytes = jsonEntryBytes(content, (size) => {
+      const before = MANIFEST_ROOM + (previous ? storedSize(previous._package, MANIFEST_PATH) : 0);
+      arena = new Uint8Array(before + size + roomAfterContent(previous, opts, given));
+      return arena.subarray(before, before + size);
+    });
     const contentSha256 = await sha256(contentBytes);
 
     let record = previous ? previous.authorship : createRecord(buildTime, env);
@@ -251,7 +281,7 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
 
     const zip = getCore();
     if (!zip || typeof zip.buildHybrid !== 'function') throw new Error('Veska package runtime is unavailable.');
-    const buffer = zip.buildHybrid(entries);
+    const buffer = zip.buildHybrid(entries, { arena });
     // The new package passes every check an open makes (so whatever saves also opens), on the
     // entries just written, without reading the content back.
     const session = await zip.open(buffer);

@@ -63,7 +63,18 @@ function prepare(list, { mode, zlib, limits }) {
   return out;
 }
 
-function layout(items, stamp) {
+// The one body of `items` that lies in `arena` (a byte array the archive may be written into),
+// or -1 when none does or the archive would not fit it.
+function bodyInArena(items, arena, length) {
+  if (!arena || length > arena.length) return -1;
+  const inside = items.flatMap((item, i) => (item.body.buffer === arena.buffer && item.body.length > 0 ? [i] : []));
+  return inside.length === 1 ? inside[0] : -1;
+}
+
+// With an arena holding one of the bodies (encoded there in advance), the archive is written into
+// the arena around that body, which moves to its place within the same memory instead of being
+// copied into a new buffer.
+function layout(items, stamp, arena) {
   let bodies = 0;
   let directory = 0;
   for (const item of items) {
@@ -72,11 +83,25 @@ function layout(items, stamp) {
   }
   const length = bodies + directory + 22;
   if (length > 0xffffffff) throw new Error('Package too large.');
-  const out = new Uint8Array(length);
-  const view = new DataView(out.buffer);
+  const kept = bodyInArena(items, arena, length);
+  let out;
+  if (kept >= 0) {
+    let start = 0;
+    for (const item of items.slice(0, kept)) start += 30 + item.nameBytes.length + item.body.length;
+    start += 30 + items[kept].nameBytes.length;
+    const body = items[kept].body;
+    const from = body.byteOffset - arena.byteOffset;
+    arena.copyWithin(start, from, from + body.length);
+    out = arena.subarray(0, length);
+    out.fill(0, 0, start);
+    out.fill(0, start + body.length);
+  } else {
+    out = new Uint8Array(length);
+  }
+  const view = new DataView(out.buffer, out.byteOffset, out.byteLength);
   let at = 0;
   const offsets = [];
-  for (const item of items) {
+  items.forEach((item, i) => {
     offsets.push(at);
     view.setUint32(at, SIG_LOCAL, true);
     view.setUint16(at + 4, 20, true);
@@ -90,9 +115,9 @@ function layout(items, stamp) {
     view.setUint16(at + 26, item.nameBytes.length, true);
     view.setUint16(at + 28, 0, true);
     out.set(item.nameBytes, at + 30);
-    out.set(item.body, at + 30 + item.nameBytes.length);
+    if (i !== kept) out.set(item.body, at + 30 + item.nameBytes.length);
     at += 30 + item.nameBytes.length + item.body.length;
-  }
+  });
   items.forEach((item, i) => {
     view.setUint32(at, SIG_CENTRAL, true);
     view.setUint16(at + 4, 20, true);
@@ -118,10 +143,12 @@ function layout(items, stamp) {
   return out;
 }
 
+// `options.arena`: a byte array that one entry's data already lies in; the archive is written into
+// it when it fits (the answer is then the arena's first bytes), else into a new buffer.
 export function createWriter({ zlib = null, limits = DEFAULT_LIMITS, now = () => new Date() } = {}) {
-  const write = (mode) => (list) => {
+  const write = (mode) => (list, options = {}) => {
     const stamp = dosDateTime(now());
-    return layout(prepare(list, { mode, zlib, limits }), stamp);
+    return layout(prepare(list, { mode, zlib, limits }), stamp, options && options.arena);
   };
   return {
     buildStored: write('stored'),
