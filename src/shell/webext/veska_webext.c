@@ -66,7 +66,8 @@ static JSCValue* read_blob(JSCContext* context, int fd, guint64 length, const ch
     return NULL;
   }
   if (length == 0) return jsc_value_new_string(context, "");
-  void* map = mmap(NULL, length, PROT_READ, MAP_PRIVATE, fd, 0);
+  /* Mapped whole at once: reading a page of it first would cost a fault each. */
+  void* map = mmap(NULL, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
   if (map == MAP_FAILED) {
     *failure = "the answer's data cannot be read";
     return NULL;
