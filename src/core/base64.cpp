@@ -28,6 +28,24 @@ std::string invalid_symbol(std::size_t offset, unsigned char byte) {
   return "Invalid symbol " + std::to_string(byte) + ", offset " + std::to_string(offset) + ".";
 }
 
+// Decodes whole groups of checked symbols into out (3 bytes a group, padding as zero bytes);
+// answers the bytes written.
+Result<std::size_t> decode_groups(std::string_view text, char* out) {
+  // EVP_DecodeBlock takes an int length: feed it in pieces of whole groups.
+  constexpr std::size_t kChunk = 4 * (1u << 24);
+  std::size_t written = 0;
+  for (std::size_t in = 0; in < text.size();) {
+    std::size_t n = std::min(kChunk, text.size() - in);
+    int got = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out + written),
+                              reinterpret_cast<const unsigned char*>(text.data() + in),
+                              static_cast<int>(n));
+    if (got < 0) return fail("Invalid padding");
+    written += static_cast<std::size_t>(got);
+    in += n;
+  }
+  return written;
+}
+
 }  // namespace
 
 std::string base64_encode(std::string_view bytes) {
@@ -80,17 +98,7 @@ Result<std::string> base64_decode(std::string_view text) {
 
   std::string out;
   resize_large(out, text.size() / 4 * 3);
-  constexpr std::size_t kChunk = 4 * (1u << 24);
-  std::size_t in = 0, written = 0;
-  while (in < text.size()) {
-    std::size_t n = std::min(kChunk, text.size() - in);
-    int got = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
-                              reinterpret_cast<const unsigned char*>(text.data() + in),
-                              static_cast<int>(n));
-    if (got < 0) return fail("Invalid padding");
-    written += static_cast<std::size_t>(got);
-    in += n;
-  }
+  VESKA_TRY(std::size_t written, decode_groups(text, out.data()));
   out.resize(written - padding);  // EVP_DecodeBlock counts the padding as zero bytes
   return out;
 }
@@ -124,17 +132,7 @@ Status Base64Reader::read(std::size_t offset, std::size_t size, std::string& out
     if (v == 64) return fail("Invalid padding");
   }
   out.resize((end - first) * 3);
-  std::size_t written = 0;
-  constexpr std::size_t kChunk = 4 * (1u << 24);
-  for (std::size_t in = from; in < end * 4;) {
-    std::size_t n = std::min(kChunk, end * 4 - in);
-    int got = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
-                              reinterpret_cast<const unsigned char*>(text_.data() + in),
-                              static_cast<int>(n));
-    if (got < 0) return fail("Invalid padding");
-    written += static_cast<std::size_t>(got);
-    in += n;
-  }
+  VESKA_TRY_STATUS(decode_groups(text_.substr(from, end * 4 - from), out.data()));
   out.erase(0, offset - first * 3);
   out.resize(size);
   return {};

@@ -307,37 +307,6 @@ TEST(WriteProject, RefusesDestinationsThatChangedAndKeepsEverything) {
     EXPECT_EQ(e.path().extension(), ".vorxe") << "unexpected " << e.path();  // no .bak, no .tmp
 }
 
-// A save is decoded into its temporary file piece by piece: a fault that only the decoding of a
-// later piece finds (the check of the archive's structure passed) ends the save with the project,
-// its backup and the folder as they were, and the next save goes through.
-TEST(WriteProject, AFaultFoundHalfwayThroughTheWriteKeepsTheProject) {
-  WriteFixture t;
-  const auto file = t.folder / "Deck.vorxe";
-  const std::string v1 = minimal_package();
-  write_file(file, v1);
-  write_file(t.folder / "Deck.vorxe.bak", "older backup");
-  const std::string token = t.grant(file);
-
-  std::string media(6 << 20, '\0');
-  for (std::size_t i = 0; i < media.size(); ++i) media[i] = static_cast<char>((i * 2654435761u) >> 13);
-  const std::string v2 = minimal_package({{"media/picture.bin", media}});
-  std::string text = core::base64_encode(v2);
-  const std::size_t fault = text.size() * 2 / 3 / 4 * 4 + 1;  // inside the picture's data
-  text[fault] = '!';
-  EXPECT_EQ(t.call("write_project", {{"token", token}, {"bytesBase64", text}}).error,
-            "Invalid symbol 33, offset " + std::to_string(fault) + ".");
-  EXPECT_EQ(read_file(file), v1);
-  EXPECT_EQ(read_file(t.folder / "Deck.vorxe.bak"), "older backup");
-  EXPECT_TRUE(leftover_temporaries(t.folder).empty());
-
-  auto next = t.write(token, v2);
-  ASSERT_TRUE(next.ok) << next.error;
-  EXPECT_EQ(read_file(file), v2);
-  EXPECT_EQ(read_file(t.folder / "Deck.vorxe.bak"), v1);
-  EXPECT_EQ(commands::lookup_grant(*t.state, token)->hash, core::sha256(v2));
-  EXPECT_TRUE(leftover_temporaries(t.folder).empty());
-}
-
 TEST(WriteProject, BadPayloadsTouchNoFile) {
   WriteFixture t;
   const auto file = t.folder / "Deck.vorxe";
@@ -369,6 +338,28 @@ TEST(WriteProject, BadPayloadsTouchNoFile) {
             "The file exceeds 256 MB.");
   EXPECT_FALSE(fs::exists(export_file));
   EXPECT_EQ(read_file(file), v1);
+
+  // A save is decoded into its temporary file piece by piece: a fault that only the decoding of a
+  // later piece finds (the check of the archive's structure passed) ends the save with the project,
+  // its backup and the folder as they were, and the next save goes through.
+  std::string media(6 << 20, '\0');
+  for (std::size_t i = 0; i < media.size(); ++i) media[i] = static_cast<char>((i * 2654435761u) >> 13);
+  const std::string v2 = minimal_package({{"media/picture.bin", media}});
+  std::string text = core::base64_encode(v2);
+  const std::size_t fault = text.size() * 2 / 3 / 4 * 4 + 1;  // inside the picture's data
+  text[fault] = '!';
+  EXPECT_EQ(t.call("write_project", {{"token", token}, {"bytesBase64", text}}).error,
+            "Invalid symbol 33, offset " + std::to_string(fault) + ".");
+  EXPECT_EQ(read_file(file), v1);
+  EXPECT_EQ(read_file(t.folder / "Deck.vorxe.bak"), "older backup");
+  EXPECT_TRUE(leftover_temporaries(t.folder).empty());
+
+  auto next = t.write(token, v2);
+  ASSERT_TRUE(next.ok) << next.error;
+  EXPECT_EQ(read_file(file), v2);
+  EXPECT_EQ(read_file(t.folder / "Deck.vorxe.bak"), v1);
+  EXPECT_EQ(commands::lookup_grant(*t.state, token)->hash, core::sha256(v2));
+  EXPECT_TRUE(leftover_temporaries(t.folder).empty());
 }
 
 TEST(WriteProject, ExportFilesAreReplacedWithoutBackupOrValidation) {
