@@ -161,3 +161,33 @@ test('a one-object change leaves the ribbon and the status bar as they are but f
     await editor.close();
   }
 });
+
+// The page's margin, column and bleed guides are each as large as the page: an edit that leaves
+// them as they were keeps the same elements (drawn again, they would have the whole page painted
+// again), and a change of the page's geometry draws them anew where they now belong.
+test('page guides stay through an edit and follow a change of the page', async () => {
+  const guided = deck();
+  guided.settings = { ...guided.settings, margins: { top: 40, right: 40, bottom: 40, left: 40 }, layout: { columns: 2, gutter: 24 }, bleed: { top: 9, right: 9, bottom: 9, left: 9 } };
+  const editor = await openInteractionEditor(browser, guided, { zoom: 0.5, viewport: { width: 1500, height: 950 } });
+  const { page } = editor;
+  const guides = () => page.evaluate(() => [...document.querySelectorAll('#canvas > .document-margin-guide, #canvas > .document-column-guide, #canvasStage > .document-bleed-guide')]
+    .map((node) => ({ kind: node.className, kept: node.__kept === true, left: node.style.left, width: node.style.width })));
+  try {
+    await idle(page);
+    const drawn = await guides();
+    assert.deepEqual(drawn.map((g) => g.kind).sort(), ['document-bleed-guide', 'document-column-guide', 'document-column-guide', 'document-margin-guide']);
+    await page.evaluate(() => { for (const node of document.querySelectorAll('#canvas > *, #canvasStage > *')) node.__kept = true; });
+    await page.click('#canvas > .canvas-object[data-object-id="object-change-0-1"]');
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('object-fill', { value: '#dc2626' }));
+    await frames(page);
+    assert.ok((await guides()).every((g) => g.kept), 'selecting and changing an object keeps every guide');
+    await page.click('#zoomInButton');
+    await frames(page);
+    const zoomed = await guides();
+    assert.ok(zoomed.some((g) => g.kind === 'document-bleed-guide' && !g.kept), 'the bleed guide (in screen pixels) is drawn again at the new zoom');
+    assert.notDeepEqual(zoomed.find((g) => g.kind === 'document-bleed-guide').width, drawn.find((g) => g.kind === 'document-bleed-guide').width);
+    assert.deepEqual(editor.errors, []);
+  } finally {
+    await editor.close();
+  }
+});

@@ -34,43 +34,58 @@ export function bleedGuideElement(doc, project, zoom, offsetX = 0, className = '
     (page.width + bleed.left + bleed.right) * zoom, (page.height + bleed.top + bleed.bottom) * zoom, 'Bleed');
 }
 
-// Margin and column guides of a page on a host in document pixels; with `includeBleed` the bleed
-// guide goes on the stage (display pixels) at the given offset.
-export function appendDocumentGuidesToHost(host, pageIndex, { includeBleed = false, stageOffsetX = 0, project = state.project } = {}) {
-  if (!host || !project) return;
-  const doc = host.ownerDocument;
+// Margin and column guides of a page in document pixels, and with `includeBleed` its bleed guide
+// (display pixels, for the stage) when the document has a bleed.
+function documentGuideNodes(doc, pageIndex, { includeBleed = false, stageOffsetX = 0, project = state.project } = {}) {
+  const guides = [];
   const page = pageSizeOf(project);
   const margins = effectivePageMargins(pageIndex, project);
   if (hasPageMargins(margins)) {
-    host.appendChild(guide(doc, 'document-margin-guide', margins.left, margins.top,
+    guides.push(guide(doc, 'document-margin-guide', margins.left, margins.top,
       Math.max(0, page.width - margins.left - margins.right), Math.max(0, page.height - margins.top - margins.bottom), 'Slide margins'));
   }
   const layout = documentColumnLayout(project, pageIndex);
   if (layout.count >= 2) {
     columnFrameGeometry(project, pageIndex).forEach((frame, index) => {
-      host.appendChild(guide(doc, 'document-column-guide', frame.x, frame.y, frame.width, frame.height, tf('columnGuide', { n: index + 1 })));
+      guides.push(guide(doc, 'document-column-guide', frame.x, frame.y, frame.width, frame.height, tf('columnGuide', { n: index + 1 })));
     });
   }
-  if (includeBleed && hasDocumentBleed(project) && els.canvasStage) {
-    const stage = els.canvasStage;
-    const bleed = bleedGuideElement(doc, project, state.zoom, stageOffsetX);
-    stage.insertBefore(bleed, els.canvasFrame && els.canvasFrame.parentNode === stage ? els.canvasFrame : stage.firstChild);
-  }
+  const bleed = includeBleed && hasDocumentBleed(project) ? bleedGuideElement(doc, project, state.zoom, stageOffsetX) : null;
+  return { guides, bleed };
 }
+
+// Margin and column guides of a page on a host in document pixels.
+export function appendDocumentGuidesToHost(host, pageIndex, { project = state.project } = {}) {
+  if (!host || !project) return;
+  for (const node of documentGuideNodes(host.ownerDocument, pageIndex, { project }).guides) host.appendChild(node);
+}
+
+// The guides as drawn stay where they are when they come out the same: each is as large as the
+// page, and drawn again it would have the whole page painted again with every edit.
+function keepOrReplace(old, fresh, insert) {
+  if (old.length === fresh.length && old.every((node, i) => node.isEqualNode(fresh[i]))) return;
+  for (const node of old) node.remove();
+  for (const node of fresh) insert(node);
+}
+
+// The canvas's own guides, kept by the canvas's render between edits.
+export const DOCUMENT_GUIDE_SELECTOR = '.document-margin-guide, .document-column-guide';
 
 export function renderDocumentPageGuides() {
   const canvas = els.canvas;
   if (!canvas || !state.project) return;
-  for (const old of canvas.querySelectorAll(':scope > .document-margin-guide, :scope > .document-column-guide')) old.remove();
-  if (els.canvasStage) for (const old of els.canvasStage.querySelectorAll(':scope > .document-bleed-guide')) old.remove();
-  if (editingMasterScope()) {
-    appendDocumentGuidesToHost(canvas, 0, { includeBleed: true });
-    return;
-  }
-  const index = Math.max(0, currentSlideIndex());
+  const editingMaster = editingMasterScope();
+  const index = editingMaster ? 0 : Math.max(0, currentSlideIndex());
   const info = pageSpreadInfo(index, state.project);
-  const offset = info.side === 'right' && facingPagesEnabled(state.project) ? pageSizeOf(state.project).width * state.zoom : 0;
-  appendDocumentGuidesToHost(canvas, index, { includeBleed: true, stageOffsetX: offset });
+  const offset = !editingMaster && info.side === 'right' && facingPagesEnabled(state.project) ? pageSizeOf(state.project).width * state.zoom : 0;
+  const { guides, bleed } = documentGuideNodes(canvas.ownerDocument, index, { includeBleed: Boolean(els.canvasStage), stageOffsetX: offset });
+  keepOrReplace([...canvas.children].filter((node) => node.matches(DOCUMENT_GUIDE_SELECTOR)), guides,
+    (node) => canvas.appendChild(node));
+  const stage = els.canvasStage;
+  if (stage) {
+    keepOrReplace([...stage.querySelectorAll(':scope > .document-bleed-guide:not(.spread-companion-bleed)')], bleed ? [bleed] : [],
+      (node) => stage.insertBefore(node, els.canvasFrame && els.canvasFrame.parentNode === stage ? els.canvasFrame : stage.firstChild));
+  }
 }
 
 function pageName(slide, index) {

@@ -19,7 +19,7 @@ import { runCanvasHooks } from './hooks.js';
 import { CANVAS_FAILURE, notePlaced, objectNodesFor, placeChildren, sharedDrawKey } from './canvas-nodes.js';
 import { SCOPE_BASES } from './objects.js';
 import { facingPagesEnabled, hasDocumentBleed, pageSideForIndex, pageSizeOf } from './page-geometry.js';
-import { renderDocumentPageGuides, renderSpreadCompanion } from './page-guides.js';
+import { DOCUMENT_GUIDE_SELECTOR, renderDocumentPageGuides, renderSpreadCompanion } from './page-guides.js';
 import { renderMotionPathEditOverlay, renderSelectedMotionPath } from './motion-path.js';
 import { renderRulers, rulersShown } from './ruler-view.js';
 import { canvasMasterPageFor, canvasObjectNode, currentCanvasSlide, editingMasterScope, scopeObjectList } from './scene.js';
@@ -106,7 +106,9 @@ export function renderCanvas() {
   const { nodes, entries } = objectNodesFor(canvas, layers, context, sharedDrawKey(project, `${editingMaster}`), { park: PARKED_ELEMENTS });
   // Guides, underlays and overlays are drawn anew every time; object elements stay where they can.
   const objectNodes = new Set(nodes);
-  for (const child of [...canvas.childNodes]) if (!objectNodes.has(child)) child.remove();
+  // The page's guides are kept too: their render keeps them as they are unless they changed.
+  const kept = (child) => objectNodes.has(child) || (child.nodeType === 1 && child.matches(DOCUMENT_GUIDE_SELECTOR));
+  for (const child of [...canvas.childNodes]) if (!kept(child)) child.remove();
   renderDocumentPageGuides();
   renderSpreadCompanion();
   runCanvasHooks('canvas:underlay', canvas, context);
