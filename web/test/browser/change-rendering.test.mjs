@@ -35,21 +35,31 @@ async function openDeck() {
   return editor;
 }
 
-// Marks every object element, card, thumbnail and thumbnail picture now on the page; `seen` answers
-// which are still the marked ones (a thumbnail is kept when it and all its pictures are; `redrawn`
-// names the pictures of a card's thumbnail drawn since).
+// Marks every object element (and what it holds), card, thumbnail, thumbnail picture and selection
+// box now on the page; `seen` answers which are still the marked ones. An element drawn again stays
+// on the page with new contents (`drawn` false, `stayed` true). A thumbnail is kept when it and all
+// its pictures are; `redrawn` names the pictures of a card's thumbnail drawn since.
 const mark = (page) => page.evaluate(() => {
-  for (const node of document.querySelectorAll('#canvas > .canvas-object, #slidesList .slide-card, #slidesList .slide-thumb, #slidesList .thumbnail-render-object')) node.__kept = true;
+  for (const node of document.querySelectorAll('#canvas > .canvas-object, #canvas > .blend-selection-box, #slidesList .slide-card, #slidesList .slide-thumb, #slidesList .thumbnail-render-object')) {
+    node.__kept = true;
+    for (const child of node.children) child.__kept = true;
+  }
 });
 const seen = (page) => page.evaluate(() => {
+  const same = (node) => node.__kept === true && [...node.children].every((child) => child.__kept === true);
   const objects = {};
-  for (const node of document.querySelectorAll('#canvas > .canvas-object')) objects[node.dataset.objectId] = node.__kept === true;
+  const stayed = {};
+  for (const node of document.querySelectorAll('#canvas > .canvas-object')) {
+    objects[node.dataset.objectId] = same(node);
+    stayed[node.dataset.objectId] = node.__kept === true;
+  }
   const cards = [...document.querySelectorAll('#slidesList .slide-card')].map((card) => {
     const thumb = card.querySelector('.slide-thumb');
-    const redrawn = [...thumb.querySelectorAll('.thumbnail-render-object')].filter((n) => n.__kept !== true).map((n) => n.dataset.objectId);
+    const redrawn = [...thumb.querySelectorAll('.thumbnail-render-object')].filter((n) => !same(n)).map((n) => n.dataset.objectId);
     return { id: card.dataset.slideId, card: card.__kept === true, thumb: thumb.__kept === true && redrawn.length === 0, redrawn };
   });
-  return { objects, cards };
+  const boxes = [...document.querySelectorAll('#canvas > .blend-selection-box')].map((box) => box.__kept === true);
+  return { objects, stayed, cards, boxes };
 });
 const idle = (page) => page.waitForSelector('#slidesList[data-thumbnails="drawn"]');
 const frames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
@@ -67,6 +77,10 @@ test('one changed object is drawn again; everything else is kept; its thumbnail 
     assert.deepEqual(right.objects, {
       'object-change-0-0': true, 'object-change-0-1': false, 'object-change-0-2': true, 'object-change-0-3': true,
     });
+    // The changed element is drawn again in place, and the selection box stays on the page: taken
+    // out and put back, either would have the whole canvas painted again.
+    assert.ok(Object.values(right.stayed).every(Boolean), 'every object element stayed on the page');
+    assert.deepEqual(right.boxes, [true], 'the selection box stayed on the page');
     assert.ok(right.cards.every((c) => c.card), 'every card kept');
     await idle(page);
     const later = await seen(page);

@@ -45,14 +45,20 @@ function sixPages() {
 }
 
 // Marks every card, thumbnail and thumbnail picture now in the list with its page id (a thumbnail
-// counts as kept while it and every picture in it are the marked ones).
+// counts as kept while it and every picture in it are the marked ones, and each picture shows what
+// it showed: a picture drawn again keeps its element and takes the new drawing's attributes and
+// contents).
 const mark = async (page) => { await page.waitForSelector('#slidesList[data-thumbnails="drawn"]'); return markNow(page); };
 const markNow = (page) => page.evaluate(() => {
   for (const card of document.querySelectorAll('#slidesList .slide-card')) {
     card.__page = card.dataset.slideId;
     const thumb = card.querySelector('.slide-thumb');
     thumb.__page = card.dataset.slideId;
-    for (const picture of thumb.querySelectorAll('.thumbnail-render-object')) picture.__page = card.dataset.slideId;
+    for (const picture of thumb.querySelectorAll('.thumbnail-render-object')) {
+      picture.__page = card.dataset.slideId;
+      picture.__drawn = picture.outerHTML;
+      for (const part of picture.children) part.__page = card.dataset.slideId;
+    }
   }
 });
 
@@ -72,7 +78,8 @@ const listNow = (page) => page.evaluate(() => {
       number: card.querySelector('.slide-number').textContent,
       keptCard: card.__page === card.dataset.slideId,
       keptThumb: thumb.__page === card.dataset.slideId
-        && [...thumb.querySelectorAll('.thumbnail-render-object')].every((picture) => picture.__page === card.dataset.slideId),
+        && [...thumb.querySelectorAll('.thumbnail-render-object')].every((picture) => picture.__page === card.dataset.slideId
+          && picture.__drawn === picture.outerHTML && [...picture.children].every((part) => part.__page === card.dataset.slideId)),
       classes: [...card.classList].filter((c) => c !== 'slide-card').sort().join(' '),
       ariaSelected: card.getAttribute('aria-selected'),
       draggable: card.draggable,

@@ -16,6 +16,7 @@ import { state } from '../state.js';
 import { syncConnectorGeometry } from './connectors.js';
 import { canvasHookValue, hasCanvasHook } from './hooks.js';
 import { createEditorObject, createFailedObjectPlaceholder, effectiveTextStyle, selectedIdSet } from './objects.js';
+import { adoptElement } from './dom.js';
 import { placeChildren } from './place-children.js';
 import { sortedByZ } from './thumbnails.js';
 
@@ -148,6 +149,21 @@ function buildEntry(object, scope, base, list, context, key, build) {
   };
 }
 
+// A rebuilt element takes the place of its predecessor on the page by turning the predecessor into
+// it (see `adoptElement`): replacing an object's element would repaint every object around it.
+function takeOver(previous, entry) {
+  const old = previous.node;
+  const fresh = entry.node;
+  if (old === fresh || old.namespaceURI !== fresh.namespaceURI || old.localName !== fresh.localName) return;
+  adoptElement(old, fresh);
+  entry.node = old;
+  entry.inner = old.firstElementChild;
+  entry.cssText = styleOf(old);
+  entry.className = old.getAttribute('class');
+  entry.innerCss = styleOf(entry.inner);
+  entry.placed = previous.placed;
+}
+
 // Bound connectors take their geometry from the objects they join, before anything is summed up.
 function settleConnectors(layers) {
   const seen = new Set();
@@ -189,8 +205,10 @@ export function objectNodesFor(canvas, layers, context, shared, { build = null, 
       const key = drawKey(object, scope, base, list);
       let entry = kept.entries.get(name) ?? kept.parked.get(name);
       if (!entry || entry.key !== key || !sameObject(entry, object) || !intact(entry)) {
+        const previous = entry;
         entry = buildEntry(object, scope, base, list, context, key, build);
         built += 1;
+        if (entry && previous?.node.parentNode === canvas) takeOver(previous, entry);
       }
       if (!entry) continue;
       used.set(name, entry);

@@ -23,6 +23,23 @@ export function setNodeText(node, text, title) {
   if (title !== undefined && node.title !== title) node.title = title;
 }
 
+// Makes the element on the page look like a freshly built one without taking it out of the page:
+// its attributes become the fresh element's, and the fresh element's children move into it unless
+// they equal the ones it has. In the web view a positioned element taken out of the page and put
+// back (or replaced by a new one) has its whole stacking context painted again; changed attributes
+// and children repaint only the element. Editing surfaces carry listeners bound to the fresh build,
+// so a fresh element with one always gives its children. Answers the element on the page.
+export function adoptElement(target, fresh) {
+  if (!target || !fresh || target === fresh) return fresh;
+  const kids = target.childNodes;
+  const keepChildren = kids.length === fresh.childNodes.length && !fresh.querySelector('[contenteditable]')
+    && [...fresh.childNodes].every((child, i) => child.isEqualNode(kids[i]));
+  for (const { name } of [...target.attributes]) if (!fresh.hasAttribute(name)) target.removeAttribute(name);
+  for (const { name, value } of [...fresh.attributes]) if (target.getAttribute(name) !== value) target.setAttribute(name, value);
+  if (!keepChildren) target.replaceChildren(...fresh.childNodes);
+  return target;
+}
+
 // An SVG element with its attributes (undefined, null and false leave an attribute out).
 export function svgNode(doc, name, attrs = {}) {
   const node = doc.createElementNS(SVG_NS, name);

@@ -13,6 +13,7 @@ import { editorGlobal, markPerformance } from '../host.js';
 import { t, tf } from '../i18n.js';
 import { focusLater } from '../overlays.js';
 import { els, state } from '../state.js';
+import { holdCanvasChrome } from './chrome.js';
 import { renderConnectorVector, syncConnectorGeometry } from './connectors.js';
 import { htmlNode, setNodeText } from './dom.js';
 import { runCanvasHooks } from './hooks.js';
@@ -104,22 +105,25 @@ export function renderCanvas() {
   const context = { project, slide, pageIndex: Math.max(0, index), doc: canvas.ownerDocument };
   runCanvasHooks('canvas:layout', layers, context);
   const { nodes, entries } = objectNodesFor(canvas, layers, context, sharedDrawKey(project, `${editingMaster}`), { park: PARKED_ELEMENTS });
-  // Guides, underlays and overlays are drawn anew every time; object elements stay where they can.
+  // Object elements stay where they can; the page's guides are kept as they are unless they
+  // changed. Underlays and overlays are drawn anew, then matched with the ones drawn before.
   const objectNodes = new Set(nodes);
-  // The page's guides are kept too: their render keeps them as they are unless they changed.
-  const kept = (child) => objectNodes.has(child) || (child.nodeType === 1 && child.matches(DOCUMENT_GUIDE_SELECTOR));
-  for (const child of [...canvas.childNodes]) if (!kept(child)) child.remove();
+  const guide = (child) => child.nodeType === 1 && child.matches(DOCUMENT_GUIDE_SELECTOR);
+  const chrome = holdCanvasChrome(canvas, (child) => objectNodes.has(child) || guide(child));
   renderDocumentPageGuides();
   renderSpreadCompanion();
   runCanvasHooks('canvas:underlay', canvas, context);
-  const under = [...canvas.childNodes].filter((child) => !objectNodes.has(child));
-  placeChildren(canvas, [...under, ...nodes]);
+  const under = chrome.settle([...canvas.childNodes].filter((child) => !objectNodes.has(child) && !chrome.held(child)));
+  placeChildren(canvas, [...under, ...nodes, ...chrome.remaining()]);
   notePlaced(entries);
   renderMultiSelectionBox(canvas);
   renderBlendSelectionOverlay(canvas);
   runCanvasHooks('canvas:overlay', canvas, context);
   renderSelectedMotionPath(canvas);
   renderMotionPathEditOverlay(canvas);
+  const drawn = new Set([...under, ...nodes]);
+  const over = chrome.settle([...canvas.childNodes].filter((child) => !drawn.has(child) && !chrome.held(child)));
+  placeChildren(canvas, [...under, ...nodes, ...over]);
   renderRulers();
   if (loadPending) {
     loadPending = false;
