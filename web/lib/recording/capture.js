@@ -2,6 +2,7 @@
 // microphone, the countdown, one take streamed to the window's desktop object while the presenter
 // moves through the slides, its timeline and events, the preview of the finished take, Record
 // Again, and Done, which commits the take.
+import { releaseMedia } from '../recording-media/release.js';
 import { elapsedMs, interactionDetails, megabytesLabel, recordingTimeLabel, slideEntry, takeDetails } from './model.js';
 
 const COUNTDOWN = [3, 2, 1];
@@ -123,17 +124,7 @@ export function createRecordingCapture(page, playback) {
 
   function cleanupRecordingMedia() {
     stopRecordingClock();
-    // The camera picture lets go of its stream before the tracks stop (see the recording dialog).
-    if (els.recordingCameraVideo) {
-      try { els.recordingCameraVideo.pause(); } catch { /* not playing */ }
-      els.recordingCameraVideo.srcObject = null;
-    }
-    for (const stream of [cameraStream, microphoneStream]) {
-      if (!stream) continue;
-      for (const track of stream.getTracks()) {
-        try { track.stop(); } catch { /* already stopped */ }
-      }
-    }
+    releaseMedia(els.recordingCameraVideo, cameraStream, microphoneStream);
     cameraStream = null;
     microphoneStream = null;
     recordingOutputStream = null;

@@ -2,6 +2,7 @@
 // microphone level meter, the size estimate, the one-shot setup permission while it is open, and
 // the start through the desktop bridge. It also keeps the Record, Play Recording and Delete
 // Recording controls in step with the stored recording, plays it and deletes it on request.
+import { releaseMedia } from '../recording-media/release.js';
 import { sizeEstimateText } from './model.js';
 
 const RIBBON_COMMANDS = Object.freeze(['record-presentation', 'play-recording', 'delete-recording']);
@@ -30,7 +31,7 @@ export async function listRecordingDevices(mediaDevices) {
       const stream = await mediaDevices.getUserMedia({ [media]: true });
       const track = stream.getTracks()[0];
       const noted = { kind, deviceId: track?.getSettings?.().deviceId || 'default', label: track?.label || '', groupId: '' };
-      for (const each of stream.getTracks()) each.stop();
+      releaseMedia(null, stream);
       const fresh = (await mediaDevices.enumerateDevices()).filter((device) => device.kind === kind);
       devices = [...devices.filter((device) => device.kind !== kind), ...(fresh.length ? fresh : [noted])];
     } catch {
@@ -126,19 +127,8 @@ export function createRecordingController(global = globalThis) {
       audioGraph = null;
       try { Promise.resolve(graph.close()).catch(() => {}); } catch { /* closed */ }
     }
-    // The picture is taken off the video element before its tracks stop: a track stopped while
-    // the element still draws it can leave WebKit's drawing waiting for a frame that never comes.
-    const { preview } = els();
-    if (preview) {
-      try { preview.pause(); } catch { /* not playing */ }
-      preview.srcObject = null;
-    }
-    if (previewStream) {
-      for (const track of previewStream.getTracks()) {
-        try { track.stop(); } catch { /* stopped */ }
-      }
-      previewStream = null;
-    }
+    releaseMedia(els().preview, previewStream);
+    previewStream = null;
     setMeter(0);
   }
 
@@ -184,7 +174,7 @@ export function createRecordingController(global = globalThis) {
     try {
       const stream = await global.navigator.mediaDevices.getUserMedia(constraints);
       if (token !== previewToken) {
-        for (const track of stream.getTracks()) track.stop();
+        releaseMedia(null, stream);
         return;
       }
       previewStream = stream;

@@ -1,10 +1,12 @@
 // Recording media utilities: extensions, identification by leading bytes, the recorder format
-// order, and the capture recorder's audio and frame chunking on a fake clock.
+// order, the capture recorder's audio and frame chunking on a fake clock, and letting go of a live
+// camera picture.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
   createRecordingMedia, extensionForMime, pcm16, recordingFormats,
 } from '../../lib/recording-media/index.js';
+import { releaseMedia } from '../../lib/recording-media/release.js';
 
 test('extensionForMime maps plain and decorated types, anything else is webm', () => {
   const cases = [
@@ -218,4 +220,29 @@ test('capture recorder refuses to start without a running audio context', () => 
   run.audioContext.state = 'suspended';
   assert.throws(() => run.made.recorder.start(), { message: 'Microphone audio processing could not be started.' });
   assert.equal(run.made.recorder.state, 'inactive');
+});
+
+test('releaseMedia takes the stream off the picture before any track stops, whatever fails on the way', () => {
+  const log = [];
+  const track = (name, fails = false) => ({ stop() { log.push(`stop ${name}`); if (fails) throw new Error('stopped'); } });
+  const stream = (...tracks) => ({ getTracks: () => tracks });
+  const video = (pauseFails = false) => ({
+    pause() { log.push('pause'); if (pauseFails) throw new Error('not playing'); },
+    set srcObject(value) { log.push(`srcObject ${value}`); },
+  });
+  const cases = [
+    [[video(), stream(track('camera'), track('microphone'))], ['pause', 'srcObject null', 'stop camera', 'stop microphone']],
+    // The recording window: a camera and a separate microphone stream; a missing one is skipped.
+    [[video(), stream(track('camera')), null, stream(track('microphone'))], ['pause', 'srcObject null', 'stop camera', 'stop microphone']],
+    // A picture that was never playing, and a track that was already stopped.
+    [[video(true), stream(track('camera', true), track('microphone'))], ['pause', 'srcObject null', 'stop camera', 'stop microphone']],
+    // A stream no picture showed.
+    [[null, stream(track('camera'))], ['stop camera']],
+    [[video(), null], ['pause', 'srcObject null']],
+  ];
+  for (const [args, order] of cases) {
+    log.length = 0;
+    releaseMedia(...args);
+    assert.deepEqual(log, order);
+  }
 });

@@ -4,6 +4,7 @@
 // encodes them; in a plain browser the web view's MediaRecorder records the clip.
 import { assetHash, dataUrlKind } from '../../media/data-url.js';
 import { base64Bytes, bytesBase64 } from '../../platform/bytes.js';
+import { releaseMedia } from '../../recording-media/release.js';
 import { commitHistory } from '../history.js';
 import { bridge, editorGlobal } from '../host.js';
 import { els, MAX_MEDIA_BYTES, state } from '../state.js';
@@ -152,8 +153,7 @@ async function populateDesktopCaptureSources() {
 async function unlockDeviceLabels(devices) {
   for (const constraints of [{ video: true, audio: true }, { video: true }, { audio: true }]) {
     try {
-      const stream = await devices.getUserMedia(constraints);
-      for (const track of stream.getTracks()) track.stop();
+      releaseMedia(null, await devices.getUserMedia(constraints));
       if (constraints.video && constraints.audio) return;
     } catch {
       // Try the next combination.
@@ -206,12 +206,7 @@ function stopAssetRecorderStream() {
   stopAssetRecorderMeter();
   const stream = rec.assetRecorderStream;
   rec.assetRecorderStream = null;
-  // The preview lets go of the stream before its tracks stop (see the recording dialog).
-  if (els.assetRecorderPreview) {
-    try { els.assetRecorderPreview.pause(); } catch { /* not playing */ }
-    els.assetRecorderPreview.srcObject = null;
-  }
-  if (stream) for (const track of stream.getTracks()) track.stop();
+  releaseMedia(els.assetRecorderPreview, stream);
 }
 
 function resetPreviewElement() {
