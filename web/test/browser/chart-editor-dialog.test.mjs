@@ -2,7 +2,7 @@
 // Format Chart panel; its "Edit data" opens the Edit chart dialog on the data sheet; editing the
 // series and applying redraws the chart on the canvas in one undo step; panel changes write at once.
 // Keys pressed in the dialog or on the panel stay there (Delete never deletes the chart behind
-// them), and Cancel in the data sheet gives back the data as it was when the sheet opened.
+// them, the arrows never move it), and Cancel in the data sheet gives back the data as it was when the sheet opened.
 // Needs the built tree: node web/build.mjs
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -191,12 +191,16 @@ describe('chart editing in the editor page', () => {
     assert.deepEqual(stored.content.series.map((s) => [s.name, s.values]), [['Sales', [5, 40, 7, 9]]]);
 
     // The keyboard stays with the dialog, also after a click on its title took the focus from every
-    // field: Escape cancels the sheet, then closes the dialog, and nothing is stored.
+    // field: the arrows and Select All leave the chart behind it where it was, Escape cancels the
+    // sheet, then closes the dialog, and nothing is stored.
     await page.locator('[data-format-field="editData"]').click();
     await sheet.waitFor({ state: 'visible' });
     await page.keyboard.type('7');
     await page.locator('[data-chart-editor-title]').click();
     assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+    for (const key of ['ArrowRight', 'Shift+ArrowDown', 'Control+a']) await page.keyboard.press(key);
+    const behind = await chartObject(page);
+    assert.deepEqual([behind.x, behind.y], [stored.x, stored.y], 'the arrows do not move the chart behind the dialog');
     await page.keyboard.press('Escape');
     assert.equal(await sheet.isHidden(), true, 'Escape cancels the sheet');
     assert.equal(await categories.inputValue(), opened.categories);

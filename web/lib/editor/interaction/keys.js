@@ -9,6 +9,7 @@ import { editBarcodeObject, editQrCodeObject, isBarcodeImage, isQrImage } from '
 import { openFormulaEditor } from '../objects/formula-editor.js';
 import { beginFlowchartTextEdit, beginShapeTextEdit } from '../objects/labels.js';
 import { isDrawingTool, isInkTool } from '../objects/tool-state.js';
+import { modalOpen } from '../overlays.js';
 import { renderAll } from '../render.js';
 import { els, state } from '../state.js';
 import { showToast } from '../toast.js';
@@ -45,11 +46,6 @@ export function isFieldElement(element) {
   if (element.isContentEditable) return true;
   const tag = element.tagName;
   return tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT';
-}
-
-// True while a dialog covers the editor: its keys are the dialog's.
-export function modalOpen(doc) {
-  return Boolean(doc.querySelector('.modal-backdrop:not([hidden]):not(.hidden), .veska-settings-backdrop:not([hidden]):not(.hidden), .veska-owner-backdrop, .veska-ui-dialog-layer'));
 }
 
 const visible = (element) => Boolean(element) && !element.hidden && !element.classList?.contains('hidden');

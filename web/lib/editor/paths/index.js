@@ -6,6 +6,7 @@ import { editorGlobal } from '../host.js';
 import { isFieldElement } from '../interaction/keys.js';
 import { selectedObjects } from '../interaction/selection.js';
 import { selectTool } from '../objects/tool-state.js';
+import { modalOpen } from '../overlays.js';
 import { addRibbonStateFields } from '../ribbon-state.js';
 import { state } from '../state.js';
 import { applyBooleanPathOperation, canBooleanPathSelection } from './boolean.js';
@@ -55,10 +56,6 @@ function handlePointerDown(event, point, stage) {
     }
   }
   return undefined;
-}
-
-function modalOpen(doc) {
-  return Boolean(doc.querySelector('.modal-backdrop:not([hidden]):not(.hidden), .veska-ui-dialog-layer'));
 }
 
 // Escape, Enter, Delete and Backspace while drawing a path or editing its nodes.

@@ -17,7 +17,8 @@ import {
 } from './cells.js';
 import { tableCopyText } from './logic.js';
 import { ttx } from './texts.js';
-import { isFieldElement, modalOpen } from '../interaction/keys.js';
+import { isFieldElement } from '../interaction/keys.js';
+import { modalOpen } from '../overlays.js';
 
 const ARROWS = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']);
 const isTab = (event) => event.key === 'Tab' || event.code === 'Tab' || event.keyCode === 9;
