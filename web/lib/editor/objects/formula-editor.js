@@ -86,7 +86,10 @@ function showFormulaEditor(object) {
       return true;
     },
   });
-  dialog.body.append(h('p', { class: 'veska-ui-field-help', text: txt('formulaHelp') }), textarea, preview, error);
+  // The preview and its error line share a box of fixed height (scrolling what does not fit), so the
+  // dialog keeps its size and place while the source is typed: Apply stays under the pointer.
+  const output = h('div', { class: 'formula-editor-output' }, [preview, error]);
+  dialog.body.append(h('p', { class: 'veska-ui-field-help', text: txt('formulaHelp') }), textarea, output);
   textarea.addEventListener('input', refresh);
   textarea.addEventListener('keydown', (event) => {
     if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
