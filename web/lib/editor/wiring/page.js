@@ -193,6 +193,34 @@ function clearDragMarks(list) {
   list.classList.remove('drag-over-end');
 }
 
+// The picture that follows the pointer while a card is dragged: a copy of the card, lying under the
+// page where it stands. The web view makes a dragged element's picture from everything its box and
+// its descendants' boxes reach; a card's thumbnail is the whole page drawn scaled down, so dragged
+// as it is, the card showed as a grey plate of half the window. The copy stays until the drag ends:
+// one that left the page before the drag picture was made would show an empty frame.
+let dragGhost = null;
+
+function removeDragGhost() {
+  dragGhost?.remove();
+  dragGhost = null;
+}
+
+function showDragGhost(card, event) {
+  removeDragGhost();
+  const doc = card.ownerDocument;
+  if (typeof event.dataTransfer?.setDragImage !== 'function' || !doc?.body) return;
+  const box = card.getBoundingClientRect();
+  const ghost = card.cloneNode(true);
+  ghost.removeAttribute('data-slide-id');
+  ghost.removeAttribute('tabindex');
+  ghost.setAttribute('aria-hidden', 'true');
+  ghost.classList.add('slide-drag-ghost');
+  Object.assign(ghost.style, { left: `${box.left}px`, top: `${box.top}px`, width: `${box.width}px`, height: `${box.height}px` });
+  doc.body.append(ghost);
+  dragGhost = ghost;
+  event.dataTransfer.setDragImage(ghost, event.clientX - box.left, event.clientY - box.top);
+}
+
 function bindSlideReorder(list) {
   if (!list) return;
   on(list, 'dragstart', (event) => {
@@ -205,6 +233,7 @@ function bindSlideReorder(list) {
     state.dragSlideId = card.dataset.slideId;
     event.dataTransfer.effectAllowed = 'move';
     event.dataTransfer.setData('text/plain', card.dataset.slideId);
+    showDragGhost(card, event);
   });
   on(list, 'dragover', (event) => {
     if (!state.dragSlideId) return;
@@ -221,6 +250,7 @@ function bindSlideReorder(list) {
     const source = state.dragSlideId;
     state.dragSlideId = '';
     clearDragMarks(list);
+    removeDragGhost();
     if (!source) return;
     event.preventDefault();
     const card = slideCard(event.target);
@@ -232,9 +262,11 @@ function bindSlideReorder(list) {
     const last = slides[slides.length - 1];
     if (last && last.id !== source) reorderSlides(source, last.id, true);
   });
-  on(list, 'dragend', () => {
+  // The card a drag began on may have been drawn anew meanwhile: its end is heard on the document.
+  on(list.ownerDocument, 'dragend', () => {
     state.dragSlideId = '';
     clearDragMarks(list);
+    removeDragGhost();
   });
 }
 

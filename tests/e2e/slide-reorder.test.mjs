@@ -1,0 +1,84 @@
+// Reordering slides by dragging a card in the slide list of the real program, with X input: the
+// slide moves where the card is dropped, and the picture that follows the pointer is the card, not
+// a plate as large as half the window. With VESKA_E2E_SHOTS naming a folder, the screen in the
+// middle of the drag is kept there as a picture.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdir } from 'node:fs/promises';
+import path from 'node:path';
+import { TIME_SCALE, startProgram, visibleWindows } from './support/webdriver.mjs';
+
+const SHOTS = process.env.VESKA_E2E_SHOTS || '';
+const xdotool = (...args) => {
+  try {
+    return execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+  } catch {
+    return ''; // xdotool exits 1 when a search finds nothing
+  }
+};
+// Every window shown on the display (the drag picture is a window of its own, without a name).
+const shownWindows = () => xdotool('search', '--onlyvisible', '--name', '').split('\n').filter(Boolean);
+const size = (id) => {
+  const shell = Object.fromEntries(xdotool('getwindowgeometry', '--shell', id).split('\n').map((line) => line.split('=')));
+  return { width: Number(shell.WIDTH), height: Number(shell.HEIGHT) };
+};
+
+const slide = (n) => ({
+  id: `slide-order-${n}`, name: `Part ${n}`, background: { color: '#ffffff' },
+  objects: [{
+    id: `object-order-${n}`, type: 'text', x: 80, y: 80, width: 600, height: 120,
+    content: { text: `Part ${n}`, html: `<p>Part ${n}</p>` }, style: { fontSize: 64 },
+  }],
+});
+const DECK = Object.freeze({
+  projectType: 'presentation',
+  metadata: { id: 'presentation-order', title: 'Order' },
+  settings: { width: 1280, height: 720 },
+  slides: [1, 2, 3, 4].map(slide),
+});
+
+test('a slide card dragged up the list moves its slide there, and the card is what follows the pointer', { timeout: 180000 * TIME_SCALE }, async () => {
+  const app = await startProgram();
+  try {
+    await app.restoreDeck(DECK);
+    const [editor] = visibleWindows(app);
+    const cards = await app.execute(`return Object.fromEntries([...document.querySelectorAll('#slidesList .slide-card')].map((card) => {
+      const r = card.getBoundingClientRect();
+      return [card.dataset.slideId, { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2), top: Math.round(r.top), width: Math.round(r.width), height: Math.round(r.height) }];
+    }));`);
+    const from = cards['slide-order-4'];
+    const to = cards['slide-order-2'];
+    const before = shownWindows();
+    // Press on the last card and move past the drag threshold: the drag picture comes up.
+    xdotool('mousemove', '--window', editor, String(from.x), String(from.y));
+    xdotool('mousedown', '1');
+    for (let step = 1; step <= 6; step += 1) xdotool('mousemove', '--window', editor, String(from.x), String(from.y - step * 6));
+    const picture = await app.waitFor(() => shownWindows().filter((id) => !before.includes(id)).map(size)
+      .find(({ width, height }) => width > 20 && height > 20), { timeout: 20000, what: 'the drag picture' });
+    if (SHOTS) {
+      await mkdir(SHOTS, { recursive: true });
+      execFileSync('import', ['-window', 'root', path.join(SHOTS, 'slide-drag.png')]);
+    }
+    assert.ok(picture.width <= from.width + 2 && picture.height <= from.height + 2,
+      `the drag picture is ${picture.width} × ${picture.height}, the card ${from.width} × ${from.height}`);
+    // Over the top half of the second card (each motion is a drag position message), then let go.
+    let nudge = 0;
+    await app.waitFor(() => {
+      nudge = 1 - nudge;
+      xdotool('mousemove', '--window', editor, String(to.x + nudge), String(to.top + 6));
+      return app.execute('return !!document.querySelector("#slidesList .drag-over-before");');
+    }, { timeout: 20000, what: 'the drop mark over the second card' });
+    xdotool('mouseup', '1');
+    const order = await app.waitFor(() => app.execute(`const ids = window.VeskaSlidesEditor.getProjectSnapshot().slides.map((s) => s.id);
+      return ids[1] === 'slide-order-4' && ids;`), { timeout: 20000, what: 'the new order' });
+    assert.deepEqual(order, ['slide-order-1', 'slide-order-4', 'slide-order-2', 'slide-order-3']);
+    // Nothing of the drag is left on the page.
+    assert.equal(await app.execute('return document.querySelectorAll(".slide-drag-ghost, .drag-over-before, .drag-over-after").length;'), 0);
+  } catch (error) {
+    error.message += `\n--- driver and program output ---\n${app.log.join('').slice(-3000)}`;
+    throw error;
+  } finally {
+    await app.stop();
+  }
+});
