@@ -54,8 +54,9 @@ test('a slide card dragged up the list moves its slide there, and the card is wh
     xdotool('mousemove', '--window', editor, String(from.x), String(from.y));
     xdotool('mousedown', '1');
     for (let step = 1; step <= 6; step += 1) xdotool('mousemove', '--window', editor, String(from.x), String(from.y - step * 6));
+    // (A tooltip, one line high, is not it.)
     const picture = await app.waitFor(() => shownWindows().filter((id) => !before.includes(id)).map(size)
-      .find(({ width, height }) => width > 20 && height > 20), { timeout: 20000, what: 'the drag picture' });
+      .find(({ width, height }) => width > 60 && height > 60), { timeout: 20000, what: 'the drag picture' });
     if (SHOTS) {
       await mkdir(SHOTS, { recursive: true });
       execFileSync('import', ['-window', 'root', path.join(SHOTS, 'slide-drag.png')]);
