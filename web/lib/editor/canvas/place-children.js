@@ -26,6 +26,14 @@ export function longestIncreasing(values) {
 
 // Answers whether any child was added, moved or removed.
 export function placeChildren(parent, nodes) {
+  // Most renders find the children in order already: one walk tells, without the sets and maps.
+  let child = parent.firstChild;
+  let i = 0;
+  while (child && i < nodes.length && child === nodes[i]) {
+    child = child.nextSibling;
+    i += 1;
+  }
+  if (!child && i === nodes.length) return false;
   const wanted = new Set(nodes);
   let changed = false;
   for (const child of [...parent.childNodes]) {
