@@ -270,9 +270,33 @@ export class Program {
     }
     this.driver.stdout?.destroy();
     this.driver.stderr?.destroy();
+    if (this.bus && this.bus.exitCode === null) this.bus.kill('SIGTERM');
     // The program may still be finishing its own writes (shader cache) for a moment.
     await rm(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
+}
+
+// A session bus of its own for a program started outside one: without it GLib starts a bus through
+// X11 that outlives the program (with an accessibility bus beside it), and the buses left by many
+// runs use up the machine's file watches. Answers { process, address }, or null without dbus-daemon.
+function privateSessionBus() {
+  return new Promise((resolve) => {
+    let daemon;
+    try {
+      daemon = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { stdio: ['ignore', 'pipe', 'ignore'] });
+    } catch {
+      resolve(null);
+      return;
+    }
+    let text = '';
+    daemon.once('error', () => resolve(null));
+    daemon.once('exit', () => resolve(null));
+    daemon.stdout.on('data', (chunk) => {
+      text += chunk.toString();
+      const line = text.split('\n')[0];
+      if (text.includes('\n') && line) resolve({ process: daemon, address: line.trim() });
+    });
+  });
 }
 
 // Starts WebKitWebDriver on a free port with fresh XDG folders (`prepare(folders)` may fill them
@@ -291,14 +315,16 @@ export async function startProgram({
   if (prepare) await prepare(folders);
   const port = await freePort();
   const log = [];
+  const bus = env.DBUS_SESSION_BUS_ADDRESS || process.env.DBUS_SESSION_BUS_ADDRESS ? null : await privateSessionBus();
   const child = spawn(driver, [`--port=${port}`], {
-    env: { VESKA_TEST_AUTOMATION: '1', ...process.env, ...folders, ...env },
+    env: { VESKA_TEST_AUTOMATION: '1', ...process.env, ...folders, ...(bus ? { DBUS_SESSION_BUS_ADDRESS: bus.address } : {}), ...env },
     stdio: ['ignore', 'pipe', 'pipe'],
     detached: true,
   });
   child.stdout.on('data', (chunk) => log.push(chunk.toString()));
   child.stderr.on('data', (chunk) => log.push(chunk.toString()));
   const program = new Program({ driver: child, base: `http://127.0.0.1:${port}`, home, log });
+  program.bus = bus?.process ?? null;
   program.folders = folders;
   program.binary = binary;
   try {
