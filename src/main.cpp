@@ -18,6 +18,7 @@
 #include "commands/editor_state.h"
 #include "commands/host_commands.h"
 #include "commands/launch.h"
+#include "commands/project_files.h"
 #include "evidence/key_access.h"
 #include "manifest/assets.h"
 #include "manifest/manifest.h"
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
     if (!path.ok()) stop("initial startup state", path.error());
     **path = std::move(*launch);
   }
+  // The launch project is read while the shell and the page start.
+  commands::read_launch_project_early(editor);
 
   // 2. The shell's application builder. `--automation` lets WebKitWebDriver drive the program; it
   // is honoured only when the program tests ask for it, because whoever drives the editor can

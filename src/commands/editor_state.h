@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "core/mutex.h"
+#include "core/result.h"
 #include "core/sha256.h"
 #include "shell/app.h"
 
@@ -37,6 +38,8 @@ struct EditorState {
   core::Mutex<> write_lock;
   core::Mutex<std::optional<shell::Json>> pending_preview;
   core::Mutex<std::optional<std::filesystem::path>> launch_path;
+  // The launch project read ahead at start (`read_launch_project_early`), before the page asks.
+  core::Mutex<std::optional<std::future<core::Result<shell::Json>>>> launch_answer;
   std::atomic<bool> dirty{false};
 };
 

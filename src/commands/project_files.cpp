@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <system_error>
 
@@ -399,6 +400,22 @@ Result<std::optional<std::string>> write_through_grant(EditorState& state, const
   return notice;
 }
 
+void read_launch_project_early(const std::shared_ptr<EditorState>& state) {
+  std::optional<std::filesystem::path> path;
+  if (auto launch = state->launch_path.lock(); launch.ok()) path = **launch;
+  if (!path) return;
+  std::future<Result<Json>> opening;
+  try {
+    // A failure (an exception too) reaches the page when it asks, as if the command had met it.
+    opening = std::async(std::launch::async,
+                         [state, path = *path] { return open_project_at(*state, path); });
+  } catch (const std::system_error&) {
+    return;  // no thread: the command opens the file when it is asked
+  }
+  if (auto answer = state->launch_answer.lock(); answer.ok()) **answer = std::move(opening);
+  if (auto launch = state->launch_path.lock(); launch.ok()) (*launch)->reset();
+}
+
 // ---- commands ----
 
 namespace {
@@ -415,6 +432,12 @@ Result<Json> pick_project(CommandCall& call) {
 
 Result<Json> launch_project(CommandCall& call) {
   auto& state = call.app.state<EditorState>();
+  std::optional<std::future<Result<Json>>> early;
+  {
+    VESKA_TRY(auto answer, state.launch_answer.lock());
+    early.swap(*answer);
+  }
+  if (early) return early->get();
   std::optional<std::filesystem::path> path;
   {
     VESKA_TRY(auto launch, state.launch_path.lock());

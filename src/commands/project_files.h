@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,11 @@ core::Status validate_package(ArchiveBytes& bytes);
 
 // Canonical path, extension, read, validate, hash, grant: the ProjectTarget object.
 core::Result<Json> open_project_at(EditorState& state, const std::filesystem::path& path);
+
+// Starts opening the launch project (if any) on a thread of its own, so that the file is read,
+// checked and encoded while the page starts; `launch_project` answers with that outcome (the same
+// answer it would make itself) the one time it is asked.
+void read_launch_project_early(const std::shared_ptr<EditorState>& state);
 
 // write_project's body: writes bytes through the token's grant (keeping a ".bak" of a replaced
 // project file), refusing a destination that changed since it was chosen or while it was being

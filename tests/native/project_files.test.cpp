@@ -216,6 +216,43 @@ TEST(OpenProject, LaunchFileIsTakenOnce) {
   EXPECT_EQ(again.value, nullptr);
 }
 
+// Read ahead at start, the launch project answers the page as the command itself would: the
+// package and a grant that saves over it, or the same error for a file that is not a project,
+// once; and nothing is read ahead without a launch file.
+TEST(OpenProject, LaunchFileReadAheadAnswersLikeTheCommand) {
+  FileTestApp t;
+  commands::read_launch_project_early(t.state);
+  EXPECT_EQ(t.call("launch_project").value, nullptr);
+
+  const auto file = t.root.path() / "early.vorxe";
+  const std::string package = minimal_package();
+  write_file(file, package);
+  *t.state->launch_path.lock().value() = file;
+  commands::read_launch_project_early(t.state);
+  auto first = t.call("launch_project");
+  ASSERT_TRUE(first.ok) << first.error;
+  EXPECT_EQ(first.value["path"], fs::canonical(file).string());
+  EXPECT_EQ(core::base64_decode(first.value["packageBase64"].get<std::string>()).value(), package);
+  EXPECT_EQ(t.call("launch_project").value, nullptr);
+  const std::string saved = minimal_package({{"g", "7"}});
+  ASSERT_TRUE(t.call("write_project", {{"token", first.value["token"]},
+                                       {"bytesBase64", core::base64_encode(saved)}})
+                  .ok);
+  EXPECT_EQ(read_file(file), saved);
+
+  const auto damaged = t.root.path() / "damaged.vorxe";
+  write_file(damaged, package.substr(0, package.size() / 2));
+  *t.state->launch_path.lock().value() = damaged;
+  auto direct = t.call("launch_project");
+  ASSERT_FALSE(direct.ok);
+  *t.state->launch_path.lock().value() = damaged;
+  commands::read_launch_project_early(t.state);
+  auto early = t.call("launch_project");
+  EXPECT_FALSE(early.ok);
+  EXPECT_EQ(early.error, direct.error);
+  EXPECT_EQ(t.call("launch_project").value, nullptr);
+}
+
 // ---- writing through grants ----
 
 struct WriteFixture : FileTestApp {
