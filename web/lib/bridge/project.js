@@ -35,8 +35,8 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
   // the project was not unbound meanwhile: an open (or a new document) made while the save ran
   // keeps its own binding, so a later plain save never writes that document over this file.
   let clears = 0;
-  // The launch project is asked for once. Start-up asks early (`prefetchLaunchProject`), so the host
-  // reads and checks the file while the editor is still being built; the first `getLaunchProject`
+  // The launch project is asked for once. Start-up asks as it shows the editor
+  // (`prefetchLaunchProject`), before it looks for a recovery copy; the first `getLaunchProject`
   // takes that answer.
   let launchAsked = false;
   let launchPending = null;

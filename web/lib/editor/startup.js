@@ -119,10 +119,8 @@ export async function startEditor() {
   const global = editorGlobal();
   const doc = global.document;
 
-  // 0. The host starts reading the launch project while the editor is built (not for a
-  // background splash page, which leaves it to the real start).
+  // 0. A background splash page leaves the launch project to the real start.
   const splash = new URL(global.location.href).searchParams.get('splashBackground') === '1';
-  if (!splash) bridge()?.prefetchLaunchProject?.();
 
   // 1. Icons and the page's elements.
   global.VeskaIcons?.hydrate?.(doc);
@@ -193,6 +191,10 @@ export async function startEditor() {
   // canvas hooks are in place: its first frame on screen is the whole editor.
   renderAll();
   doc.documentElement.setAttribute('data-veska-editor-shown', '1');
+  // The host reads the launch project from the program's start; its answer (a large project's
+  // text is made in this page's thread) is asked for in the frame that shows the editor, so that
+  // it comes after that frame, while the recovery copy is looked for.
+  if (!splash) global.requestAnimationFrame?.(() => bridge()?.prefetchLaunchProject?.());
 
   // 11. Launch project or recovery copy (not for a background splash page).
   const launched = splash ? false : await launchOrRecover(global);
