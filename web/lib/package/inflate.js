@@ -1,10 +1,11 @@
-// Turning an entry's stored bytes into its data. Three paths, chosen per call:
+// Turning an entry's stored bytes into its data (a stored entry's data is a view into the archive's
+// bytes, never written to). Three paths, chosen per call:
 // - a synchronous raw-DEFLATE library in the script host (Node's zlib);
 // - inside the desktop shell, the native command `decompress_package_entry`;
 // - in a plain browser, the raw-DEFLATE DecompressionStream.
 
 import { base64ToBytes, bytesToBase64 } from './bytes.js';
-import { entryCompressedSlice } from './zip-index.js';
+import { entryBody } from './zip-index.js';
 
 export function hasShell(global) {
   const shell = global && global.__SHELL__;
@@ -32,7 +33,7 @@ export function createInflater({ global, zlib, limits }) {
 
   function inflateSync(archive, entry) {
     if (entry.flags & 1) throw new Error('Encrypted packages are unsupported.');
-    const body = entryCompressedSlice(archive, entry);
+    const body = entryBody(archive, entry);
     if (entry.method === 0) return body;
     if (entry.method !== 8) throw new Error('Unsupported ZIP compression.');
     if (!zlib) throw new Error('Synchronous DEFLATE requires Node zlib.');
@@ -84,7 +85,7 @@ export function createInflater({ global, zlib, limits }) {
   async function inflate(archive, entry) {
     if (zlib) return inflateSync(archive, entry);
     if (entry.flags & 1) throw new Error('Encrypted packages are unsupported.');
-    const body = entryCompressedSlice(archive, entry);
+    const body = entryBody(archive, entry);
     if (entry.method === 0) return body;
     if (entry.method !== 8) throw new Error('Unsupported ZIP compression.');
     if (hasShell(global)) {

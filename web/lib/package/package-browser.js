@@ -129,8 +129,14 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
     let contentText;
     let content;
     let authorship;
+    // The stored content entry is hashed while its text is parsed (the digest runs beside the
+    // page); the hash counts only when those bytes are exactly the entry's written form.
+    let storedHash = null;
     try {
       manifest = JSON.parse(await session.text(MANIFEST_PATH));
+      const stored = await session.read(contentPath);
+      storedHash = sha256(stored);
+      storedHash.catch(() => {});
       contentText = await session.text(contentPath);
       content = JSON.parse(contentText);
       authorship = JSON.parse(await session.text(EVIDENCE_PATH));
@@ -139,7 +145,10 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
     }
     const verification = await check({
       opts, session, manifest, content, authorship,
-      contentSha256: async () => sha256(storedAsWritten(await session.read(contentPath), contentText, content) || jsonEntry(content)),
+      contentSha256: async () => {
+        const asWritten = storedAsWritten(await session.read(contentPath), contentText, content);
+        return asWritten ? storedHash : sha256(jsonEntry(content));
+      },
       evidenceSha256: () => sha256(jsonEntry(authorship)),
     });
     checked.set(bytes, { key: checkedKey(opts), manifest, authorship });

@@ -97,12 +97,17 @@ export function indexZip(input, limits = DEFAULT_LIMITS) {
   return Object.freeze({ bytes, entries: Object.freeze(entries), byName });
 }
 
-// The entry's body exactly as it lies in the archive, as a copy.
-export function entryCompressedSlice(bytes, entry) {
+// The entry's body exactly as it lies in the archive: a view into the archive's bytes.
+export function entryBody(bytes, entry) {
   const at = entry.localOffset;
   if (u32(bytes, at) !== SIG_LOCAL || at + 30 > bytes.length) throw new Error(`Damaged ZIP local header: ${entry.name}`);
   const start = at + 30 + u16(bytes, at + 26) + u16(bytes, at + 28);
   const stop = start + entry.compressedSize;
   if (stop > bytes.length) throw new Error(`Truncated ZIP entry: ${entry.name}`);
-  return bytes.slice(start, stop);
+  return bytes.subarray(start, stop);
+}
+
+// The entry's body exactly as it lies in the archive, as a copy.
+export function entryCompressedSlice(bytes, entry) {
+  return entryBody(bytes, entry).slice();
 }
