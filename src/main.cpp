@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     **path = std::move(*launch);
   }
   // The launch project is read while the shell and the page start.
-  commands::read_launch_project_early(editor);
+  commands::read_launch_project_early(*editor);
 
   // 2. The shell's application builder. `--automation` lets WebKitWebDriver drive the program; it
   // is honoured only when the program tests ask for it, because whoever drives the editor can

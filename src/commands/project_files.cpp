@@ -400,20 +400,21 @@ Result<std::optional<std::string>> write_through_grant(EditorState& state, const
   return notice;
 }
 
-void read_launch_project_early(const std::shared_ptr<EditorState>& state) {
+void read_launch_project_early(EditorState& state) {
   std::optional<std::filesystem::path> path;
-  if (auto launch = state->launch_path.lock(); launch.ok()) path = **launch;
+  if (auto launch = state.launch_path.lock(); launch.ok()) path = **launch;
   if (!path) return;
   std::future<Result<Json>> opening;
   try {
     // A failure (an exception too) reaches the page when it asks, as if the command had met it.
+    // The state outlives the thread: destroying it waits for `launch_answer`, which goes first.
     opening = std::async(std::launch::async,
-                         [state, path = *path] { return open_project_at(*state, path); });
+                         [&state, path = *path] { return open_project_at(state, path); });
   } catch (const std::system_error&) {
     return;  // no thread: the command opens the file when it is asked
   }
-  if (auto answer = state->launch_answer.lock(); answer.ok()) **answer = std::move(opening);
-  if (auto launch = state->launch_path.lock(); launch.ok()) (*launch)->reset();
+  if (auto answer = state.launch_answer.lock(); answer.ok()) **answer = std::move(opening);
+  if (auto launch = state.launch_path.lock(); launch.ok()) (*launch)->reset();
 }
 
 // ---- commands ----

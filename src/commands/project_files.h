@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,7 +66,7 @@ core::Result<Json> open_project_at(EditorState& state, const std::filesystem::pa
 // Starts opening the launch project (if any) on a thread of its own, so that the file is read,
 // checked and encoded while the page starts; `launch_project` answers with that outcome (the same
 // answer it would make itself) the one time it is asked.
-void read_launch_project_early(const std::shared_ptr<EditorState>& state);
+void read_launch_project_early(EditorState& state);
 
 // write_project's body: writes bytes through the token's grant (keeping a ".bak" of a replaced
 // project file), refusing a destination that changed since it was chosen or while it was being

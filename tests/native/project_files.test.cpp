@@ -221,14 +221,14 @@ TEST(OpenProject, LaunchFileIsTakenOnce) {
 // once; and nothing is read ahead without a launch file.
 TEST(OpenProject, LaunchFileReadAheadAnswersLikeTheCommand) {
   FileTestApp t;
-  commands::read_launch_project_early(t.state);
+  commands::read_launch_project_early(*t.state);
   EXPECT_EQ(t.call("launch_project").value, nullptr);
 
   const auto file = t.root.path() / "early.vorxe";
   const std::string package = minimal_package();
   write_file(file, package);
   *t.state->launch_path.lock().value() = file;
-  commands::read_launch_project_early(t.state);
+  commands::read_launch_project_early(*t.state);
   auto first = t.call("launch_project");
   ASSERT_TRUE(first.ok) << first.error;
   EXPECT_EQ(first.value["path"], fs::canonical(file).string());
@@ -246,7 +246,7 @@ TEST(OpenProject, LaunchFileReadAheadAnswersLikeTheCommand) {
   auto direct = t.call("launch_project");
   ASSERT_FALSE(direct.ok);
   *t.state->launch_path.lock().value() = damaged;
-  commands::read_launch_project_early(t.state);
+  commands::read_launch_project_early(*t.state);
   auto early = t.call("launch_project");
   EXPECT_FALSE(early.ok);
   EXPECT_EQ(early.error, direct.error);
