@@ -225,7 +225,9 @@ export function restoreHistory(index) {
   state.project = state.project ? codec.restore(state.history[index], state.project) : normalizeProject(codec.decode(state.history[index]));
   state.historyIndex = index;
   // Written once now, so that the next edit finds every object's text and the make-up to compare.
-  codec.snapshot(state.project);
+  // Every object of the restored document is either one the restore found unchanged (its text is
+  // known) or one read afresh (not known yet, so written): no object needs comparing again.
+  codec.snapshot(state.project, { changed: new Set() });
   currentShape = codec.lastEncodedShape();
   const slides = state.project.slides;
   if (!slides.some((slide) => slide.id === state.currentSlideId)) {

@@ -145,6 +145,17 @@ test('the menu state record follows the selection, the history and the slides', 
     await latest({ pageDelete: true, editCopy: false });
     await page.evaluate(() => window.VeskaSlidesEditor.execute('undo', {}));
     await latest({ editRedo: true });
+    // A change that leaves every flag as it was hands the host nothing new.
+    const frames = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('toggle-rulers'));
+    await latest({ editRedo: false });
+    await frames();
+    const count = await page.evaluate(() => window.__menuStates.length);
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('toggle-rulers'));
+    await frames();
+    assert.equal(await page.evaluate(() => window.__menuStates.length), count);
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('select-all'));
+    await latest({ group: true });
   } finally {
     await editor.close();
   }

@@ -225,6 +225,15 @@ test('undo and redo take over the objects a step left alone and give back the re
   commitHistory('');
   assert.equal(state.historyMeta.at(-1).label, 'Renamed Renamed');
   assert.equal(snapshotJson(state.historyIndex), JSON.stringify(state.project));
+  // So is an object the restore read afresh.
+  undo();
+  redo();
+  slide().objects.find((o) => o.id === 'b').style.fill = '#00ff00';
+  clock.advance(2000);
+  commitHistory('');
+  assert.equal(snapshotJson(state.historyIndex), JSON.stringify(state.project));
+  undo();
+  assert.equal(slide().objects.find((o) => o.id === 'b').style.fill, '#123456');
   undo();
   assert.equal(JSON.stringify(state.project), before);
   redo();

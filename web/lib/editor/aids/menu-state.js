@@ -70,8 +70,11 @@ export function menuStateRecord({ doc = editorGlobal().document } = {}) {
 }
 
 let pending = false;
+// The text of the record the host has last been handed: the same record is not sent again.
+let sent = '';
 
-// One computation at most per frame, only when the host takes the record and a document exists.
+// One computation at most per frame, only when the host takes the record and a document exists;
+// the host is called only when the record differs from the one it has.
 export function scheduleNativeMenuStateSync() {
   const host = bridge();
   if (pending || typeof host?.updateMenuState !== 'function' || !state.project) return false;
@@ -82,8 +85,13 @@ export function scheduleNativeMenuStateSync() {
     pending = false;
     if (!state.project) return;
     try {
-      Promise.resolve(bridge()?.updateMenuState?.(menuStateRecord())).catch(() => {});
+      const menuState = menuStateRecord();
+      const text = JSON.stringify(menuState);
+      if (text === sent) return;
+      sent = text;
+      Promise.resolve(bridge()?.updateMenuState?.(menuState)).catch(() => { if (sent === text) sent = ''; });
     } catch (error) {
+      sent = '';
       global.console?.warn?.('[Veska Orvane] menu state could not be handed over:', error);
     }
   });
