@@ -10,7 +10,7 @@ const SHOTS = process.env.VESKA_A11Y_SHOTS || '';
 test('preflight on the editor page', async (t) => {
   const browser = await launchBrowser();
   t.after(() => browser.close());
-  const editor = await openEditor(browser);
+  const editor = await openEditor(browser, { testHooks: true });
   t.after(() => editor.close());
   const { page } = editor;
 
@@ -51,5 +51,34 @@ test('preflight on the editor page', async (t) => {
     await page.keyboard.press('Escape');
     assert.equal(await page.locator('#presentationFindPanel').isHidden(), true);
   });
+  await t.test('the status badge follows a missing picture through edits, undo and redo', async () => {
+    const label = () => page.locator('#projectStatusLabel').textContent();
+    const hidden = () => page.locator('#projectStatusButton').isHidden();
+    const api = 'window.VeskaOrvaneDeepAuditTestApi';
+    const doc = await page.evaluate(`${api}.project()`);
+    doc.slides[0].objects.push({ id: 'missing-picture', type: 'image', x: 40, y: 40, width: 200, height: 120, content: { src: '' } });
+    await page.evaluate((d) => window.VeskaOrvaneDeepAuditTestApi.load(d), doc);
+    assert.deepEqual([await label(), await hidden()], ['1 slides · 1 missing', false]);
+    await page.evaluate(`${api}.select(['missing-picture'], 'missing-picture')`);
+    await page.evaluate(`${api}.deleteSelected()`);
+    assert.deepEqual([await label(), await hidden()], ['1 slides', true]);
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('undo'));
+    assert.deepEqual([await label(), await hidden()], ['1 slides · 1 missing', false]);
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('page-add'));
+    assert.equal(await label(), '2 slides · 1 missing');
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('undo'));
+    assert.equal(await label(), '1 slides · 1 missing');
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('redo'));
+    assert.equal(await label(), '2 slides · 1 missing');
+    await page.evaluate(`${api}.select(['missing-picture'], 'missing-picture')`);
+    await page.evaluate(`${api}.deleteSelected()`);
+    assert.deepEqual([await label(), await hidden()], ['2 slides', true]);
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('undo'));
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('redo'));
+    assert.deepEqual([await label(), await hidden()], ['2 slides', true]);
+    await page.evaluate((d) => window.VeskaOrvaneDeepAuditTestApi.load(d), { ...doc, slides: [{ ...doc.slides[0], objects: [] }] });
+    assert.deepEqual([await label(), await hidden()], ['1 slides', true]);
+  });
+
   assert.deepEqual(editor.errors.filter((e) => !/favicon/.test(e)), []);
 });

@@ -16,12 +16,24 @@ const ICONS = { image: 'image', video: 'video', audio: 'audio-lines' };
 
 const missingMedia = () => missingMediaContexts(state.project, t);
 
+// The count of missing media, read again only when the document or its history entry changed:
+// media come and go only through edits that are recorded in the history.
+let counted = { project: null, entry: null, missing: 0 };
+
+function missingMediaCount() {
+  const entry = state.history[state.historyIndex] ?? null;
+  if (counted.project !== state.project || counted.entry !== entry || entry === null) {
+    counted = { project: state.project, entry, missing: missingMedia().length };
+  }
+  return counted.missing;
+}
+
 export function renderProjectStatusBadge() {
   const label = els.projectStatusLabel;
   const button = els.projectStatusButton;
   if (!state.project) return;
   const slides = Array.isArray(state.project.slides) ? state.project.slides.length : 0;
-  const missing = missingMedia().length;
+  const missing = missingMediaCount();
   if (label) {
     if (label.hasAttribute('data-i18n')) label.removeAttribute('data-i18n');
     setNodeText(label, missing ? tf('projectStatusBadgeMissing', { slides, missing }) : tf('projectStatusBadge', { slides }));
