@@ -3,7 +3,7 @@
 import { VERSION } from './constants.js';
 import {
   canonicalizeRibbonGroups, canonicalizeRibbonCommands, canonicalizeRibbonDropdowns, setupRibbonOverflow,
-  bindRibbonTabs, bindRibbonLiveInputs, upgradeFontSizeCombos, bindGroupToolbar,
+  bindRibbonTabs, bindRibbonLiveInputs, upgradeFontSizeCombos, bindGroupToolbar, TRIGGER_SELECTOR,
 } from './ribbon.js';
 import { bindContextMenu } from './floating.js';
 import { bindGridGallery } from './pickers.js';
@@ -15,10 +15,22 @@ const within = (scope, selector) => {
   return list;
 };
 
+// Everything an upgrade acts on: an added subtree with none of these is left alone (the editor adds
+// slide objects and thumbnails with every edit).
+const UPGRADED = [
+  '.ribbon-group', '.hestral-ribbon-group', '.ribbon-tabs', '.slides-ribbon-tabs', '.ribbon-button', '.hestral-ribbon-button',
+  '.context-menu', '.doc-object-context-menu', '.object-context-menu', '.veska-doc-shape-picker', '[data-veska-command]',
+  TRIGGER_SELECTOR, '.ribbon-panel', '.slides-ribbon-panel', '.dialog-card', '.hestral-font-size', '[data-ribbon-control="font-size"]',
+].join(', ');
+
+const upgradable = (node) => node.matches(UPGRADED) || node.querySelector(UPGRADED) !== null;
+
 export function hydrate(scope) {
   if (typeof document === 'undefined') return;
   const root = scope || document;
-  document.documentElement.setAttribute('data-veska-ui-runtime', VERSION);
+  if (document.documentElement.getAttribute('data-veska-ui-runtime') !== VERSION) {
+    document.documentElement.setAttribute('data-veska-ui-runtime', VERSION);
+  }
   for (const group of within(root, '.ribbon-group, .hestral-ribbon-group')) {
     group.classList.add('veska-ui-ribbon-group');
     if (!group.getAttribute('aria-label') && !group.getAttribute('aria-labelledby')) {
@@ -61,7 +73,7 @@ export function boot() {
     const observer = new MutationObserver((records) => {
       for (const record of records) {
         for (const node of record.addedNodes) {
-          if (node.nodeType !== 1 || node.closest('.veska-ribbon-overflow-menu')) continue;
+          if (node.nodeType !== 1 || !upgradable(node) || node.closest('.veska-ribbon-overflow-menu')) continue;
           hydrate(node);
           upgradeFontSizeCombos(node);
         }

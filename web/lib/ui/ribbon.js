@@ -69,7 +69,7 @@ export function canonicalizeRibbonCommands(scope) {
   return changed;
 }
 
-const TRIGGER_SELECTOR = '[data-hestral-menu], [data-color-menu-trigger], .file-menu-wrap > button, '
+export const TRIGGER_SELECTOR = '[data-hestral-menu], [data-color-menu-trigger], .file-menu-wrap > button, '
   + '.shape-fill-menu-wrap > button, .hestral-menu-trigger, .hestral-color-menu-trigger';
 const MENU_SIBLING = '.file-popup, .hestral-menu, .hestral-popover';
 

@@ -275,3 +275,40 @@ test('pickers: table size, symbols and the context menu answer and give the focu
   await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'menuAnchor');
   await page.close();
 });
+
+test('ribbon controls added later are upgraded; added content without kit controls is left alone', async () => {
+  const page = await openPage();
+  const result = await page.evaluate(async () => {
+    const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+    const records = [];
+    const watch = new MutationObserver((list) => records.push(...list));
+    const host = document.createElement('div');
+    document.body.append(host);
+    await settle();
+    watch.observe(document.documentElement, { attributes: true, subtree: true });
+    // Content like a slide object: nested elements, none of them a kit control.
+    const object = document.createElement('div');
+    object.className = 'canvas-object';
+    object.innerHTML = '<div class="object-content"><p>Text <b>bold</b></p><svg><path d="M0 0L1 1"/></svg></div>';
+    host.append(object);
+    await settle();
+    const untouched = records.length;
+    // A ribbon group with a button, added later.
+    const group = document.createElement('div');
+    group.className = 'ribbon-group';
+    group.innerHTML = '<button class="ribbon-button">Go</button><span class="group-label">Tools</span>';
+    host.append(group);
+    await settle();
+    watch.disconnect();
+    const button = group.querySelector('button');
+    return {
+      untouched,
+      group: group.classList.contains('veska-ui-ribbon-group'),
+      label: group.getAttribute('aria-label'),
+      button: [button.classList.contains('veska-ui-ribbon-command'), button.type],
+    };
+  });
+  assert.deepEqual(result, { untouched: 0, group: true, label: 'Tools', button: [true, 'button'] });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
