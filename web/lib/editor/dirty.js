@@ -35,7 +35,8 @@ export function setDirty(value = true) {
     const global = editorGlobal();
     const ui = global.VeskaUI;
     if (global.document && ui && typeof ui.documentWindowTitle === 'function') {
-      global.document.title = ui.documentWindowTitle({ title: projectTitle(), appName: APP_NAME, dirty: state.dirty });
+      const label = ui.documentWindowTitle({ title: projectTitle(), appName: APP_NAME, dirty: state.dirty });
+      if (global.document.title !== label) global.document.title = label;
     }
     const host = bridge();
     try {

@@ -4,22 +4,11 @@ import { FIELD_COMMANDS, isLiveField, outgoingCommand, parsePayload } from './co
 import { createMenus } from './menus.js';
 import { createRibbonMarkup } from './markup.js';
 import { createRibbonOverflow } from './overflow.js';
+import { setAttribute, setProperty, toggleClass } from '../ui/writes.js';
 import {
   LINE_HEIGHT_KEY, activeInkTool, clampLineHeight, contextualVisibility, controlState, fieldValue, lastLineHeightText,
 } from './state-map.js';
 
-// Writes that leave a control alone when it already shows the value: a state sync touches every
-// control of the ribbon, and each write would be a change the page must style and record.
-function setProperty(el, name, value) {
-  if (el[name] !== value) el[name] = value;
-}
-function setAttribute(el, name, value) {
-  if (value === null) { if (el.hasAttribute(name)) el.removeAttribute(name); }
-  else if (el.getAttribute(name) !== value) el.setAttribute(name, value);
-}
-function toggleClass(el, name, on) {
-  if (el.classList.contains(name) !== on) el.classList.toggle(name, on);
-}
 
 const LOG = '[Veska Orvane]';
 const SEPARATOR = '────────────';

@@ -14,6 +14,8 @@ function fallbackLabel({ title, dirty, appName }) {
 export function createDocumentState(options = {}) {
   const { appName = '', getTitle, desktop, onChange } = options;
   const state = { dirty: false, saving: false, recovered: false, readOnly: false, title: '' };
+  // What the page title and the host show now: every edit syncs, and only a change is written.
+  let shown = { host: null, title: null, dirty: null };
   const titleText = () => {
     let t = state.title;
     if (!String(t || '').trim() && typeof getTitle === 'function') {
@@ -30,10 +32,15 @@ export function createDocumentState(options = {}) {
     const ui = globalThis.VeskaUI;
     const values = { title, appName, dirty: state.dirty, saving: state.saving, recovered: state.recovered, readOnly: state.readOnly };
     const label = ui && typeof ui.documentWindowTitle === 'function' ? ui.documentWindowTitle(values) : fallbackLabel(values);
-    if (typeof document !== 'undefined') document.title = label;
+    if (typeof document !== 'undefined' && document.title !== label) document.title = label;
     const host = desktop || defaultHost();
-    if (host) {
+    if (host && shown.host !== host) shown = { host, title: null, dirty: null };
+    if (host && shown.title !== title) {
+      shown.title = title;
       try { const r = host.setDocumentTitle && host.setDocumentTitle(title); if (r && r.catch) r.catch(() => {}); } catch { /* host is optional */ }
+    }
+    if (host && shown.dirty !== state.dirty) {
+      shown.dirty = state.dirty;
       try { const r = host.setDirtyState && host.setDirtyState(state.dirty); if (r && r.catch) r.catch(() => {}); } catch { /* host is optional */ }
     }
     const snapshot = Object.freeze({ ...state, title, label });

@@ -176,6 +176,62 @@ test('a one-object change leaves the ribbon and the status bar as they are but f
   }
 });
 
+// The property panels (shown or not), the speaker notes, the layers pane and the window title are
+// brought in line with every render: what they already show is not written again, and a list they
+// show is not built again while its entries are the same.
+test('edits and view commands leave the side panels and the window title as they are but for what changed', async () => {
+  const editor = await openDeck();
+  const { page } = editor;
+  try {
+    await page.click('#canvas > .canvas-object[data-object-id="object-change-0-1"]');
+    await frames(page);
+    const run = (commands) => page.evaluate(async (list) => {
+      const editorApi = window.VeskaSlidesEditor;
+      const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      const name = (node) => (node.nodeType === 1 ? `${node.tagName.toLowerCase()}${node.id ? `#${node.id}` : ''}.${[...node.classList].join('.')}` : node.nodeName);
+      const found = [];
+      const observer = new MutationObserver((records) => {
+        for (const record of records) {
+          const target = record.target.nodeType === 1 ? record.target : record.target.parentElement;
+          if (record.type === 'attributes') {
+            found.push({ kind: 'attribute', what: `${record.attributeName} of ${name(target)}`, from: record.oldValue, to: target.getAttribute(record.attributeName) });
+          } else {
+            found.push({ kind: 'children', what: name(target), from: [...record.removedNodes].map((n) => n.textContent).join(''), to: [...record.addedNodes].map((n) => n.textContent).join('') });
+          }
+        }
+      });
+      for (const root of document.querySelectorAll('.inspector, #speakerNotesPanel, head > title')) {
+        observer.observe(root, { subtree: true, attributes: true, attributeOldValue: true, childList: true, characterData: true });
+      }
+      for (const [command, payload] of list) {
+        await editorApi.execute(command, payload);
+        await frame();
+      }
+      observer.disconnect();
+      return found;
+    }, commands);
+    // The side bar hidden (the editor's start), then shown on the Properties tab.
+    for (const shown of [false, true]) {
+      if (shown) {
+        await page.evaluate(() => window.VeskaSlidesEditor.execute('show-properties'));
+        await frames(page);
+      }
+      assert.equal(await page.locator('.inspector').isVisible(), shown);
+      const writes = await run([['toggle-rulers', {}], ['toggle-rulers', {}], ['object-fill', { value: '#dc2626' }], ['object-fill', { value: '#16a34a' }], ['undo', {}]]);
+      // A colour field's value attribute is touched on purpose: it tells the field's swatch to draw
+      // a value written by code.
+      const same = writes.filter((w) => w.from === w.to && !/^value of input\.color-picker-native/.test(w.what));
+      assert.deepEqual(same, [], `nothing written again with the value it had (${shown ? 'shown' : 'hidden'})`);
+      assert.deepEqual(writes.filter((w) => w.kind === 'children' && w.from === w.to && /^(select|title)/.test(w.what)), [], 'no list or title replaced by the same');
+      const fill = await page.evaluate(() => document.querySelector('#dynamicObjectProperties input[data-prop="style.fill"]')?.value);
+      assert.equal(fill, '#dc2626', 'the panel shows the fill the undo brought back');
+    }
+    assert.deepEqual(editor.errors, []);
+  } finally {
+    await editor.close();
+  }
+});
+
 // The page's margin, column and bleed guides are each as large as the page: an edit that leaves
 // them as they were keeps the same elements (drawn again, they would have the whole page painted
 // again), and a change of the page's geometry draws them anew where they now belong.

@@ -10,6 +10,7 @@ import { commitHistory } from '../history.js';
 import { t, tf } from '../i18n.js';
 import { renderAll, renderCanvas } from '../render.js';
 import { els, state } from '../state.js';
+import { setProperty } from '../../ui/writes.js';
 import { showToast } from '../toast.js';
 import { htmlNode, svgNode } from './dom.js';
 import { runCanvasHooks } from './hooks.js';
@@ -84,7 +85,7 @@ export function renderMotionPathEditOverlay(canvas = els.canvas) {
   for (const old of canvas.querySelectorAll(':scope > .motion-path-edit-overlay')) old.remove();
   const edit = editState();
   const object = editedObject();
-  if (els.motionPathDeleteWaypointButton) els.motionPathDeleteWaypointButton.disabled = !(state.motionPathSelectedWaypoint >= 0);
+  setProperty(els.motionPathDeleteWaypointButton, 'disabled', !(state.motionPathSelectedWaypoint >= 0));
   if (!edit || !object) return null;
   const doc = canvas.ownerDocument;
   const centre = motionPathCentre(object);

@@ -1,5 +1,6 @@
 // Measurement units: every geometry field shows and takes document pixels in the project's unit.
 import { finiteNumber, isPlainObject, roundTo } from '../../model/util.js';
+import { setAttribute } from '../../ui/writes.js';
 import { state } from '../state.js';
 
 export const MEASUREMENT_UNITS = Object.freeze({
@@ -45,18 +46,18 @@ export function formatMeasurement(px, { suffix = false, decimals } = {}, project
 export function configureMeasurementInput(input, { minPx, maxPx, step } = {}, project) {
   if (!input) return input;
   const info = measurementSpec(project);
-  input.step = String(finiteNumber(step) ?? info.step);
-  if (finiteNumber(minPx) !== undefined) input.min = formatMeasurement(minPx, {}, project);
-  else input.removeAttribute('min');
-  if (finiteNumber(maxPx) !== undefined) input.max = formatMeasurement(maxPx, {}, project);
-  else input.removeAttribute('max');
-  input.dataset.measurementUnit = info.unit;
+  // Written only where they differ: every render of the panels configures its fields again.
+  setAttribute(input, 'step', String(finiteNumber(step) ?? info.step));
+  setAttribute(input, 'min', finiteNumber(minPx) !== undefined ? formatMeasurement(minPx, {}, project) : null);
+  setAttribute(input, 'max', finiteNumber(maxPx) !== undefined ? formatMeasurement(maxPx, {}, project) : null);
+  setAttribute(input, 'data-measurement-unit', info.unit);
   return input;
 }
 
 export function setMeasurementInputValue(input, px, options = {}, project) {
   if (!input) return input;
   configureMeasurementInput(input, options, project);
-  input.value = formatMeasurement(px, { decimals: options.decimals }, project);
+  const text = formatMeasurement(px, { decimals: options.decimals }, project);
+  if (input.value !== text) input.value = text;
   return input;
 }

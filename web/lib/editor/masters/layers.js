@@ -15,6 +15,7 @@ import {
 import { fitCanvasToWindow, renderAll, renderCanvas } from '../render.js';
 import { notifyRibbonState } from '../ribbon-state.js';
 import { els, state } from '../state.js';
+import { setAttribute, setProperty, toggleClass } from '../../ui/writes.js';
 import { editedMasterPage } from './masters.js';
 import { reorderByDrop } from './logic.js';
 import { mt } from './texts.js';
@@ -70,8 +71,8 @@ function renderScopeSwitch() {
   }
   for (const b of node.querySelectorAll('[data-scope]')) {
     const on = b.dataset.scope === current;
-    b.classList.toggle('active', on);
-    b.setAttribute('aria-pressed', on ? 'true' : 'false');
+    toggleClass(b, 'active', on);
+    setAttribute(b, 'aria-pressed', on ? 'true' : 'false');
   }
 }
 
@@ -79,10 +80,13 @@ export function renderLayersBreadcrumb() {
   const node = els.layersBreadcrumb;
   if (!node) return;
   const doc = node.ownerDocument;
-  node.replaceChildren();
   const isolated = isPlainObject(state.isolationContext) && state.isolationContext.id;
-  node.hidden = !isolated;
-  if (!isolated) return;
+  setProperty(node, 'hidden', !isolated);
+  if (!isolated) {
+    if (node.firstChild) node.replaceChildren();
+    return;
+  }
+  node.replaceChildren();
   const items = isolationBreadcrumbItems();
   items.forEach((item, index) => {
     if (index) node.append(iconSpan(doc, 'chevron-right'));
@@ -113,14 +117,14 @@ function renderBlendSelect() {
   }
   const selected = selectedObjects(activeObjects());
   const single = selected.length === 1 ? selected[0] : null;
-  select.disabled = !single;
+  setProperty(select, 'disabled', !single);
   if (single) {
     const mode = normalizeBlendMode(single.style?.blendMode);
-    select.value = mode;
-    select.title = `${mt('blendingMode')}: ${select.selectedOptions[0]?.textContent || mode}`;
+    setProperty(select, 'value', mode);
+    setProperty(select, 'title', `${mt('blendingMode')}: ${select.selectedOptions[0]?.textContent || mode}`);
   } else {
-    select.value = 'normal';
-    select.title = mt('selectLayerForBlend');
+    setProperty(select, 'value', 'normal');
+    setProperty(select, 'title', mt('selectLayerForBlend'));
   }
 }
 

@@ -11,6 +11,7 @@ import { registerCommand } from '../commands.js';
 import { notePresentationPaste } from '../project-flows.js';
 import { notifyRibbonState } from '../ribbon-state.js';
 import { els, state } from '../state.js';
+import { setAttribute, setShown, toggleClass } from '../../ui/writes.js';
 
 export function speakerNotesVisible() {
   return Boolean(state.speakerNotesOpen) && (state.activeScope || 'slide') === 'slide';
@@ -20,9 +21,8 @@ export function renderSpeakerNotes() {
   const panel = els.speakerNotesPanel;
   if (!panel) return;
   const visible = speakerNotesVisible() && Boolean(state.project);
-  panel.hidden = !visible;
-  panel.classList.toggle('hidden', !visible);
-  panel.ownerDocument.body?.classList.toggle('speaker-notes-open', visible);
+  setShown(panel, visible);
+  toggleClass(panel.ownerDocument.body, 'speaker-notes-open', visible);
   if (!visible) return;
   const slide = currentCanvasSlide(state.project);
   const index = slide ? state.project.slides.indexOf(slide) : -1;
@@ -36,7 +36,7 @@ export function renderSpeakerNotes() {
   // Typing stores every change in the slide at once, so a focused field that still shows its own
   // slide's text is left alone (its caret too); another slide or a restored text replaces it.
   if (editor.value !== value) editor.value = value;
-  editor.dataset.slideId = id;
+  setAttribute(editor, 'data-slide-id', id);
 }
 
 // on: true, false, or undefined to toggle. Answers whether the panel is now open.

@@ -23,6 +23,7 @@ import { bindGradientStopEditor, gradientStopIndexFor } from './gradient-ui.js';
 import { bindPropertyGroupMemory } from './groups.js';
 import { label as text } from './html.js';
 import { handleMediaButtonClick } from './media-actions.js';
+import { setAttribute, setProperty, setShown, toggleClass } from '../../ui/writes.js';
 import { applyMultiAppearanceToObjects, multiAppearanceState } from './multi.js';
 import { bindStylePresetControls, renderStylePresetControls } from './preset-ui.js';
 
@@ -34,14 +35,10 @@ const MIN_SIDE = 10;
 
 const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
 const round = (value, places = 2) => Math.round(Number(value) * 10 ** places) / 10 ** places;
-const show = (node, visible) => {
-  if (!node) return;
-  node.hidden = !visible;
-  node.classList.toggle('hidden', !visible);
-};
+const show = setShown;
 const setValue = (input, value) => {
-  if (input && input.ownerDocument?.activeElement !== input) input.value = value;
-  else if (input && String(input.value) !== String(value) && input.type !== 'number') input.value = value;
+  if (!input || String(input.value) === String(value)) return;
+  if (input.ownerDocument?.activeElement !== input || input.type !== 'number') input.value = value;
 };
 const numberOf = (input) => {
   const raw = String(input?.value ?? '').trim();
@@ -89,7 +86,7 @@ export function renderSlideProperties() {
   if (!slide) return;
   const index = state.project.slides.indexOf(slide);
   setValue(els.slideNameInput, slide.name || '');
-  if (els.slideNameInput) els.slideNameInput.placeholder = `${text('slide', 'Slide')} ${index + 1}`;
+  setProperty(els.slideNameInput, 'placeholder', `${text('slide', 'Slide')} ${index + 1}`);
   const background = normalizeSlideBackground(slide.background);
   setValue(els.slideBackgroundInput, /^#[0-9a-f]{6}$/i.test(background.color) ? background.color : '#ffffff');
   fillOptions(els.slideTransitionSelect, SLIDE_TRANSITIONS, transitionLabel);
@@ -97,9 +94,7 @@ export function renderSlideProperties() {
   setValue(els.slideTransitionSelect, SLIDE_TRANSITIONS.includes(transition) ? transition : 'none');
   setValue(els.slideAutoAdvanceInput, Number(slide.autoAdvance ?? slide.transition?.autoAdvance ?? 0) || 0);
   const settings = state.project.settings || {};
-  if (els.slideProjectSummary) {
-    els.slideProjectSummary.textContent = `${state.project.metadata?.title || ''} · ${Math.round(settings.width || 0)} × ${Math.round(settings.height || 0)} px`;
-  }
+  setProperty(els.slideProjectSummary, 'textContent', `${state.project.metadata?.title || ''} · ${Math.round(settings.width || 0)} × ${Math.round(settings.height || 0)} px`);
 }
 
 function bindSlideFields() {
@@ -219,8 +214,8 @@ function renderFixedFields(object, objects) {
   const button = els.objectAspectRatioInput;
   if (button) {
     const on = object.lockAspectRatio === true;
-    button.setAttribute('aria-pressed', on ? 'true' : 'false');
-    button.classList.toggle('active', on);
+    setAttribute(button, 'aria-pressed', on ? 'true' : 'false');
+    toggleClass(button, 'active', on);
     const icon = button.querySelector('[data-lucide]') || button.querySelector('svg');
     if (icon && icon.getAttribute('data-lucide') !== (on ? 'lock' : 'lock-open')) {
       const next = button.ownerDocument.createElement('span');
@@ -277,6 +272,10 @@ function patchFieldValues(host, previous, html) {
   return true;
 }
 
+// The markup each host's fields were built from (kept beside the page, not in it: it is long and
+// would be written into the page with every edit).
+const builtHtml = new WeakMap();
+
 export function renderDynamicProperties(object, objects = activeObjects()) {
   const host = els.dynamicObjectProperties;
   if (!host) return;
@@ -289,17 +288,17 @@ export function renderDynamicProperties(object, objects = activeObjects()) {
     stopIndex: gradientStopIndexFor(object),
   });
   // Keep the field being typed in: rebuild only when something other than the focused control changed.
-  if (host.dataset.objectId === object.id && host.dataset.html === html) return;
+  if (host.dataset.objectId === object.id && builtHtml.get(host) === html) return;
   // The same fields with other values (a colour picked, a size typed): the values are patched, so the
   // fields, their pickers and icons are not built again on every edit.
-  if (host.dataset.objectId === object.id && patchFieldValues(host, host.dataset.html, html)) {
-    host.dataset.html = html;
+  if (host.dataset.objectId === object.id && patchFieldValues(host, builtHtml.get(host), html)) {
+    builtHtml.set(host, html);
     runCanvasHooks('properties:rendered', host, object);
     return;
   }
   host.innerHTML = html;
   host.dataset.objectId = object.id;
-  host.dataset.html = html;
+  builtHtml.set(host, html);
   editorGlobal().VeskaIcons?.hydrate?.(host);
   // Sections that other areas add to the panel come back after every rebuild.
   runCanvasHooks('properties:rendered', host, object);
@@ -515,7 +514,7 @@ export function bindBaseProperties() {
   if (bound) return;
   bound = true;
   setPanelRebuilder(() => {
-    if (els.dynamicObjectProperties) els.dynamicObjectProperties.dataset.html = '';
+    if (els.dynamicObjectProperties) builtHtml.delete(els.dynamicObjectProperties);
     renderObjectProperties();
   });
   bindSlideFields();

@@ -5,6 +5,7 @@ import { editorGlobal } from '../host.js';
 import { activeObjects, selectedObjects } from '../objects/scope.js';
 import { renderAll, renderCanvas } from '../render.js';
 import { els, state } from '../state.js';
+import { setProperty } from '../../ui/writes.js';
 import { showToast } from '../toast.js';
 import { label as text, labelf } from './html.js';
 import {
@@ -29,10 +30,18 @@ function fillSelect(select, list, emptyText) {
   if (!select) return;
   const doc = select.ownerDocument;
   const first = list.length ? text('selectPreset', 'Select a preset…') : emptyText;
-  select.replaceChildren(option(doc, '', first),
-    ...list.map((preset) => option(doc, preset.id, preset.name, { selected: preset.id === state.activeStylePresetId })));
-  if (!list.some((preset) => preset.id === state.activeStylePresetId)) select.value = '';
-  select.disabled = list.length === 0;
+  const wanted = [['', first], ...list.map((preset) => [preset.id, preset.name])];
+  // The options are built again only when the list they show changed.
+  const same = select.options.length === wanted.length
+    && wanted.every(([value, name], i) => select.options[i].value === value && select.options[i].textContent === name);
+  if (!same) {
+    select.replaceChildren(option(doc, '', first),
+      ...list.map((preset) => option(doc, preset.id, preset.name, { selected: preset.id === state.activeStylePresetId })));
+  } else if (list.some((preset) => preset.id === state.activeStylePresetId)) {
+    setProperty(select, 'value', state.activeStylePresetId);
+  }
+  if (!list.some((preset) => preset.id === state.activeStylePresetId)) setProperty(select, 'value', '');
+  setProperty(select, 'disabled', list.length === 0);
 }
 
 export function renderStylePresetControls(objects = selection()) {
@@ -47,16 +56,14 @@ export function renderStylePresetControls(objects = selection()) {
     const [object] = objects;
     fillSelect(els.objectStylePresetSelect, list, emptyText);
     const compatible = Boolean(current && stylePresetCompatible(current, object));
-    if (els.applyStylePresetButton) els.applyStylePresetButton.disabled = !(compatible && !object.locked);
+    setProperty(els.applyStylePresetButton, 'disabled', !(compatible && !object.locked));
     for (const id of ['updateStylePresetButton', 'renameStylePresetButton', 'deleteStylePresetButton']) {
-      if (els[id]) els[id].disabled = !compatible;
+      setProperty(els[id], 'disabled', !compatible);
     }
-    if (els.saveStylePresetButton) els.saveStylePresetButton.disabled = Boolean(object.locked) || presets().length >= MAX_STYLE_PRESETS;
+    setProperty(els.saveStylePresetButton, 'disabled', Boolean(object.locked) || presets().length >= MAX_STYLE_PRESETS);
   } else if (objects.length > 1) {
     fillSelect(els.multiStylePresetSelect, list, text('noStylePresets', 'No style presets yet.'));
-    if (els.multiApplyStylePresetButton) {
-      els.multiApplyStylePresetButton.disabled = !(current && objects.some((o) => !o.locked && stylePresetCompatible(current, o)));
-    }
+    setProperty(els.multiApplyStylePresetButton, 'disabled', !(current && objects.some((o) => !o.locked && stylePresetCompatible(current, o))));
   }
 }
 
