@@ -5,6 +5,7 @@ import { setDirty } from './dirty.js';
 import { hideHistoryPopover, refreshHistoryControls } from './history-controls.js';
 import { inferHistoryLabel, labelFromShapes, objectsById } from './history-labels.js';
 import { t, tf } from './i18n.js';
+import { editorGlobal } from './host.js';
 import { noteDocumentChanged, renderAll } from './render.js';
 import { createSnapshotCodec } from './snapshots.js';
 import { state } from './state.js';
@@ -29,12 +30,67 @@ export function setHistoryClock(fn) {
 
 export const historyCodec = () => codec;
 
+// An edit is recorded by comparing the objects of the page shown and of the master pages (where an
+// edit acts) with what the last entry holds; the objects of the other pages are taken as they were
+// and checked once the editor is idle, after the edit's frame is drawn: the edit's entry takes those
+// of them that differ as they are then. Every other reading or writing of the history settles that
+// check first. An edit that changed nothing on the pages compared is compared whole at once.
+let unchecked = null;
+let settleTimer = 0;
+
+function commitScope(project = state.project) {
+  const ids = new Set();
+  const add = (list) => {
+    for (const object of Array.isArray(list) ? list : []) if (object && typeof object === 'object') ids.add(object.id);
+  };
+  const slide = (Array.isArray(project.slides) ? project.slides : []).find((s) => s && s.id === state.currentSlideId);
+  if (slide) add(slide.objects);
+  for (const page of [project.master, ...(Array.isArray(project.masterPages) ? project.masterPages : [])]) {
+    if (page && typeof page === 'object') { add(page.objects); add(page.topObjects); }
+  }
+  return ids;
+}
+
+function scheduleSettle() {
+  if (settleTimer) return;
+  const global = editorGlobal();
+  const later = (fn) => (typeof global.setTimeout === 'function' ? global.setTimeout(fn, 0) : setTimeout(fn, 0));
+  settleTimer = -1;
+  const run = () => { settleTimer = 0; settleHistory(); };
+  if (typeof global.requestAnimationFrame === 'function') global.requestAnimationFrame(() => { settleTimer = later(run); });
+  else settleTimer = later(run);
+}
+
+// Checks the objects the last edit took as unchanged. Answers true when the history changed.
+export function settleHistory() {
+  const pending = unchecked;
+  unchecked = null;
+  if (!pending || !state.project) return false;
+  const index = state.historyIndex;
+  if (state.history[index] === pending.entry) {
+    const settled = codec.settle(pending.entry, pending.trusted);
+    if (settled === pending.entry) return false;
+    state.history[index] = settled;
+    // The make-up of the entry is read again from the snapshots when next needed.
+    currentShape = null;
+  } else {
+    // Not reached while every history step settles first; compared whole to be sure.
+    const snapshot = codec.snapshot(state.project);
+    if (index >= 0 && codec.same(state.history[index], snapshot)) return false;
+    const shapes = { before: currentShape, after: codec.lastEncodedShape() };
+    currentShape = shapes.after;
+    addEntry(snapshot, '', { key: '', inlineText: null, shapes });
+  }
+  afterChange();
+  return true;
+}
+
 // The snapshot text of a document (comparable: equal documents give equal texts).
 export const snapshotOf = (doc) => codec.encode(doc);
 // The document of history entry `index`, sharing the history's large strings.
-export const snapshotDocument = (index) => codec.decode(state.history[index]);
+export const snapshotDocument = (index) => { settleHistory(); return codec.decode(state.history[index]); };
 // The plain JSON text of history entry `index`.
-export const snapshotJson = (index) => codec.expand(state.history[index]);
+export const snapshotJson = (index) => { settleHistory(); return codec.expand(state.history[index]); };
 
 // The make-up of the document of the current entry (see the codec), or null when not known (after a
 // restore, until the document is written again).
@@ -96,6 +152,7 @@ function afterChange() {
 }
 
 export function resetHistory() {
+  unchecked = null;
   state.history = state.project ? [codec.snapshot(state.project)] : [];
   currentShape = state.project ? codec.lastEncodedShape() : null;
   state.historyMeta = state.project
@@ -111,10 +168,26 @@ export function resetHistory() {
 // Records the current document after an edit. Answers true when the history changed.
 export function commitHistory(text, options = {}) {
   if (!state.project) return false;
-  const snapshot = codec.snapshot(state.project, { changed: options.changed instanceof Set ? options.changed : null });
-  const shapes = { before: currentShape, after: codec.lastEncodedShape() };
+  settleHistory();
+  const given = options.changed instanceof Set;
   const index = state.historyIndex;
-  if (index >= 0 && codec.same(state.history[index], snapshot)) return false;
+  let snapshot = codec.snapshot(state.project, { changed: given ? options.changed : commitScope() });
+  let trusted = codec.lastTrustedObjects();
+  // Nothing changed on the pages compared: the edit may have acted elsewhere, so everything is.
+  if (!given && trusted.length && index >= 0 && codec.same(state.history[index], snapshot)) {
+    snapshot = codec.snapshot(state.project);
+    trusted = [];
+  }
+  const shapes = { before: currentShape, after: codec.lastEncodedShape() };
+  const check = (entry) => {
+    if (!trusted.length) return;
+    unchecked = { trusted, entry };
+    scheduleSettle();
+  };
+  if (index >= 0 && codec.same(state.history[index], snapshot)) {
+    check(null);
+    return false;
+  }
   currentShape = shapes.after;
   const key = options.coalesceKey ? String(options.coalesceKey) : '';
   const inlineText = options.inlineText ?? null;
@@ -130,9 +203,20 @@ export function commitHistory(text, options = {}) {
     const known = !text && Object.getOwnPropertyDescriptor(meta, 'label')?.value;
     state.historyMeta[index] = known ? { ...fields, label: known } : entryMeta(text, previousSnapshot, snapshot, fields, shapes);
     afterChange();
+    check(snapshot);
     return true;
   }
 
+  addEntry(snapshot, text, { key, inlineText, shapes, now });
+  afterChange();
+  check(snapshot);
+  return true;
+}
+
+// Adds an entry after the current one (dropping the entries that could be redone).
+function addEntry(snapshot, text, { key, inlineText, shapes, now = clock() }) {
+  const index = state.historyIndex;
+  const previousSnapshot = state.history[index];
   if (state.savedHistoryIndex > index) state.savedHistoryIndex = -1;
   state.history.splice(index + 1);
   state.historyMeta.splice(index + 1);
@@ -146,14 +230,13 @@ export function commitHistory(text, options = {}) {
     state.historyIndex -= excess;
     if (state.savedHistoryIndex >= 0) state.savedHistoryIndex = Math.max(-1, state.savedHistoryIndex - excess);
   }
-  afterChange();
-  return true;
 }
 
 // Replaces the current entry's snapshot with the document as it is now (after a clean save, so
 // that the entry holds the saved metadata).
 export function replaceCurrentSnapshot() {
   if (!state.project || state.historyIndex < 0) return;
+  unchecked = null;
   state.history[state.historyIndex] = codec.snapshot(state.project);
   currentShape = codec.lastEncodedShape();
 }
@@ -216,6 +299,7 @@ export function stampInlineHistoryBase(inlineText) {
 }
 
 export function restoreHistory(index) {
+  settleHistory();
   if (!Number.isInteger(index) || index < 0 || index >= state.history.length) return false;
   const selected = [...state.selectedObjectIds];
   const primary = state.selectedObjectId;

@@ -64,12 +64,18 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
   const encodePlain = (value) => JSON.stringify(value, replacer);
 
   // While a snapshot is written with a scope: the ids of the objects that may have changed; every
-  // other object with a cached text is taken as unchanged without comparing.
+  // other object with a cached text is taken as unchanged without comparing (and noted in `trusted`
+  // with the place of its text, so that `settle` can check it later).
   let scope = null;
+  let trusted = null;
+  let lastTrusted = [];
 
   function encodeCached(object) {
     const hit = cache.get(object);
-    if (hit && scope && !scope.has(object.id)) return hit.text;
+    if (hit && scope && !scope.has(object.id)) {
+      trusted.push(object);
+      return hit.text;
+    }
     if (hit && sameValue(hit.copy, object)) return hit.text;
     const text = encodePlain(object);
     const copy = copyValue(object);
@@ -108,7 +114,9 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
         pieces.push('null');
         return;
       }
+      const taken = trusted ? trusted.length : 0;
       const text = encodeObject(item);
+      if (trusted && trusted.length > taken) trusted[trusted.length - 1] = { object: item, index: pieces.length };
       if (isRecord(item) && objectPieces) objectPieces.push(pieces.length);
       pieces.push(text);
     });
@@ -152,8 +160,10 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
   // with their copies, the others are taken as they were last written. The caller vouches that
   // nothing else changed; the next snapshot without it compares everything again.
   function snapshot(value, { changed = null } = {}) {
+    lastTrusted = [];
     if (!(isRecord(value) && Array.isArray(value.slides))) return encodePlain(value);
     scope = changed instanceof Set ? changed : null;
+    trusted = [];
     shape = { objects: new Map(), pages: [], members: new Map() };
     objectPieces = [];
     try {
@@ -183,12 +193,30 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
       }
       pieces.push('}');
       lastShape = shape;
+      lastTrusted = trusted;
       return Object.freeze({ [SNAPSHOT]: true, pieces, objectPieces: Uint32Array.from(objectPieces) });
     } finally {
       shape = null;
       scope = null;
+      trusted = null;
       objectPieces = null;
     }
+  }
+
+  // The objects the last snapshot took as unchanged without comparing them (outside its scope), each
+  // as { object, index } with the place of its text among the snapshot's pieces.
+  const lastTrustedObjects = () => lastTrusted;
+
+  // The snapshot `value` with the text of every one of `trusted` (from the snapshot's
+  // `lastTrustedObjects`) that changed since written as it is now; `value` itself when none did.
+  function settle(value, trusted) {
+    if (!isSnapshot(value)) return value;
+    let pieces = null;
+    for (const { object, index } of trusted) {
+      const text = encodeCached(object);
+      if (text !== value.pieces[index]) (pieces ||= value.pieces.slice())[index] = text;
+    }
+    return pieces ? Object.freeze({ [SNAPSHOT]: true, pieces, objectPieces: value.objectPieces }) : value;
   }
 
   // The objects of a document whose text the cache holds and that are unchanged since, by text.
@@ -284,8 +312,11 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
     stringById.clear();
     cache = new WeakMap();
     lastShape = null;
+    lastTrusted = [];
     addedChars = 0;
   }
 
-  return Object.freeze({ snapshot, encode, textOf, same, lastEncodedShape, decode, restore, expand, sweep, stats, clear });
+  return Object.freeze({
+    snapshot, encode, textOf, same, lastEncodedShape, lastTrustedObjects, settle, decode, restore, expand, sweep, stats, clear,
+  });
 }

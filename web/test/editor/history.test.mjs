@@ -268,3 +268,52 @@ test('typing records the frame typed into, and the story text kept in a frame on
   commitHistory('');
   assert.equal(snapshotJson(state.historyIndex), JSON.stringify(state.project));
 });
+
+// An edit is compared on the page shown and the master pages; the other pages are checked once the
+// editor is idle. Whatever the edit touched elsewhere ends up in its entry, so undo and redo give
+// back exactly the documents the user had.
+test('an edit that also changes another page is recorded whole, by the idle check or before any history step', async () => {
+  state.project.slides.push({ ...structuredClone(slide()), id: 'other', objects: [shape('far', 'Far')] });
+  slide().objects.push(shape('near', 'Near'));
+  commitHistory('');
+  const far = () => state.project.slides[1].objects[0];
+  const near = () => slide().objects[0];
+  const doc = () => JSON.stringify(state.project);
+  const entry = () => historyCodec().expand(state.history[state.historyIndex]);
+  const idle = () => new Promise((resolve) => setTimeout(resolve, 20));
+  const cases = [
+    // [what happens before the history is read again, how it is read]
+    ['the idle check', idle],
+    ['an undo right after', async () => {}],
+    ['the next edit right after', async () => {
+      near().name = 'Near again';
+      clock.advance(5000);
+      commitHistory('');
+    }],
+  ];
+  for (const [label, then] of cases) {
+    const before = doc();
+    const farBefore = far().name;
+    near().x += 10;
+    far().name = `${far().name}+`;
+    clock.advance(5000);
+    assert.equal(commitHistory(''), true);
+    await then();
+    const after = doc();
+    if (label === 'the idle check') assert.equal(entry(), after, label);
+    const steps = state.historyIndex;
+    undo();
+    if (label === 'the next edit right after') undo();
+    assert.equal(doc(), before, `${label}: undo gives back the document before the edit`);
+    assert.equal(far().name, farBefore, label);
+    redo();
+    if (label === 'the next edit right after') redo();
+    assert.equal(doc(), after, `${label}: redo gives back the edit with its change on the other page`);
+    assert.equal(state.historyIndex, steps, label);
+  }
+  // An edit that changed nothing on the page shown is compared whole at once.
+  far().name = 'Far only';
+  clock.advance(5000);
+  assert.equal(commitHistory(''), true);
+  assert.equal(entry(), doc());
+});
