@@ -64,6 +64,34 @@ const seen = (page) => page.evaluate(() => {
 const idle = (page) => page.waitForSelector('#slidesList[data-thumbnails="drawn"]');
 const frames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
+// Runs the editor commands [[name, payload], …] one a frame apart and answers every write made
+// meanwhile inside the elements `selector` names: { kind, what, from, to }.
+const writesDuring = (page, selector, commands) => page.evaluate(async ([rootSelector, list]) => {
+  const editorApi = window.VeskaSlidesEditor;
+  const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  const name = (node) => (node.nodeType === 1 ? `${node.tagName.toLowerCase()}${node.id ? `#${node.id}` : ''}.${[...node.classList].join('.')}` : node.nodeName);
+  const found = [];
+  const observer = new MutationObserver((records) => {
+    for (const record of records) {
+      const target = record.target.nodeType === 1 ? record.target : record.target.parentElement;
+      if (record.type === 'attributes') {
+        found.push({ kind: 'attribute', what: `${record.attributeName} of ${name(target)}`, from: record.oldValue, to: target.getAttribute(record.attributeName) });
+      } else {
+        found.push({ kind: 'children', what: name(target), from: [...record.removedNodes].map((n) => n.textContent).join(''), to: [...record.addedNodes].map((n) => n.textContent).join('') });
+      }
+    }
+  });
+  for (const root of document.querySelectorAll(rootSelector)) {
+    observer.observe(root, { subtree: true, attributes: true, attributeOldValue: true, childList: true, characterData: true });
+  }
+  for (const [command, payload] of list) {
+    await editorApi.execute(command, payload);
+    await frame();
+  }
+  observer.disconnect();
+  return found;
+}, [selector, commands]);
+
 test('one changed object is drawn again; everything else is kept; its thumbnail follows when idle', async () => {
   const editor = await openDeck();
   const { page } = editor;
@@ -141,31 +169,7 @@ test('a one-object change leaves the ribbon and the status bar as they are but f
   try {
     await page.click('#canvas > .canvas-object[data-object-id="object-change-0-1"]');
     await frames(page);
-    const writes = await page.evaluate(async () => {
-      const editorApi = window.VeskaSlidesEditor;
-      const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-      const name = (node) => (node.nodeType === 1 ? `${node.tagName.toLowerCase()}${node.id ? `#${node.id}` : ''}.${[...node.classList].join('.')}` : node.nodeName);
-      const found = [];
-      const observer = new MutationObserver((records) => {
-        for (const record of records) {
-          const target = record.target.nodeType === 1 ? record.target : record.target.parentElement;
-          if (record.type === 'attributes') {
-            found.push({ kind: 'attribute', what: `${record.attributeName} of ${name(target)}`, from: record.oldValue, to: target.getAttribute(record.attributeName) });
-          } else {
-            found.push({ kind: 'children', what: name(target), from: [...record.removedNodes].map((n) => n.textContent).join(''), to: [...record.addedNodes].map((n) => n.textContent).join('') });
-          }
-        }
-      });
-      for (const root of document.querySelectorAll('.veska-slides-ribbon, .statusbar')) {
-        observer.observe(root, { subtree: true, attributes: true, attributeOldValue: true, childList: true, characterData: true });
-      }
-      await editorApi.execute('object-fill', { value: '#dc2626' });
-      await frame();
-      await editorApi.execute('object-fill', { value: '#16a34a' });
-      await frame();
-      observer.disconnect();
-      return found;
-    });
+    const writes = await writesDuring(page, '.veska-slides-ribbon, .statusbar', [['object-fill', { value: '#dc2626' }], ['object-fill', { value: '#16a34a' }]]);
     const same = writes.filter((w) => w.from === w.to);
     assert.deepEqual(same, [], 'nothing written again with the value it had');
     assert.ok(writes.some((w) => /--swatch: #16a34a/.test(w.to || '')), `the fill colour's swatch follows (${JSON.stringify(writes)})`);
@@ -185,31 +189,7 @@ test('edits and view commands leave the side panels and the window title as they
   try {
     await page.click('#canvas > .canvas-object[data-object-id="object-change-0-1"]');
     await frames(page);
-    const run = (commands) => page.evaluate(async (list) => {
-      const editorApi = window.VeskaSlidesEditor;
-      const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-      const name = (node) => (node.nodeType === 1 ? `${node.tagName.toLowerCase()}${node.id ? `#${node.id}` : ''}.${[...node.classList].join('.')}` : node.nodeName);
-      const found = [];
-      const observer = new MutationObserver((records) => {
-        for (const record of records) {
-          const target = record.target.nodeType === 1 ? record.target : record.target.parentElement;
-          if (record.type === 'attributes') {
-            found.push({ kind: 'attribute', what: `${record.attributeName} of ${name(target)}`, from: record.oldValue, to: target.getAttribute(record.attributeName) });
-          } else {
-            found.push({ kind: 'children', what: name(target), from: [...record.removedNodes].map((n) => n.textContent).join(''), to: [...record.addedNodes].map((n) => n.textContent).join('') });
-          }
-        }
-      });
-      for (const root of document.querySelectorAll('.inspector, #speakerNotesPanel, head > title')) {
-        observer.observe(root, { subtree: true, attributes: true, attributeOldValue: true, childList: true, characterData: true });
-      }
-      for (const [command, payload] of list) {
-        await editorApi.execute(command, payload);
-        await frame();
-      }
-      observer.disconnect();
-      return found;
-    }, commands);
+    const run = (commands) => writesDuring(page, '.inspector, #speakerNotesPanel, head > title', commands);
     // The side bar hidden (the editor's start), then shown on the Properties tab.
     for (const shown of [false, true]) {
       if (shown) {
