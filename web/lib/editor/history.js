@@ -179,8 +179,9 @@ export function commitHistory(text, options = {}) {
     trusted = [];
   }
   const shapes = { before: currentShape, after: codec.lastEncodedShape() };
+  // A scope given by the caller (typing) is vouched for; the next edit's check covers the rest.
   const check = (entry) => {
-    if (!trusted.length) return;
+    if (given || !trusted.length) return;
     unchecked = { trusted, entry };
     scheduleSettle();
   };
