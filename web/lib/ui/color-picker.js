@@ -328,12 +328,14 @@ export function setupColorPickerProxies(scope, options = {}) {
     defaultColor: '#f59e0b', transparentLabel: 'Transparent', colorLabel: 'Color', eyedropperLabel: 'Pick color from screen', ...options,
   };
   let count = 0;
+  const shells = [];
   for (const input of root.querySelectorAll('input[type="color"]')) {
     if (input.dataset.veskaColorProxy === '1' || input.getAttribute('data-color-trigger-only') === '1') continue;
     if (typeof o.noProxy === 'string' && input.matches(o.noProxy)) continue;
     if (typeof o.noProxy === 'function' && o.noProxy(input)) continue;
     input.dataset.veskaColorProxy = '1';
     const shell = h('span', { class: 'color-picker-shell' });
+    shells.push(shell);
     input.parentNode.insertBefore(shell, input);
     shell.append(input);
     input.classList.add('color-picker-native');
@@ -382,6 +384,7 @@ export function setupColorPickerProxies(scope, options = {}) {
     sync();
     count += 1;
   }
-  hydrateIcons(root);
+  // Only the icons of the controls made here: the scope may be the whole page.
+  for (const shell of shells) hydrateIcons(shell);
   return count;
 }

@@ -159,6 +159,19 @@ test('the eyedropper samples through the host, ends on Escape, and reports a mis
   });
   const dropper = page.locator(FILL_DROPPER);
   const active = () => page.evaluate(() => document.body.classList.contains('color-eyedropper-active'));
+  assert.equal(await dropper.locator('svg').count(), 1, 'the eyedropper shows its icon');
+  // A colour field added later gets its swatch and eyedropper; the icons of the rest of the page
+  // are not drawn again for it.
+  const added = await page.evaluate(async () => {
+    for (const svg of document.querySelectorAll('.veska-slides-ribbon svg')) svg.__kept = true;
+    const input = Object.assign(document.createElement('input'), { type: 'color', value: '#123456' });
+    document.getElementById('dynamicObjectProperties').append(input);
+    await window.VeskaSlidesEditor.execute('toggle-rulers');
+    const shell = input.closest('.color-picker-shell');
+    const redrawn = [...document.querySelectorAll('.veska-slides-ribbon svg')].filter((svg) => svg.__kept !== true).length;
+    return { shell: Boolean(shell), dropperIcon: Boolean(shell?.querySelector('.color-picker-eyedropper svg')), redrawn };
+  });
+  assert.deepEqual(added, { shell: true, dropperIcon: true, redrawn: 0 });
 
   // Escape ends the mode without sampling; so does a second activation.
   await dropper.click();

@@ -146,7 +146,7 @@ export function setupColorPickerProxies(root = pageDocument()) {
   const ui = kit();
   if (!root || typeof ui?.setupColorPickerProxies !== 'function') return 0;
   const fresh = [...(root.querySelectorAll?.('input[type="color"]:not([data-veska-color-proxy="1"]):not([data-color-trigger-only="1"])') || [])];
-  // Nothing new: skip the kit's pass (it also redraws the icons of the whole scope).
+  // Nothing new: skip the kit's pass.
   if (!fresh.length) return 0;
   for (const input of fresh) {
     if (!eyedropperAllowed(input)) input.setAttribute('data-no-standalone-eyedropper', '1');
