@@ -3,6 +3,7 @@
 // their commands with `registerCommand`; a later registration of the same name replaces the
 // earlier one.
 
+import { settleHistory } from './history.js';
 import { warnUnhandled } from './host.js';
 
 const commands = new Map();
@@ -26,6 +27,9 @@ export async function execute(command, payload = {}) {
     return undefined;
   }
   const given = payload && typeof payload === 'object' && !Array.isArray(payload) ? payload : {};
+  // The last edit's entry takes the changes it made on other pages before this command makes its
+  // own, so that each undo step takes back exactly its own edit.
+  settleHistory();
   return handler(given);
 }
 

@@ -4,6 +4,7 @@ import {
   HISTORY_LIMIT, commitHistory, commitInlineTextMutation, historyCodec, inlineTextFamily, redo, restoreHistory,
   snapshotDocument, snapshotJson, undo,
 } from '../../lib/editor/history.js';
+import { execute, registerCommand } from '../../lib/editor/commands.js';
 import { inferHistoryLabel } from '../../lib/editor/history-labels.js';
 import { createSnapshotCodec } from '../../lib/editor/snapshots.js';
 import * as flow from '../../lib/dtp/flow.js';
@@ -311,6 +312,20 @@ test('an edit that also changes another page is recorded whole, by the idle chec
     assert.equal(doc(), after, `${label}: redo gives back the edit with its change on the other page`);
     assert.equal(state.historyIndex, steps, label);
   }
+  // A command right after, changing the other page too: its undo step takes back only its own
+  // change there (the first edit's entry took what it made before the command ran).
+  registerCommand('test-rename-far', ({ name }) => {
+    near().x += 1;
+    far().name = name;
+    clock.advance(5000);
+    return commitHistory('');
+  });
+  await execute('test-rename-far', { name: 'Far by the first command' });
+  const afterFirst = doc();
+  await execute('test-rename-far', { name: 'Far by the second command' });
+  undo();
+  assert.equal(doc(), afterFirst, 'undo of the second command gives back the document after the first');
+  redo();
   // An edit that changed nothing on the page shown is compared whole at once.
   far().name = 'Far only';
   clock.advance(5000);
