@@ -13,7 +13,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { promisify } from 'node:util';
-import { TIME_SCALE, programPath, startProgram, waitFor } from './support/webdriver.mjs';
+import { TIME_SCALE, programPath, settleWithin, startProgram, waitFor } from './support/webdriver.mjs';
 
 const run = promisify(execFile);
 const PRINT_URL = 'app://localhost/editor/export-presentation-native.html';
@@ -168,7 +168,7 @@ async function withPrintDialog(t, answer) {
     if (program.exitCode === null) {
       const ended = new Promise((resolve) => program.once('exit', resolve));
       program.kill('SIGTERM');
-      await Promise.race([ended, new Promise((resolve) => { setTimeout(resolve, 5000); })]);
+      await settleWithin(ended, 5000);
       if (program.exitCode === null) program.kill('SIGKILL');
     }
     await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });

@@ -22,6 +22,17 @@ export const EDITOR_URL = 'app://localhost/editor/index-pembrix.html';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// Waits for `promise`, at most `ms`. The timer ends with the wait: a pending one would keep the
+// test file's process alive for the rest of the limit after its last test.
+export async function settleWithin(promise, ms) {
+  let timer;
+  try {
+    await Promise.race([promise, new Promise((resolve) => { timer = setTimeout(resolve, ms); })]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 export const TIME_SCALE = Math.max(1, Number(process.env.VESKA_E2E_TIME_SCALE) || 4);
 
 export function programPath() {
@@ -252,13 +263,13 @@ export class Program {
 
   async stop() {
     if (this.sessionId) {
-      await Promise.race([this.request('DELETE', `/session/${this.sessionId}`).catch(() => {}), sleep(15000)]);
+      await settleWithin(this.request('DELETE', `/session/${this.sessionId}`).catch(() => {}), 15000);
       this.sessionId = null;
     }
     if (this.driver.exitCode === null) {
       const ended = new Promise((resolve) => this.driver.once('exit', resolve));
       this.driver.kill('SIGTERM');
-      await Promise.race([ended, sleep(5000)]);
+      await settleWithin(ended, 5000);
     }
     // The driver and the program share a process group of their own: whatever of it is still
     // running (a program whose window would not close) ends here, so that no window or pipe
