@@ -12,7 +12,8 @@
 # accessibility bus and its registry for every session.
 #
 # Usage: VESKA_BIN=<program> run-e2e.sh <test files...>
-#   VESKA_E2E_JOBS   how many files run at once (default: half the cores, at least 1, at most 4)
+#   VESKA_E2E_JOBS   how many files run at once (default: half the cores, at least 2 where there
+#                    are two, at most 4)
 # Each file's output is printed whole when it ends; the exit status is non-zero if any file failed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -68,8 +69,14 @@ else
 fi
 
 (($#)) || { echo "usage: VESKA_BIN=<program> $0 <test files...>" >&2; exit 2; }
-jobs_max=${VESKA_E2E_JOBS:-$(( $(nproc) / 2 ))}
-((jobs_max > 4 && ${VESKA_E2E_JOBS:-0} == 0)) && jobs_max=4
+# The program tests wait on their display much of the time: two files at once use two cores
+# better than one.
+cores=$(nproc)
+jobs_max=${VESKA_E2E_JOBS:-$((cores / 2))}
+if [ -z "${VESKA_E2E_JOBS:-}" ]; then
+  ((jobs_max > 4)) && jobs_max=4
+  ((jobs_max < 2 && cores >= 2)) && jobs_max=2
+fi
 ((jobs_max < 1)) && jobs_max=1
 if ((jobs_max == 1 || $# == 1)); then
   exec "${session[@]}" "$@"
