@@ -9,6 +9,11 @@
 //
 // `browser.context` is the Playwright BrowserContext for anything further.
 //
+// Where VESKA_CHROMIUM_WS names a running browser (scripts/test starts one for the whole run with
+// support/browser-server.mjs), a file gets a fresh context of that browser instead: its own
+// storage, permissions and pages, without the seconds of processor time a browser start costs per
+// file. A file that needs its own browser flags (`args`) still starts a browser of its own.
+//
 // Waits (goto, waitForSelector, waitForFunction, click…) give up after WAIT_TIMEOUT_MS, not
 // Playwright's 30 s: they end as soon as their condition holds, and a machine with every core busy
 // may take minutes to get a page there (a first editor start took over 3 minutes at a load of 150
@@ -33,6 +38,8 @@ export const CHROMIUM_FLAGS = Object.freeze([
 export const WAIT_TIMEOUT_MS = Number(process.env.VESKA_TEST_WAIT_MS) || 540000;
 
 export async function launchBrowser({ args = [], ...options } = {}) {
+  const shared = process.env.VESKA_CHROMIUM_WS;
+  if (shared && !args.length) return connectBrowser(shared, options);
   const profile = await mkdtemp(path.join(os.tmpdir(), 'veska-chromium-'));
   let context;
   try {
@@ -53,6 +60,29 @@ export async function launchBrowser({ args = [], ...options } = {}) {
     async close() {
       await context.close().catch(() => {});
       await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// A fresh context of the shared browser at `address`; `timeout` bounds the connection as it
+// bounds a start, the other options are the context's.
+async function connectBrowser(address, { timeout = WAIT_TIMEOUT_MS, ...options }) {
+  const browser = await chromium.connect(address, { timeout });
+  let context;
+  try {
+    context = await browser.newContext(options);
+  } catch (error) {
+    await browser.close().catch(() => {});
+    throw error;
+  }
+  context.setDefaultTimeout(WAIT_TIMEOUT_MS);
+  return {
+    context,
+    newPage: () => context.newPage(),
+    async close() {
+      await context.close().catch(() => {});
+      // Ends this file's connection only: the shared browser runs on for the other files.
+      await browser.close().catch(() => {});
     },
   };
 }
