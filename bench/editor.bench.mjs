@@ -84,8 +84,9 @@ const MEASURE = async (runs) => {
   await add('undo', () => editor.execute('undo'));
   await add('page-add', () => editor.execute('page-add'));
   // Back to the first slide for the typing test.
+  // The slide ids are read before the timing: a copy of the whole document is not part of the click.
+  const ids = slideIds();
   await add('select another slide', (i) => {
-    const ids = slideIds();
     const card = document.querySelector(`#slidesList .slide-card[data-slide-id="${ids[(i + 1) % Math.min(ids.length, 3)]}"]`);
     click(card);
   });
