@@ -12,7 +12,7 @@ import { canvasObjectNode, currentCanvasSlide } from '../canvas/scene.js';
 import { commitHistory } from '../history.js';
 import { editorGlobal } from '../host.js';
 import { defaultObject } from '../objects/defaults.js';
-import { clearSelection, commitAndRender, finishInPlaceEdits, nextFrame, setSelection } from '../objects/scope.js';
+import { clearSelection, commitAndRender, finishInPlaceEdits, setSelection } from '../objects/scope.js';
 import { objectServices } from '../objects/services.js';
 import { shapeToolController, updateToolUi } from '../objects/tool-state.js';
 import { renderAll } from '../render.js';
@@ -230,7 +230,8 @@ export async function createObjectFromLayoutPlaceholder(index, requestedType) {
   updateToolUi();
   commitAndRender();
   if (type === 'chart') objectServices.openChartEditor(object);
-  if (type === 'text') nextFrame(() => runCanvasHooks('text:beginEdit', object.id));
+  // The new frame is open for typing before this click's task ends: keys typed at once land in it.
+  if (type === 'text') runCanvasHooks('text:beginEdit', object.id);
   return true;
 }
 

@@ -208,7 +208,8 @@ export function finishPrimitiveDraw(at, { shiftKey = false, zoom = state.zoom } 
     if (interaction.tool === 'connector') attachConnectorEnds(object, interaction.start, interaction.end, zoom);
     finishCreation(object);
   }
-  if (object.type === 'text') nextFrame(() => runCanvasHooks('text:beginEdit', object.id));
+  // The new frame is open for typing before this press's task ends: keys typed at once land in it.
+  if (object.type === 'text') runCanvasHooks('text:beginEdit', object.id);
   return object;
 }
 
