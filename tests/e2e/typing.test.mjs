@@ -1,14 +1,16 @@
 // Typing right after opening a text frame in the real program keeps every key, while every core is
-// kept busy: a double press on the frame and the keys that follow at once (trusted WebDriver input,
-// no wait between them) all arrive in the frame, in order, on a slide with thirty other objects.
+// kept busy: a double press on the frame, or the insert of a new frame (a layout placeholder's Text
+// button, the ribbon's Text tool and a drag), and the keys that follow at once (trusted WebDriver
+// input, no wait between them) all arrive in the frame, in order, on a slide with thirty other
+// objects.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import os from 'node:os';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { TIME_SCALE, startProgram } from './support/webdriver.mjs';
+import { TIME_SCALE, pageWindow, startProgram } from './support/webdriver.mjs';
 
 const FIXTURE = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'web', 'test', 'fixtures', 'canvas-deck.json');
 const ESCAPE = '\uE00C';
@@ -65,6 +67,88 @@ test('keys typed right after opening a text frame all arrive, with every core bu
     assert.equal(text, TYPED);
   } catch (error) {
     error.message += `\n--- driver and program output ---\n${app.log.join('').slice(-3000)}`;
+    throw error;
+  } finally {
+    stop();
+    await app.stop();
+  }
+});
+
+// The ways a new text frame is inserted; each answers the pointer input that makes the frame (as
+// xdotool steps in the page's window `w`), sent with X input in one go with the keys after it.
+const INSERTS = [
+  {
+    name: 'a layout placeholder\'s Text button',
+    async prepare(app) {
+      assert.equal(await app.execute('return window.VeskaSlidesEditor.execute("slide-layout-select", { value: "two-content" });'), true);
+      await app.waitFor(() => app.execute('return !!document.querySelector(\'#canvas .slide-layout-placeholder [data-placeholder-type="text"]\');'),
+        { timeout: 60000, what: 'the placeholders drawn' });
+      const at = await app.execute(`const button = document.querySelector('#canvas .slide-layout-placeholder [data-placeholder-type="text"]');
+        const r = button.getBoundingClientRect();
+        const x = r.left + r.width / 2, y = r.top + r.height / 2;
+        return document.elementFromPoint(x, y)?.closest('[data-placeholder-type]') === button ? [x, y] : null;`);
+      assert.ok(at, 'the Text button is uncovered');
+      const [x, y] = at.map(Math.round);
+      return (w) => ['mousemove', '--window', w, x, y, 'click', '1'];
+    },
+  },
+  {
+    name: 'the ribbon\'s Text tool and a drag',
+    async prepare(app) {
+      const centre = (selector) => app.execute(`const r = document.querySelector(arguments[0]).getBoundingClientRect();
+        return r.width ? [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)] : null;`, [selector]);
+      const click = async ([x, y]) => app.actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
+        { type: 'pointerMove', origin: 'viewport', x, y, duration: 0 }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }]);
+      await click(await centre('[data-ribbon-tab="insert"]'));
+      const button = '[data-ribbon-panel="insert"] [data-insert-type="text"]';
+      await app.waitFor(() => centre(button), { timeout: 30000, what: 'the Insert tab shown' });
+      await click(await centre(button));
+      await app.waitFor(() => app.execute('return window.VeskaSlidesEditor.getState().activeTool === "text";'), { timeout: 30000, what: 'the Text tool armed' });
+      // A drag over the empty top right of the slide.
+      const [x0, y0, x1, y1] = (await app.execute(`const r = document.getElementById('canvas').getBoundingClientRect();
+        return [r.left + r.width * 0.6, r.top + r.height * 0.06, r.left + r.width * 0.92, r.top + r.height * 0.28];`)).map(Math.round);
+      return (w) => ['mousemove', '--window', w, x0, y0, 'mousedown', '1', 'mousemove', '--window', w, Math.round((x0 + x1) / 2), Math.round((y0 + y1) / 2),
+        'mousemove', '--window', w, x1, y1, 'mouseup', '1'];
+    },
+  },
+];
+
+test('keys typed right after inserting a text frame all arrive, with every core busy; undo takes back the keys, then the frame', { timeout: 600000 * TIME_SCALE }, async () => {
+  const app = await startProgram();
+  let stop = () => {};
+  try {
+    const start = await deck();
+    start.slides[0].objects = start.slides[0].objects.filter((o) => o.id !== 'object-typing-frame');
+    for (const insert of INSERTS) {
+      await app.restoreDeck(start);
+      const pointer = await insert.prepare(app);
+      const before = await app.execute('return window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects.map((o) => o.id);');
+      stop = busyCores();
+      // The press that makes the frame, the keys and Escape in one go: nothing waits for the editor.
+      const w = await pageWindow(app);
+      execFileSync('xdotool', ['windowraise', w]);
+      execFileSync('xdotool', [...pointer(w), 'type', '--delay', '1', TYPED].map(String));
+      execFileSync('xdotool', ['key', 'Escape']);
+      await app.waitFor(() => app.execute('return !document.querySelector(".inline-text-editing") && window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects.some((o) => o.type === "text" && !arguments[0].includes(o.id));', [before]),
+        { timeout: 60000, what: `the frame made by ${insert.name} and its edit ended` });
+      stop();
+      const text = await app.execute(`const s = window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects.find((o) => o.type === 'text' && !arguments[0].includes(o.id));
+        return new DOMParser().parseFromString(s.content.html, 'text/html').body.textContent;`, [before]);
+      assert.equal(text, TYPED, `the keys typed after ${insert.name}`);
+      // Undo takes back the typing first (the frame stays, empty), then the frame.
+      await app.execute('window.VeskaSlidesEditor.execute("history-undo"); return true;');
+      await app.waitFor(() => app.execute(`const s = window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects.find((o) => o.type === 'text' && !arguments[0].includes(o.id));
+        return !!s && new DOMParser().parseFromString(s.content.html || '', 'text/html').body.textContent === '';`, [before]),
+        { timeout: 30000, what: `one undo taking back the keys typed after ${insert.name}` });
+      await app.execute('window.VeskaSlidesEditor.execute("history-undo"); return true;');
+      await app.waitFor(async () => JSON.stringify(await app.execute('return window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects.map((o) => o.id);')) === JSON.stringify(before),
+        { timeout: 30000, what: `a second undo taking back the frame made by ${insert.name}` });
+    }
+  } catch (error) {
+    const seen = await app.execute(`return { editing: document.querySelector('.inline-text-editing')?.outerHTML?.slice(0, 300) ?? null,
+      focus: document.activeElement?.outerHTML?.slice(0, 200) ?? null,
+      texts: window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects.filter((o) => o.type === 'text').map((o) => o.content.html) };`).catch(() => null);
+    error.message += `\n--- the page ---\n${JSON.stringify(seen)}\n--- driver and program output ---\n${app.log.join('').slice(-3000)}`;
     throw error;
   } finally {
     stop();

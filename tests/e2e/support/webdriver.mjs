@@ -381,7 +381,17 @@ export function newWindow(app, before, what = 'the new window') {
 // The window is raised first: its click must not land in a window lying over it.
 export async function clickWithX(app, windowId, selector) {
   const at = await app.execute(`const r = document.querySelector(arguments[0]).getBoundingClientRect();
-    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2), width: innerWidth, height: innerHeight };`, [selector]);
+    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`, [selector]);
+  const target = await pageWindow(app, windowId);
+  // Windows overlap on a display without a window manager: the one clicked in comes to the top.
+  xdotool('windowraise', target);
+  xdotool('mousemove', '--window', target, String(at.x), String(at.y), 'click', '1');
+}
+
+// The program's X window that shows the current page (as large as its view), `windowId` where
+// none is, or any visible window of the program where no `windowId` is given.
+export async function pageWindow(app, windowId = '') {
+  const at = await app.execute('return { width: innerWidth, height: innerHeight };');
   const size = (id) => {
     try {
       const shell = Object.fromEntries(xdotool('getwindowgeometry', '--shell', id).split('\n').map((line) => line.split('=')));
@@ -394,10 +404,8 @@ export async function clickWithX(app, windowId, selector) {
     const [width, height] = size(id);
     return Math.abs(width - at.width) <= 2 && Math.abs(height - at.height) <= 60;
   };
-  const target = fits(windowId) ? windowId : (visibleWindows(app).find(fits) ?? windowId);
-  // Windows overlap on a display without a window manager: the one clicked in comes to the top.
-  xdotool('windowraise', target);
-  xdotool('mousemove', '--window', target, String(at.x), String(at.y), 'click', '1');
+  if (windowId && fits(windowId)) return windowId;
+  return visibleWindows(app).find(fits) ?? (windowId || visibleWindows(app)[0]);
 }
 
 // A GTK save dialog is the program's window that was not among `before`: type the path into its

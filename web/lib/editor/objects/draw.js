@@ -61,6 +61,7 @@ function scheduleCanvasRender() {
   if (renderPending) return;
   renderPending = true;
   nextFrame(() => {
+    if (!renderPending) return;
     renderPending = false;
     renderCanvas();
   });
@@ -164,6 +165,7 @@ export function cancelPrimitiveDraw() {
   const interaction = state.interaction;
   if (!isDrawInteraction(interaction)) return false;
   state.interaction = null;
+  stopHoldingKeys();
   removeProvisional(interaction);
   if (interaction.mode === 'draw-shape-shared') shapeToolController.cancel({ resetTool: false });
   clearSelection();
@@ -186,6 +188,9 @@ export function finishPrimitiveDraw(at, { shiftKey = false, zoom = state.zoom } 
   if (!isDrawInteraction(interaction)) return null;
   if (at) updatePrimitiveDraw(at, { shiftKey });
   state.interaction = null;
+  // The release draws the canvas itself: no drawing of the drag waits for a frame after it.
+  renderPending = false;
+  const held = stopHoldingKeys();
   if (!interaction.moved) {
     removeProvisional(interaction);
     if (interaction.mode === 'draw-shape-shared') shapeToolController.cancel({ resetTool: false });
@@ -208,8 +213,12 @@ export function finishPrimitiveDraw(at, { shiftKey = false, zoom = state.zoom } 
     if (interaction.tool === 'connector') attachConnectorEnds(object, interaction.start, interaction.end, zoom);
     finishCreation(object);
   }
-  // The new frame is open for typing before this press's task ends: keys typed at once land in it.
-  if (object.type === 'text') runCanvasHooks('text:beginEdit', object.id);
+  // The new frame is open for typing before this press's task ends: keys typed at once land in it,
+  // after those typed before the release.
+  if (object.type === 'text') {
+    runCanvasHooks('text:beginEdit', object.id);
+    typeHeldKeys(object, held);
+  }
   return object;
 }
 
@@ -222,9 +231,46 @@ export function pointerToDocument(event) {
   return { x: (num(event && event.clientX) - rect.left) / zoom, y: (num(event && event.clientY) - rect.top) / zoom };
 }
 
+// Characters typed while a text frame is being drawn (the release can reach the page after keys
+// typed just after it) are held, and typed into the frame once it opens.
+let heldKeys = null;
+
+function holdKey(event) {
+  if (!heldKeys || event.isComposing || event.ctrlKey || event.metaKey || event.altKey || [...event.key].length !== 1) return;
+  heldKeys.text += event.key;
+  event.preventDefault();
+  event.stopImmediatePropagation();
+}
+
+function startHoldingKeys() {
+  const d = canvasElement()?.ownerDocument;
+  if (!d) return;
+  stopHoldingKeys();
+  heldKeys = { text: '', d };
+  d.addEventListener('keydown', holdKey, true);
+}
+
+// Ends the holding; answers the characters held.
+function stopHoldingKeys() {
+  if (!heldKeys) return '';
+  const { text, d } = heldKeys;
+  d.removeEventListener('keydown', holdKey, true);
+  heldKeys = null;
+  return text;
+}
+
+function typeHeldKeys(object, text) {
+  if (!text || state.inlineTextEditId !== object.id) return;
+  const d = canvasElement()?.ownerDocument;
+  const surface = d?.activeElement;
+  if (!surface?.classList?.contains('inline-text-editing')) return;
+  d.execCommand('insertText', false, text);
+}
+
 export function handlePrimitiveDrawPointerDown(event) {
   if (!event || !isDrawingTool()) return false;
   if (!beginPrimitiveDraw(pointerToDocument(event), { button: event.button ?? 0 })) return false;
+  if (state.interaction.tool === 'text') startHoldingKeys();
   state.interaction.pointerId = event.pointerId;
   state.interaction.shiftKey = Boolean(event.shiftKey);
   event.preventDefault?.();
