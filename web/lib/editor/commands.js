@@ -3,10 +3,15 @@
 // their commands with `registerCommand`; a later registration of the same name replaces the
 // earlier one.
 
-import { settleHistory } from './history.js';
 import { warnUnhandled } from './host.js';
 
 const commands = new Map();
+const preludes = [];
+
+// `fn` runs before every command (the history settles what the last edit left to check).
+export function beforeEveryCommand(fn) {
+  if (typeof fn === 'function' && !preludes.includes(fn)) preludes.push(fn);
+}
 
 export function registerCommand(name, handler) {
   if (typeof name !== 'string' || !name || typeof handler !== 'function') {
@@ -27,9 +32,7 @@ export async function execute(command, payload = {}) {
     return undefined;
   }
   const given = payload && typeof payload === 'object' && !Array.isArray(payload) ? payload : {};
-  // The last edit's entry takes the changes it made on other pages before this command makes its
-  // own, so that each undo step takes back exactly its own edit.
-  settleHistory();
+  for (const fn of preludes) fn();
   return handler(given);
 }
 

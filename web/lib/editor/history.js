@@ -1,6 +1,7 @@
 // The undo history: one snapshot per edit (at most 80), labelled, with coalescing of quick runs of
 // typing, the saved position and the unsaved-changes flag that follows from it.
 import { normalizeProject } from '../model/index.js';
+import { beforeEveryCommand } from './commands.js';
 import { setDirty } from './dirty.js';
 import { hideHistoryPopover, refreshHistoryControls } from './history-controls.js';
 import { inferHistoryLabel, labelFromShapes, objectsById } from './history-labels.js';
@@ -84,6 +85,10 @@ export function settleHistory() {
   afterChange();
   return true;
 }
+
+// A command first lets the last edit's entry take what that edit changed on other pages, so that
+// each undo step takes back exactly its own edit.
+beforeEveryCommand(() => { settleHistory(); });
 
 // The snapshot text of a document (comparable: equal documents give equal texts).
 export const snapshotOf = (doc) => codec.encode(doc);
