@@ -53,13 +53,19 @@ export async function launchBrowser({ args = [], ...options } = {}) {
     await rm(profile, { recursive: true, force: true });
     throw error;
   }
+  return browserHandle(context, () => rm(profile, { recursive: true, force: true }));
+}
+
+// What a test file holds of its browser: the context (waits bounded as above), its pages, and a
+// close that ends the context and then `release` (the profile, or the connection).
+function browserHandle(context, release) {
   context.setDefaultTimeout(WAIT_TIMEOUT_MS);
   return {
     context,
     newPage: () => context.newPage(),
     async close() {
       await context.close().catch(() => {});
-      await rm(profile, { recursive: true, force: true });
+      await release();
     },
   };
 }
@@ -75,16 +81,8 @@ async function connectBrowser(address, { timeout = WAIT_TIMEOUT_MS, ...options }
     await browser.close().catch(() => {});
     throw error;
   }
-  context.setDefaultTimeout(WAIT_TIMEOUT_MS);
-  return {
-    context,
-    newPage: () => context.newPage(),
-    async close() {
-      await context.close().catch(() => {});
-      // Ends this file's connection only: the shared browser runs on for the other files.
-      await browser.close().catch(() => {});
-    },
-  };
+  // Closing ends this file's connection only: the shared browser runs on for the other files.
+  return browserHandle(context, () => browser.close().catch(() => {}));
 }
 
 // Resolves after one task turn of the page: whatever an earlier input or call started with
