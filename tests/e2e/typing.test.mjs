@@ -30,6 +30,18 @@ async function deck() {
   return { ...fixture, slides: [{ id: 'slide-typing', name: 'Typing', masterPageId: fixture.master.id, objects: [frame, ...others] }, ...fixture.slides.slice(0, 2)] };
 }
 
+// Counts the Escape presses the page has handled: keys reach the page in the order they were
+// typed, so once the Escape after them is handled, every key before it has been too. (The page
+// can be seconds behind the input with every core busy.)
+async function watchEscape(app) {
+  await app.execute(`window.__escapes = 0;
+    if (!window.__escapeWatch) {
+      window.__escapeWatch = true;
+      window.addEventListener('keydown', (event) => { if (event.key === 'Escape') window.__escapes += 1; }, true);
+    }
+    return true;`);
+}
+
 test('keys typed right after opening a text frame all arrive, with every core busy', { timeout: 300000 * TIME_SCALE }, async () => {
   const app = await startProgram();
   let stop = () => {};
@@ -45,6 +57,7 @@ test('keys typed right after opening a text frame all arrive, with every core bu
     // the frame never opens, and the whole sequence is tried again. Once it opens, every key must
     // be there.
     for (let attempt = 1; attempt <= 5; attempt += 1) {
+      await watchEscape(app);
       await app.execute(`window.__typingOpened = false;
         const seen = () => !!document.querySelector('[data-object-id="object-typing-frame"].inline-text-editing, [data-object-id="object-typing-frame"] .inline-text-editing');
         const watch = () => { if (seen()) window.__typingOpened = true; else requestAnimationFrame(watch); };
@@ -58,7 +71,7 @@ test('keys typed right after opening a text frame all arrive, with every core bu
       await app.actions([{ type: 'key', id: 'keyboard', actions: [...TYPED].flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]) }]);
       await app.actions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: ESCAPE }, { type: 'keyUp', value: ESCAPE }] }]);
       // Escape ends the edit once the keys before it were handled; then the frame's text is stored.
-      await app.waitFor(() => app.execute('return !document.querySelector(".inline-text-editing");'), { timeout: 120000, what: 'the edit ended' });
+      await app.waitFor(() => app.execute('return window.__escapes > 0 && !document.querySelector(".inline-text-editing");'), { timeout: 120000, what: 'the edit ended' });
       if (await app.execute('return window.__typingOpened;')) break;
     }
     assert.equal(await app.execute('return window.__typingOpened;'), true, 'the double press opened the frame');
@@ -123,13 +136,14 @@ test('keys typed right after inserting a text frame all arrive, with every core 
       await app.restoreDeck(start);
       const pointer = await insert.prepare(app);
       const before = await app.execute('return window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects.map((o) => o.id);');
+      await watchEscape(app);
       stop = busyCores();
       // The press that makes the frame, the keys and Escape in one go: nothing waits for the editor.
       const w = await pageWindow(app);
       execFileSync('xdotool', ['windowraise', w]);
       execFileSync('xdotool', [...pointer(w), 'type', '--delay', '1', TYPED].map(String));
       execFileSync('xdotool', ['key', 'Escape']);
-      await app.waitFor(() => app.execute('return !document.querySelector(".inline-text-editing") && window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects.some((o) => o.type === "text" && !arguments[0].includes(o.id));', [before]),
+      await app.waitFor(() => app.execute('return window.__escapes > 0 && !document.querySelector(".inline-text-editing") && window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects.some((o) => o.type === "text" && !arguments[0].includes(o.id));', [before]),
         { timeout: 60000, what: `the frame made by ${insert.name} and its edit ended` });
       stop();
       const text = await app.execute(`const s = window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects.find((o) => o.type === 'text' && !arguments[0].includes(o.id));
