@@ -73,6 +73,22 @@ export function isMissingMedia(object) {
   return false;
 }
 
+// How many objects of the document miss their media (the places are not gathered).
+export function missingMediaCount(project) {
+  const doc = record(project);
+  let count = 0;
+  const add = (objects) => {
+    if (!Array.isArray(objects)) return;
+    for (const object of objects) if (object && typeof object === 'object' && isMissingMedia(object)) count += 1;
+  };
+  for (const master of masterPagesOf(project)) {
+    add(master.objects);
+    add(master.topObjects);
+  }
+  for (const slide of list(doc.slides)) add(slide.objects);
+  return count;
+}
+
 export function missingMediaContexts(project, translate) {
   return objectContexts(project, translate).filter((context) => isMissingMedia(context.object));
 }

@@ -48,4 +48,4 @@ export {
 export { projectValidationReport, validationSummaryText, fontFamiliesInUse } from './validation.js';
 export { accessibilityPreflightReport } from './preflight.js';
 export { humanBytes } from './text.js';
-export { objectContexts, missingMediaContexts, isMissingMedia } from './contexts.js';
+export { objectContexts, missingMediaContexts, missingMediaCount, isMissingMedia } from './contexts.js';

@@ -82,11 +82,9 @@ export function chain(project, objectOrRootId, map = byId(project)) {
 
 const onPath = (object) => Boolean(rec(object.content).textPathTargetId);
 
-export function storyFrames(project) {
+export function storyFrames(project, all = entries(project), map = byId(project, all)) {
   const out = [];
   const done = new Set();
-  const all = entries(project);
-  const map = byId(project, all);
   for (const entry of all) {
     if (entry.object.type !== 'text' || onPath(entry.object) || done.has(entry.object.id)) continue;
     const frames = chain(project, entry.object, map).filter((e) => !onPath(e.object));
@@ -479,9 +477,12 @@ export function layoutAll(project, options = {}) {
   const out = new Map();
   const cache = options.cache instanceof Map ? options.cache : null;
   const all = entries(project);
-  const map = byId(project, all);
   const seen = new Set();
-  for (const frames of storyFrames(project)) {
+  // A story of two or more frames has a frame that names the next one: without such a frame there
+  // is nothing to lay out (the common case, checked without building the chains).
+  const linked = all.some((entry) => entry.object.type === 'text' && rec(entry.object.content).nextFrameId);
+  const map = linked ? byId(project, all) : null;
+  for (const frames of linked ? storyFrames(project, all, map) : []) {
     if (frames.length < 2) continue;
     const rootId = frames[0].object.id;
     let result = null;

@@ -1,6 +1,6 @@
 // The project status badge of the status bar and the project status dialog, with the repair of
 // missing media.
-import { humanBytes, missingMediaContexts } from '../../accessibility/index.js';
+import { humanBytes, missingMediaContexts, missingMediaCount as countMissingMedia } from '../../accessibility/index.js';
 import { readableKey } from '../../i18n/text.js';
 import { defaultMasterPage, masterPageById } from '../../model/scene.js';
 import { commitHistory } from '../history.js';
@@ -23,7 +23,7 @@ let counted = { project: null, entry: null, missing: 0 };
 function missingMediaCount() {
   const entry = state.history[state.historyIndex] ?? null;
   if (counted.project !== state.project || counted.entry !== entry || entry === null) {
-    counted = { project: state.project, entry, missing: missingMedia().length };
+    counted = { project: state.project, entry, missing: countMissingMedia(state.project) };
   }
   return counted.missing;
 }
