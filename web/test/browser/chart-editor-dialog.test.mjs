@@ -35,8 +35,9 @@ async function doublePress(page, id) {
   const box = await page.locator(`#canvas .canvas-object[data-object-id="${id}"]`).boundingBox();
   const x = box.x + box.width / 2;
   const y = box.y + box.height / 2;
-  await page.mouse.click(x, y);
-  await page.mouse.click(x, y);
+  // A real double click (the second press counts as the second): two single clicks can come too
+  // far apart to be one on a busy machine.
+  await page.mouse.dblclick(x, y);
 }
 
 describe('chart editing in the editor page', () => {
