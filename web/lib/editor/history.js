@@ -33,10 +33,13 @@ export const historyCodec = () => codec;
 
 // An edit is recorded by comparing the objects of the page shown and of the master pages (where an
 // edit acts) with what the last entry holds; the objects of the other pages are taken as they were
-// and checked once the editor is idle, after the edit's frame is drawn: the edit's entry takes those
-// of them that differ as they are then. Every other reading or writing of the history settles that
-// check first. An edit that changed nothing on the pages compared is compared whole at once.
+// and checked once the editor is idle, after the edit's frame is drawn, a few milliseconds at a
+// time so that input is handled in between (on a large document the check takes longer than the
+// edit): the edit's entry takes those of them that differ as they are then. Every other reading or
+// writing of the history finishes that check first. An edit that changed nothing on the pages
+// compared is compared whole at once.
 let unchecked = null;
+const SETTLE_SLICE_MS = 4;
 let settleTimer = 0;
 
 function commitScope(project = state.project) {
@@ -56,20 +59,33 @@ function scheduleSettle() {
   if (settleTimer) return;
   const global = editorGlobal();
   const later = (fn) => (typeof global.setTimeout === 'function' ? global.setTimeout(fn, 0) : setTimeout(fn, 0));
+  const now = () => (typeof global.performance?.now === 'function' ? global.performance.now() : Date.now());
   settleTimer = -1;
-  const run = () => { settleTimer = 0; settleHistory(); };
-  if (typeof global.requestAnimationFrame === 'function') global.requestAnimationFrame(() => { settleTimer = later(run); });
-  else settleTimer = later(run);
+  const slice = () => {
+    settleTimer = 0;
+    if (!unchecked) return;
+    const until = now() + SETTLE_SLICE_MS;
+    if (checkOf(unchecked).step(() => now() >= until)) settleHistory();
+    else settleTimer = later(slice);
+  };
+  if (typeof global.requestAnimationFrame === 'function') global.requestAnimationFrame(() => { settleTimer = later(slice); });
+  else settleTimer = later(slice);
 }
 
-// Checks the objects the last edit took as unchanged. Answers true when the history changed.
+// The check of the objects an edit took as unchanged, begun when first needed.
+const checkOf = (pending) => (pending.check ||= codec.settling(pending.entry, pending.trusted));
+
+// Finishes the check of the objects the last edit took as unchanged. Answers true when the history
+// changed.
 export function settleHistory() {
   const pending = unchecked;
   unchecked = null;
   if (!pending || !state.project) return false;
   const index = state.historyIndex;
   if (state.history[index] === pending.entry) {
-    const settled = codec.settle(pending.entry, pending.trusted);
+    const check = checkOf(pending);
+    check.step();
+    const settled = check.result();
     if (settled === pending.entry) return false;
     state.history[index] = settled;
     // The make-up of the entry is read again from the snapshots when next needed.

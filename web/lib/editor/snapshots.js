@@ -207,16 +207,37 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
   // as { object, index } with the place of its text among the snapshot's pieces.
   const lastTrustedObjects = () => lastTrusted;
 
-  // The snapshot `value` with the text of every one of `trusted` (from the snapshot's
-  // `lastTrustedObjects`) that changed since written as it is now; `value` itself when none did.
-  function settle(value, trusted) {
-    if (!isSnapshot(value)) return value;
+  // A check of `trusted` (from the snapshot's `lastTrustedObjects`) against the snapshot `value`,
+  // done in parts: `step(stop)` checks objects until `stop()` answers true (asked every few
+  // objects) or none is left, and answers whether it is done; `result()` is the snapshot with the
+  // text of every object checked that changed since written as it is now (`value` itself when none
+  // did).
+  function settling(value, trusted) {
+    let next = 0;
     let pieces = null;
-    for (const { object, index } of trusted) {
-      const text = encodeCached(object);
-      if (text !== value.pieces[index]) (pieces ||= value.pieces.slice())[index] = text;
-    }
-    return pieces ? Object.freeze({ [SNAPSHOT]: true, pieces, objectPieces: value.objectPieces }) : value;
+    const snapshotValue = isSnapshot(value);
+    return {
+      step(stop = () => false) {
+        if (!snapshotValue) return true;
+        for (let done = 0; next < trusted.length; done += 1) {
+          if (done && done % 8 === 0 && stop()) return false;
+          const { object, index } = trusted[next];
+          next += 1;
+          const text = encodeCached(object);
+          if (text !== value.pieces[index]) (pieces ||= value.pieces.slice())[index] = text;
+        }
+        return true;
+      },
+      result: () => (pieces ? Object.freeze({ [SNAPSHOT]: true, pieces, objectPieces: value.objectPieces }) : value),
+    };
+  }
+
+  // The snapshot `value` with the text of every one of `trusted` that changed since written as it
+  // is now; `value` itself when none did.
+  function settle(value, trusted) {
+    const check = settling(value, trusted);
+    check.step();
+    return check.result();
   }
 
   // The objects of a document whose text the cache holds and that are unchanged since, by text.
@@ -317,6 +338,6 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
   }
 
   return Object.freeze({
-    snapshot, encode, textOf, same, lastEncodedShape, lastTrustedObjects, settle, decode, restore, expand, sweep, stats, clear,
+    snapshot, encode, textOf, same, lastEncodedShape, lastTrustedObjects, settle, settling, decode, restore, expand, sweep, stats, clear,
   });
 }

@@ -203,6 +203,35 @@ test('a document snapshot reuses unchanged objects and is the same text as a who
   assert.equal(codec.encode(doc), texts.at(-1), 'an unchanged document gives the same text');
 });
 
+// The check of the objects an edit took as unchanged runs in parts while the editor is idle: the
+// objects it reaches in a later part are read as they are then, and the entry checked is never
+// changed itself.
+test('the idle check of other pages, done in parts, gives the document as it is when each part runs', () => {
+  const codec = createSnapshotCodec({ minLength: 8 });
+  const doc = {
+    slides: [
+      { id: 's1', objects: [{ id: 'here', x: 1 }] },
+      { id: 's2', objects: Array.from({ length: 40 }, (_, i) => ({ id: `o${i}`, x: i, style: { fill: '#ffffff' } })) },
+    ],
+  };
+  codec.snapshot(doc);
+  const entry = codec.snapshot(doc, { changed: new Set(['here']) });
+  const trusted = codec.lastTrustedObjects();
+  assert.equal(trusted.length, 40);
+  const before = codec.expand(entry);
+  doc.slides[1].objects[2].x = 'early';
+  const check = codec.settling(entry, trusted);
+  assert.equal(check.step(() => true), false, 'the first part stops when asked');
+  doc.slides[1].objects[39].style.fill = '#000000';
+  assert.equal(check.step(), true);
+  assert.equal(codec.expand(check.result()), JSON.stringify(doc));
+  assert.equal(codec.expand(entry), before, 'the entry checked stays as it was');
+  const again = codec.snapshot(doc, { changed: new Set(['here']) });
+  const unchanged = codec.settling(again, codec.lastTrustedObjects());
+  unchanged.step();
+  assert.equal(unchanged.result(), again, 'nothing changed: the same entry');
+});
+
 test('undo and redo take over the objects a step left alone and give back the rest exactly', () => {
   slide().objects.push(shape('a', 'Kept'), shape('b', 'Moved', { style: { fill: '#123456' } }));
   commitHistory('');
