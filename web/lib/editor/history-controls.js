@@ -65,21 +65,31 @@ export function renderHistoryList() {
   });
 }
 
+// The controls last set and what they were set to: the page is searched for them again only when
+// that changes or one of them left the page (searching a page with a long page list costs
+// milliseconds on every edit).
+let shown = { key: '', doc: null, buttons: [] };
+
 export function refreshHistoryControls() {
   const doc = editorGlobal().document;
   const canUndo = state.historyIndex > 0;
   const canRedo = state.historyIndex >= 0 && state.historyIndex < state.history.length - 1;
-  if (doc) {
+  const canShow = state.history.length > 1;
+  const key = `${canUndo}${canRedo}${canShow}`;
+  if (doc && (shown.key !== key || shown.doc !== doc || shown.buttons.some((button) => !button.isConnected))) {
+    const buttons = [];
     const enable = (selector, on) => {
       // Written only when it changes: setting `disabled` again restyles the control all the same.
       for (const button of qa(selector, doc)) {
+        buttons.push(button);
         if (button.disabled !== !on) button.disabled = !on;
         if (button.classList.contains('btn') && button.style.opacity !== (on ? '' : '0.45')) button.style.opacity = on ? '' : '.45';
       }
     };
     enable(UNDO_SELECTOR, canUndo);
     enable(REDO_SELECTOR, canRedo);
-    enable(HISTORY_SELECTOR, state.history.length > 1);
+    enable(HISTORY_SELECTOR, canShow);
+    shown = { key, doc, buttons };
   }
   renderHistoryList();
   notifyRibbonState();
