@@ -18,10 +18,13 @@ export function registerCommand(name, handler) {
     throw new TypeError('An editor command needs a name and a function.');
   }
   commands.set(name, handler);
+  names = null;
 }
 
 export const hasCommand = (name) => commands.has(name);
-export const commandNames = () => [...commands.keys()];
+// The same list (one frozen array) until a command is registered: listeners compare it cheaply.
+let names = null;
+export const commandNames = () => (names ||= Object.freeze([...commands.keys()]));
 
 // Runs the command and answers its result; an unknown name (compared exactly) does nothing and
 // answers nothing.

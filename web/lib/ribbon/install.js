@@ -16,6 +16,10 @@ const SEPARATOR = '────────────';
 export function installRibbon(win = globalThis) {
   const doc = win.document;
   let kept = { ready: false, activeTool: 'select' };
+  // The state the controls were last brought in line with: a state that did not change since (most
+  // edits) leaves the controls alone. A field that had the focus then was skipped, so the next state
+  // goes through in full.
+  let syncedSignature = '';
   let root = null;
   let menus = null;
   let contextual = null;
@@ -394,16 +398,23 @@ export function installRibbon(win = globalThis) {
     popup.prepend(...entries);
   }
 
-  // The state the controls were last brought in line with: a state that did not change since (most
-  // edits) leaves the controls alone. A field that had the focus then was skipped, so the next state
-  // goes through in full.
-  let syncedSignature = '';
+  // A number for each list seen (the same list, the same number).
+  const listIds = new WeakMap();
+  let nextListId = 1;
+  function listId(list) {
+    if (!list || typeof list !== 'object') return JSON.stringify(list ?? null);
+    if (!listIds.has(list)) listIds.set(list, nextListId++);
+    return `#${listIds.get(list)}`;
+  }
+
   function syncState(update) {
     if (update && typeof update === 'object') kept = { ...kept, ...update };
     if (!root) return;
     let signature = '';
     try {
-      signature = `${root.childElementCount}|${catalogueFamilies().length}|${doc.documentElement.getAttribute('data-theme')}|${JSON.stringify(kept)}`;
+      // The command list is one array until a command is registered: compared by identity.
+      const { commands, ...rest } = kept;
+      signature = `${root.childElementCount}|${catalogueFamilies().length}|${doc.documentElement.getAttribute('data-theme')}|${listId(commands)}|${JSON.stringify(rest)}`;
     } catch {
       signature = '';
     }

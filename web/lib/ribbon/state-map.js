@@ -47,7 +47,14 @@ export function contextualVisibility(state = {}) {
 // The ink tool the state reports ('select' when none is active).
 export const activeInkTool = (state = {}) => INK_TOOLS[state.activeTool] || 'select';
 
-const has = (list, name) => !Array.isArray(list) || list.includes(name);
+// The command names as a set, made once per list.
+const nameSets = new WeakMap();
+function has(list, name) {
+  if (!Array.isArray(list)) return true;
+  let set = nameSets.get(list);
+  if (!set) nameSets.set(list, (set = new Set(list)));
+  return set.has(name);
+}
 
 function available(command, state) {
   if (!command) return true;
