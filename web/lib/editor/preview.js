@@ -32,7 +32,9 @@ export function previewTitle(project, currentSlideId, fromCurrent, translate = t
   const index = slides.findIndex((slide) => slide?.id === currentSlideId);
   const slide = index >= 0 ? slides[index] : slides[0];
   const name = String(slide?.name ?? '').trim();
-  return `${title} — ${format('pageNumber', { n: index >= 0 ? index + 1 : 1 })}${name ? ` · ${name}` : ''}`;
+  const number = format('pageNumber', { n: index >= 0 ? index + 1 : 1 });
+  // A slide still called by its number (the default name) is not named twice.
+  return `${title} — ${number}${name && name !== number ? ` · ${name}` : ''}`;
 }
 
 export async function previewProject({ fromCurrent = false } = {}) {
