@@ -37,6 +37,20 @@ export function audioTransportIcon(doc, kind) {
 
 const stop = (event) => event.stopPropagation();
 
+// A control pressed with the pointer hands the keyboard back to the slide show once the press is
+// over: the player leaves keys aimed at a button or a slider to it, so after a clip was started
+// with the mouse the arrow keys, Page Down and a presenter's remote would otherwise move nothing
+// until the slide itself was clicked. A control reached with Tab keeps the keyboard.
+function returnKeysAfterPress(player) {
+  const win = player.ownerDocument.defaultView;
+  player.addEventListener('pointerup', () => {
+    win.setTimeout(() => {
+      const show = player.closest('.veska-runtime');
+      if (show && player.contains(player.ownerDocument.activeElement)) show.focus({ preventScroll: true });
+    }, 0);
+  }, true);
+}
+
 function button(doc, className, label) {
   const b = doc.createElement('button');
   b.type = 'button';
@@ -178,6 +192,7 @@ export function mountCustomAudioPlayer(inner, audio, object, projectColor) {
   player.style.boxSizing = 'border-box';
   player.addEventListener('pointerdown', stop);
   player.addEventListener('click', stop);
+  returnKeysAfterPress(player);
   audio.classList.add('runtime-audio-native');
   const controls = buildControls('audio', audio, object, player);
   player.append(...controls.parts, audio);
@@ -226,6 +241,7 @@ export function mountCustomVideoPlayer(inner, video, object, projectColor) {
   bar.setAttribute('aria-label', 'Video player');
   bar.addEventListener('pointerdown', stop);
   bar.addEventListener('click', stop);
+  returnKeysAfterPress(bar);
   const controls = buildControls('video', video, object, player);
   // the seek bar takes the free width, and may shrink below a range input's own width
   const seek = controls.parts.find((part) => part.classList.contains('runtime-video-seek'));

@@ -1,0 +1,107 @@
+// A presenter's keys in the real program's preview window, typed with X input: the show starts at the
+// current slide, and after a clip's own play button was pressed with the mouse (a video's control bar,
+// a sound's player) the arrow keys, Page Down, Home and End still move through the slides, as a
+// presenter's remote does. The show's own focus is not drawn as a frame around the slides.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { TIME_SCALE, clickWithX, newWindow, startProgram, visibleWindows } from './support/webdriver.mjs';
+
+async function makeMedia(folder) {
+  const mp4 = path.join(folder, 'clip.mp4');
+  const mp3 = path.join(folder, 'tone.mp3');
+  const ffmpeg = (...args) => execFileSync('/usr/bin/ffmpeg', ['-hide_banner', '-loglevel', 'error', '-y', ...args]);
+  ffmpeg('-f', 'lavfi', '-i', 'testsrc=size=320x180:rate=25:duration=4', '-c:v', 'libx264', '-profile:v', 'baseline',
+    '-pix_fmt', 'yuv420p', '-movflags', '+faststart', mp4);
+  ffmpeg('-f', 'lavfi', '-i', 'sine=frequency=660:duration=4', '-c:a', 'libmp3lame', '-b:a', '64k', mp3);
+  const dataUrl = async (file, type) => `data:${type};base64,${(await readFile(file)).toString('base64')}`;
+  return { video: await dataUrl(mp4, 'video/mp4'), audio: await dataUrl(mp3, 'audio/mpeg') };
+}
+
+const title = (id, text) => ({ id, type: 'text', name: 'Title', x: 80, y: 40, width: 800, height: 90,
+  content: { html: text, text }, style: { fontSize: 48 } });
+
+const deckWith = ({ video, audio }) => ({
+  projectType: 'presentation',
+  metadata: { id: 'presentation-keys', title: 'Keys' },
+  settings: { width: 1280, height: 720 },
+  slides: [
+    { id: 'slide-keys-1', name: 'Start', background: { color: '#ffffff' }, objects: [title('t1', 'Start')] },
+    { id: 'slide-keys-2', name: 'Clips', background: { color: '#ffffff' }, transition: { type: 'fade', duration: 0.3 },
+      objects: [
+        title('t2', 'Clips'),
+        { id: 'clip-video', type: 'video', name: 'Clip', x: 80, y: 160, width: 640, height: 360,
+          content: { src: video, fileName: 'clip.mp4' }, style: {} },
+        { id: 'clip-audio', type: 'audio', name: 'Tone', x: 780, y: 160, width: 400, height: 44,
+          content: { src: audio, fileName: 'tone.mp3' }, style: {} },
+      ] },
+    { id: 'slide-keys-3', name: 'End', background: { color: '#ffffff' }, transition: { type: 'push', duration: 0.3 },
+      objects: [title('t3', 'End')] },
+  ],
+});
+
+const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+
+test('after a clip is started with the mouse, the presenter keys still move through the slides', { timeout: 240000 * TIME_SCALE }, async () => {
+  const folder = await mkdtemp(path.join(os.tmpdir(), 'veska-keys-'));
+  const app = await startProgram();
+  try {
+    await app.restoreDeck(deckWith(await makeMedia(folder)));
+    const editor = (await app.windowHandles())[0];
+    // The second slide is the current one: the show starts there.
+    await app.execute("document.querySelectorAll('#slidesList .slide-card')[1].click(); return true;");
+    await app.waitFor(() => app.execute("return document.querySelector('#slidesList .slide-card.active')?.dataset.slideId === 'slide-keys-2';"),
+      { what: 'the second slide current' });
+    const windowsBefore = visibleWindows(app);
+    assert.equal(await app.execute("return window.VeskaSlidesEditor.execute('preview', { fromCurrent: true }).then((v) => v === true);"), true);
+    await app.switchToNewWindow([editor], 'the preview window');
+    const preview = await newWindow(app, windowsBefore, 'the preview window on screen');
+    const counter = () => app.execute("return document.querySelector('.veska-runtime .runtime-counter')?.textContent || '';");
+    const showFocused = () => app.execute("return document.activeElement?.classList.contains('veska-runtime') === true;");
+    await app.waitFor(async () => (await counter()) === '2 / 3' && await showFocused(), { timeout: 30000, what: 'the show at the second slide, focused' });
+
+    // The show holds the keyboard without a frame drawn around the slides.
+    assert.equal(await app.execute("return getComputedStyle(document.querySelector('.veska-runtime')).boxShadow;"), 'none');
+
+    const key = (name) => {
+      xdotool('windowfocus', '--sync', preview);
+      xdotool('key', name);
+    };
+    const reach = (expected, what) => app.waitFor(async () => (await counter()) === expected, { timeout: 20000, what });
+    const pressPlay = async (kind) => {
+      const media = `.veska-runtime-stage [data-object-id="clip-${kind}"] ${kind}`;
+      await app.waitFor(() => app.execute('const m = document.querySelector(arguments[0]); if (m) m.muted = true; return !!m;', [media]),
+        { timeout: 20000, what: `the ${kind} on the slide` });
+      await clickWithX(app, preview, `.veska-runtime-stage [data-object-id="clip-${kind}"] .runtime-${kind}-toggle`);
+      await app.waitFor(() => app.execute('return !document.querySelector(arguments[0]).paused;', [media]),
+        { timeout: 20000, what: `the ${kind} playing after its play button` });
+    };
+
+    for (const [kind, forward] of [['video', 'Right'], ['audio', 'Next']]) {
+      await pressPlay(kind);
+      key(forward);
+      await reach('3 / 3', `${forward} after the ${kind}'s play button`);
+      key('Left');
+      await reach('2 / 3', 'Left back to the clips');
+    }
+    await pressPlay('video');
+    for (const [name, expected] of [['Home', '1 / 3'], ['End', '3 / 3'], ['Prior', '2 / 3'], ['space', '3 / 3']]) {
+      key(name);
+      await reach(expected, `${name} after the video's play button`);
+    }
+
+    // Escape ends the show.
+    key('Escape');
+    await app.waitFor(async () => (await app.windowHandles()).length === 1, { timeout: 30000, what: 'the preview window closed' });
+    await app.switchToWindow(editor);
+  } catch (error) {
+    error.message += `\n--- driver and program output ---\n${app.log.join('').slice(-4000)}`;
+    throw error;
+  } finally {
+    await app.stop();
+    await rm(folder, { recursive: true, force: true });
+  }
+});
