@@ -60,6 +60,9 @@ export function createExportProgress({ els, translate, log = () => {} }) {
       bar.setAttribute('aria-valuenow', '100');
       if ('value' in bar) bar.value = 100;
     }
+    // The keyboard goes to Close: Enter or Space ends the dialog, and Tab starts inside it instead of
+    // in the ribbon behind it.
+    button?.focus?.({ preventScroll: true });
   }
 
   // Runs the task (which answers an outcome and may set the failure text with `fail`) under the

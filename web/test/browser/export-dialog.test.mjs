@@ -76,7 +76,9 @@ describe('Export dialog', () => {
         includeBleed: true, cropMarks: true, pdfStandard: 'standard', minImagePpi: 300,
       });
       await pageShot(page, 'veska-export-progress');
-      await page.click('#exportProgressCloseButton');
+      // The ended export hands the keyboard to Close, which Enter presses.
+      assert.equal(await page.evaluate(() => document.activeElement?.id), 'exportProgressCloseButton');
+      await page.keyboard.press('Enter');
       assert.equal(await visible(page, '#exportProgressDialog'), false);
 
       // A cancelled save dialog: the progress dialog goes away without a notice.
