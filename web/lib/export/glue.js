@@ -10,6 +10,8 @@ import { loadServedScript } from '../ui/served-script.js';
 
 export const PDF_LIBRARY_SCRIPT = 'assets/vendor/pdf-lib/pdf-lib.min.js';
 export const MAX_ARCHIVE_BYTES = 250 * 1024 * 1024;
+// How long an exported slide waits for a video without a poster to decode the frame it shows.
+export const VIDEO_FRAME_WAIT_MS = 5000;
 
 export const MESSAGES = Object.freeze({
   noStage: 'Could not render a presentation slide.',
@@ -39,12 +41,49 @@ export function createNativeExport({ global, shell }) {
       ? image.decode().catch(() => {}) : undefined)));
   }
 
-  // The stage copy without scripts, embedded pages and live media; a video with a poster
-  // leaves its poster image in its place.
-  function cutStage(stage) {
+  // Resolves once `video` shows a decoded frame (or failed, or the wait ran out).
+  function frameShown(video) {
+    const shown = () => video.readyState >= 2 && !video.seeking;
+    if (shown() || video.error) return Promise.resolve();
+    return new Promise((resolve) => {
+      const events = ['loadeddata', 'seeked', 'error'];
+      const end = () => {
+        global.clearTimeout(timer);
+        for (const type of events) video.removeEventListener(type, check);
+        resolve();
+      };
+      const check = () => { if (shown() || video.error) end(); };
+      const timer = global.setTimeout(end, VIDEO_FRAME_WAIT_MS);
+      for (const type of events) video.addEventListener(type, check);
+      video.preload = 'auto';
+    });
+  }
+
+  // The frame a video without a poster shows on the rendered slide, as a picture (JPEG data URL),
+  // or '' when it has none to give.
+  async function videoFrame(video) {
+    if (video.getAttribute('poster')) return '';
+    await frameShown(video);
+    if (video.readyState < 2 || !video.videoWidth || !video.videoHeight) return '';
+    try {
+      const canvas = doc().createElement('canvas');
+      canvas.width = video.videoWidth;
+      canvas.height = video.videoHeight;
+      canvas.getContext('2d').drawImage(video, 0, 0, canvas.width, canvas.height);
+      return canvas.toDataURL('image/jpeg', 0.9);
+    } catch {
+      return '';
+    }
+  }
+
+  // The stage copy without scripts, embedded pages and live media; a video leaves its poster image
+  // in its place, or without one the frame it shows (`frames`, in the stage's order of videos), so
+  // that a printed or exported slide does not show an empty box where the clip is.
+  function cutStage(stage, frames = []) {
     const copy = stage.cloneNode(true);
+    const videos = [...copy.querySelectorAll('video')];
     for (const element of copy.querySelectorAll('iframe, script, audio, video')) {
-      const poster = element.tagName === 'VIDEO' ? element.getAttribute('poster') : '';
+      const poster = element.tagName === 'VIDEO' ? (element.getAttribute('poster') || frames[videos.indexOf(element)] || '') : '';
       if (poster) {
         const image = doc().createElement('img');
         image.src = poster;
@@ -95,7 +134,8 @@ export function createNativeExport({ global, shell }) {
         await settle(host);
         const stage = host.querySelector('.veska-runtime-stage');
         if (!stage) throw new Error(MESSAGES.noStage);
-        yield { page, html: wrap(cutStage(stage), width, height), locale, width, height, slide };
+        const frames = await Promise.all([...stage.querySelectorAll('video')].map(videoFrame));
+        yield { page, html: wrap(cutStage(stage, frames), width, height), locale, width, height, slide };
       }
     } finally {
       try {

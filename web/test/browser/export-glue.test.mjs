@@ -4,6 +4,10 @@
 // of every slide writes a stored ZIP named by position.
 // Needs the built tree: node web/build.mjs
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { PDFDocument } from 'pdf-lib';
 import { launchBrowser } from '../support/browser.mjs';
@@ -181,6 +185,55 @@ describe('export glue in the editor page', () => {
       // An id that matches no slide fails after the save dialog, writing nothing.
       assert.deepEqual(await glue(page, 'image', 'nope', 'png', 'One', {}), { error: 'There are no slides to export.' });
       assert.equal((await shellCalls(page, 'write_project')).length, writes.length);
+    } finally {
+      await editor.close();
+    }
+  });
+
+  test('print: a video without a poster is pictured by the frame it shows, not left as an empty box', async (t) => {
+    if (!existsSync('/usr/bin/ffmpeg')) {
+      t.skip('no /usr/bin/ffmpeg to make the clip');
+      return;
+    }
+    const dir = mkdtempSync(path.join(os.tmpdir(), 'veska-export-clip-'));
+    let clip;
+    try {
+      const file = path.join(dir, 'red.webm');
+      execFileSync('/usr/bin/ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', 'color=c=red:size=160x90:rate=10', '-t', '1', '-c:v', 'libvpx', file]);
+      clip = `data:video/webm;base64,${readFileSync(file).toString('base64')}`;
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+    const editor = await openEditor(browser, { testHooks: true, shell: { start_print: { result: null } } });
+    try {
+      const { page } = editor;
+      const deck = await page.evaluate(() => window.VeskaOrvaneDeepAuditTestApi.project());
+      deck.slides[0].objects.push({ id: 'clip', type: 'video', name: 'Clip', x: 100, y: 100, width: 480, height: 270,
+        content: { src: clip, fileName: 'red.webm' }, style: {} });
+      await editor.load(deck);
+      await page.evaluate(() => window.VeskaSlidesEditor.execute('file-print'));
+      const [{ payload }] = await shellCalls(page, 'start_print');
+      const pictured = await page.evaluate(async (html) => {
+        const box = document.createElement('div');
+        box.innerHTML = html;
+        const clipBox = box.querySelector('[data-object-id="clip"]');
+        const image = clipBox?.querySelector('img');
+        if (!image) return { videos: box.querySelectorAll('video').length, image: null };
+        const picture = new Image();
+        picture.src = image.getAttribute('src');
+        await picture.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = picture.naturalWidth;
+        canvas.height = picture.naturalHeight;
+        const context = canvas.getContext('2d');
+        context.drawImage(picture, 0, 0);
+        const [r, g, b] = context.getImageData(canvas.width / 2, canvas.height / 2, 1, 1).data;
+        return { videos: box.querySelectorAll('video').length, type: image.getAttribute('src').slice(0, 15), size: [canvas.width, canvas.height], red: r > 200 && g < 60 && b < 60 };
+      }, payload.html);
+      assert.deepEqual(pictured, { videos: 0, type: 'data:image/jpeg', size: [160, 90], red: true });
+      // (The off-screen player lets go of the clip's address as it ends, which the console reports
+      // as a resource that failed to load; no script failed.)
+      assert.deepEqual(editor.errors.filter((text) => text.startsWith('pageerror')), []);
     } finally {
       await editor.close();
     }
