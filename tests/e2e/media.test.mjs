@@ -5,24 +5,13 @@
 // window is kept there as a picture.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
+import { makeMedia } from './support/media-files.mjs';
 import { TIME_SCALE, startProgram } from './support/webdriver.mjs';
 
 const SHOTS = process.env.VESKA_E2E_SHOTS || '';
-
-async function makeMedia(folder) {
-  const mp4 = path.join(folder, 'clip.mp4');
-  const mp3 = path.join(folder, 'tone.mp3');
-  const ffmpeg = (...args) => execFileSync('/usr/bin/ffmpeg', ['-hide_banner', '-loglevel', 'error', '-y', ...args]);
-  ffmpeg('-f', 'lavfi', '-i', 'testsrc=size=320x180:rate=25:duration=3', '-f', 'lavfi', '-i', 'sine=frequency=440:duration=3',
-    '-c:v', 'libx264', '-profile:v', 'baseline', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-b:a', '64k', '-movflags', '+faststart', '-shortest', mp4);
-  ffmpeg('-f', 'lavfi', '-i', 'sine=frequency=660:duration=3', '-c:a', 'libmp3lame', '-b:a', '64k', mp3);
-  const dataUrl = async (file, type) => `data:${type};base64,${(await readFile(file)).toString('base64')}`;
-  return { video: await dataUrl(mp4, 'video/mp4'), audio: await dataUrl(mp3, 'audio/mpeg') };
-}
 
 const deckWith = ({ video, audio }) => ({
   projectType: 'presentation',

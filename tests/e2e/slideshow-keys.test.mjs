@@ -5,21 +5,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
+import { makeMedia } from './support/media-files.mjs';
 import { TIME_SCALE, clickWithX, newWindow, startProgram, visibleWindows } from './support/webdriver.mjs';
-
-async function makeMedia(folder) {
-  const mp4 = path.join(folder, 'clip.mp4');
-  const mp3 = path.join(folder, 'tone.mp3');
-  const ffmpeg = (...args) => execFileSync('/usr/bin/ffmpeg', ['-hide_banner', '-loglevel', 'error', '-y', ...args]);
-  ffmpeg('-f', 'lavfi', '-i', 'testsrc=size=320x180:rate=25:duration=4', '-c:v', 'libx264', '-profile:v', 'baseline',
-    '-pix_fmt', 'yuv420p', '-movflags', '+faststart', mp4);
-  ffmpeg('-f', 'lavfi', '-i', 'sine=frequency=660:duration=4', '-c:a', 'libmp3lame', '-b:a', '64k', mp3);
-  const dataUrl = async (file, type) => `data:${type};base64,${(await readFile(file)).toString('base64')}`;
-  return { video: await dataUrl(mp4, 'video/mp4'), audio: await dataUrl(mp3, 'audio/mpeg') };
-}
 
 const title = (id, text) => ({ id, type: 'text', name: 'Title', x: 80, y: 40, width: 800, height: 90,
   content: { html: text, text }, style: { fontSize: 48 } });
@@ -76,7 +66,7 @@ test('after a clip is started with the mouse, the presenter keys still move thro
       await app.waitFor(() => app.execute('const m = document.querySelector(arguments[0]); if (m) m.muted = true; return !!m;', [media]),
         { timeout: 20000, what: `the ${kind} on the slide` });
       await clickWithX(app, preview, `.veska-runtime-stage [data-object-id="clip-${kind}"] .runtime-${kind}-toggle`);
-      await app.waitFor(() => app.execute('return !document.querySelector(arguments[0]).paused;', [media]),
+      await app.waitFor(() => app.execute('return document.querySelector(arguments[0]).played.length > 0;', [media]),
         { timeout: 20000, what: `the ${kind} playing after its play button` });
     };
 
