@@ -10,6 +10,7 @@ import { openProject, openProjectPath, saveProject } from './project-flows.js';
 import { fitCanvasToWindow, renderAll } from './render.js';
 import { fitCanvasToWindowStable } from './canvas/viewport.js';
 import { state } from './state.js';
+import { followDefaultNames, pagePositions } from './slides/names.js';
 
 // A new slide after the current one, made current.
 export function addSlide() {
@@ -17,10 +18,12 @@ export function addSlide() {
   if (!project) return false;
   const index = Math.max(0, project.slides.findIndex((slide) => slide.id === state.currentSlideId));
   const current = project.slides[index];
+  const positions = pagePositions();
   const slide = createSlide(project.slides.length + 1);
   slide.name = tf('slideDefault', { n: project.slides.length + 1 });
   slide.masterPageId = current?.masterPageId || project.master?.id || '';
   project.slides.splice(index + 1, 0, slide);
+  followDefaultNames(positions);
   state.currentSlideId = slide.id;
   state.selectedSlideIds = new Set([slide.id]);
   state.pageSelectionAnchorId = slide.id;

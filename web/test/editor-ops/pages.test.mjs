@@ -97,6 +97,29 @@ test('reordering places the page at the target, after it with placeAfter; the lo
   assert.deepEqual([dropPlacesAfter(151, { top: 100, height: 100 }), dropPlacesAfter(149, { top: 100, height: 100 })], [true, false]);
 });
 
+test('default page names follow their pages through every page operation; names a student gave stay', async () => {
+  const slides = pages(5, 2);
+  // "Slide 9" on page 4 was typed by the student (it is not the default for page 4).
+  ['Slide 1', 'Photosynthesis', 'Slide 3', 'Slide 9', 'Slide 5'].forEach((name, i) => { slides[i].name = name; });
+  const id = (name) => state.project.slides.find((s) => s.name === name).id;
+  const steps = [
+    ['move page 5 before page 2', () => reorderSlides(id('Slide 5'), id('Photosynthesis')),
+      ['Slide 1', 'Slide 2', 'Photosynthesis', 'Slide 4', 'Slide 9']],
+    ['move page 1 after the last', () => reorderSlides(id('Slide 1'), id('Slide 9'), true),
+      ['Slide 1', 'Photosynthesis', 'Slide 3', 'Slide 9', 'Slide 5']],
+    ['delete page 1', () => { state.selectedSlideIds = new Set([state.project.slides[0].id]); return deleteSlide(); },
+      ['Photosynthesis', 'Slide 2', 'Slide 9', 'Slide 4']],
+    ['duplicate page 2', () => { state.selectedSlideIds = new Set([id('Slide 2')]); return duplicateSlide(); },
+      ['Photosynthesis', 'Slide 2', 'Slide 2 copy', 'Slide 9', 'Slide 5']],
+  ];
+  for (const [what, run, expected] of steps) {
+    const before = historyLength();
+    assert.ok(await run(), what);
+    assert.deepEqual(names(), expected, what);
+    assert.equal(historyLength(), before + 1, `${what}: the renaming is part of the one history step`);
+  }
+});
+
 test('every page operation is refused while the presentation is protected', () => {
   const slides = pages(3);
   state.project.settings.protection.enabled = true;

@@ -9,6 +9,7 @@ import { commitAndRender, finishInPlaceEdits } from '../objects/scope.js';
 import { objectServices } from '../objects/services.js';
 import { state } from '../state.js';
 import { showToast } from '../toast.js';
+import { followDefaultNames, pagePositions } from '../slides/names.js';
 import { deepCopy, nowIso } from '../../model/util.js';
 import {
   addTemplateToLibrary, buildSlideFromPageTemplate, normalizePageTemplate, PAGE_TEMPLATE_LIMIT, PAGE_TEMPLATE_STORAGE_KEY,
@@ -100,7 +101,9 @@ export function insertPageTemplate(id) {
   const { width, height } = pageSize();
   const slide = buildSlideFromPageTemplate(template, width, height, at + 1, cloneFor);
   slide.masterPageId = current?.masterPageId || project.master?.id || '';
+  const positions = pagePositions();
   project.slides.splice(at, 0, slide);
+  followDefaultNames(positions);
   state.currentSlideId = slide.id;
   state.selectedSlideIds = new Set([slide.id]);
   state.pageSelectionAnchorId = slide.id;

@@ -1,5 +1,5 @@
 // Page operations: add, duplicate, delete and reorder slides. Each is refused while the
-// presentation is protected.
+// presentation is protected. Default page names follow their pages (names.js).
 import { normalizeSlideAnimationSequence } from '../../model/animation.js';
 import { createSlide } from '../../model/project.js';
 import { deepCopy, makeId } from '../../model/util.js';
@@ -12,6 +12,7 @@ import { showToast } from '../toast.js';
 import { cloneIdMap, cloneObjectsWithNewIds } from '../objects/clone.js';
 import { commitAndRender, isPresentationProtected, record } from '../objects/scope.js';
 import { txt } from '../objects/texts.js';
+import { followDefaultNames, pagePositions } from './names.js';
 
 export const LAST_PAGE_MESSAGE = 'A presentation must contain at least one page.';
 
@@ -79,8 +80,10 @@ export function duplicateSlide() {
   const sources = selectedSlides();
   if (!sources.length) return [];
   const slides = slidesOf();
+  const positions = pagePositions();
   const copies = sources.map(copySlide);
   slides.splice(slides.indexOf(sources[sources.length - 1]) + 1, 0, ...copies);
+  followDefaultNames(positions);
   makeCurrent(copies.map((slide) => slide.id), copies[0].id);
   leaveObjectEditing();
   commitAndRender();
@@ -100,7 +103,9 @@ export function deleteSlide() {
   }
   const firstIndex = slides.indexOf(doomed[0]);
   runCanvasHooks('edit:finish');
+  const positions = pagePositions();
   state.project.slides = slides.filter((slide) => !ids.has(slide.id));
+  followDefaultNames(positions);
   const remaining = state.project.slides;
   const next = remaining[Math.min(firstIndex, remaining.length - 1)];
   const settings = record(state.project.settings);
@@ -118,8 +123,10 @@ export function reorderSlides(sourceId, targetId, placeAfter = false) {
   const source = slides.find((slide) => slide.id === sourceId);
   const target = slides.find((slide) => slide.id === targetId);
   if (!source || !target) return false;
+  const positions = pagePositions();
   slides.splice(slides.indexOf(source), 1);
   slides.splice(slides.indexOf(target) + (placeAfter ? 1 : 0), 0, source);
+  followDefaultNames(positions);
   commitHistory('');
   renderSlides();
   runCanvasHooks('projectProperties:render');
