@@ -213,7 +213,18 @@ describe('Layouts and speaker notes', () => {
     let drawnDoc = await snapshot(page);
     assert.deepEqual(drawnDoc.slides[0].objects.map((o) => [o.type, o.presentation?.layoutName ?? '']), [['shape', '']]);
     assert.equal(await page.locator('#canvas .slide-layout-placeholder').count(), 3);
+    // The shape lies over the placeholder's hint: the hint is not drawn through it, and the shape is
+    // what the pointer finds there.
+    const hintShown = () => page.locator('#canvas .slide-layout-placeholder[data-layout-placeholder="2"]').evaluate((node) => {
+      const label = node.querySelector('.slide-layout-placeholder-label');
+      const r = node.getBoundingClientRect();
+      const top = document.elementFromPoint(r.left + r.width * 0.5, r.top + r.height * 0.5);
+      return { label: getComputedStyle(label).visibility, buttons: getComputedStyle(node.querySelector('.slide-layout-placeholder-buttons')).visibility,
+        onTop: node.contains(top) ? 'placeholder' : (top.closest('[data-object-id]') ? 'object' : 'other') };
+    });
+    assert.deepEqual(await hintShown(), { label: 'hidden', buttons: 'hidden', onTop: 'object' });
     await run(page, 'history-undo');
+    assert.deepEqual(await hintShown(), { label: 'visible', buttons: 'visible', onTop: 'placeholder' }, 'uncovered, the hint is back');
     drawnDoc = await snapshot(page);
     assert.equal(drawnDoc.slides[0].objects.length, 0);
     assert.equal(await run(page, 'slide-layout-select', { value: 'no-such-layout' }), false);

@@ -253,6 +253,24 @@ function button(doc, className, text, data = {}) {
   return node;
 }
 
+// The middle of a placeholder, where its name, "Click to insert" and its buttons are drawn (at most
+// 320 × 120 document px).
+function hintBox(rect) {
+  const width = Math.min(rect.width, 320);
+  const height = Math.min(rect.height, 120);
+  return { x: rect.x + (rect.width - width) / 2, y: rect.y + (rect.height - height) / 2, width, height };
+}
+
+const overlaps = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+
+// Whether an object of the slide lies over the placeholder's hint: the hint is then not drawn (it
+// would show through the object), and the placeholder lies beneath the objects.
+function hintCovered(slide, rect) {
+  const hint = hintBox(rect);
+  return (slide?.objects || []).some((object) => isPlainObject(object) && object.hidden !== true
+    && overlaps(hint, { x: Number(object.x) || 0, y: Number(object.y) || 0, width: Number(object.width) || 0, height: Number(object.height) || 0 }));
+}
+
 export function renderSlideLayoutPlaceholders(canvas = els.canvas) {
   if (!canvas || !state.project || (state.activeScope || 'slide') !== 'slide') return;
   const slide = currentCanvasSlide(state.project);
@@ -268,6 +286,7 @@ export function renderSlideLayoutPlaceholders(canvas = els.canvas) {
     const node = htmlNode(doc, 'div', 'slide-layout-placeholder');
     node.classList.toggle('layout-editing', editing);
     node.classList.toggle('occupied', occupied);
+    node.classList.toggle('covered', !editing && hintCovered(slide, rect));
     node.dataset.layoutPlaceholder = String(index);
     Object.assign(node.style, { left: px(rect.x), top: px(rect.y), width: px(rect.width), height: px(rect.height) });
     const kind = placeholder.object || 'object';
