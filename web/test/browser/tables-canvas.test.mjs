@@ -213,3 +213,50 @@ describe('tables on the canvas', () => {
   });
 
 });
+
+// Where the floating toolbar goes: above the table, unless it would lie over another object there
+// (a slide's title over a table near the top); then below the table, or else at the bottom of the
+// visible canvas.
+describe('the floating table toolbar beside other objects', () => {
+  let hooked;
+  before(async () => { hooked = await openEditor(browser, { testHooks: true }); });
+  after(async () => { await hooked?.close(); });
+
+  test('it never lies over the title above a table near the top while another place is free', async () => {
+    const { page } = hooked;
+    await hooked.load();
+    await run(page, 'insert', { type: 'table', options: { rows: 3, columns: 3 } });
+    const base = await page.evaluate(() => window.VeskaOrvaneDeepAuditTestApi.project());
+    const [table] = base.slides[0].objects.filter((o) => o.type === 'table');
+    const title = { id: 'object-title', type: 'text', name: 'Title', x: 60, y: 30, width: 700, height: 80, z: 1,
+      content: { html: '<p>Results</p>' }, style: { fontSize: 48 } };
+    const cases = [
+      // [table box, where the toolbar goes]
+      [{ x: 60, y: 400, width: 800, height: 200 }, 'above'],
+      [{ x: 60, y: 130, width: 800, height: 200 }, 'below'],
+      [{ x: 60, y: 130, width: 800, height: 560 }, 'inside the canvas'],
+    ];
+    for (const [box, where] of cases) {
+      const slides = [{ ...base.slides[0], objects: [title, { ...table, ...box, z: 2 }] }];
+      await hooked.load({ ...base, slides });
+      await press(page, cell(page, table.id, 0, 0));
+      await toolbar(page).waitFor({ state: 'visible' });
+      const seen = await page.evaluate((id) => {
+        const rect = (node) => node.getBoundingClientRect().toJSON();
+        return {
+          bar: rect(document.querySelector('[data-floating-table-toolbar="1"]')),
+          title: rect(document.querySelector('#canvas [data-object-id="object-title"]')),
+          table: rect(document.querySelector(`#canvas [data-object-id="${id}"]`)),
+          view: rect(document.querySelector('#canvasScroll') || document.querySelector('#canvas').parentElement),
+        };
+      }, table.id);
+      const apart = (a, b) => a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+      assert.ok(apart(seen.bar, seen.title), `${where}: the toolbar leaves the title free`);
+      assert.ok(seen.bar.top >= seen.view.top && seen.bar.bottom <= seen.view.bottom, `${where}: inside the visible canvas`);
+      if (where === 'above') assert.ok(seen.bar.bottom <= seen.table.top, 'above the table');
+      if (where === 'below') assert.ok(seen.bar.top >= seen.table.bottom, 'below the table');
+      await page.keyboard.press('Escape');
+    }
+    assert.deepEqual(hooked.errors, []);
+  });
+});

@@ -219,7 +219,17 @@ export function refreshTableCellToolbar(bar, object) {
   if (clear) clear.disabled = !canClearSelectedTableCellFormat(object);
 }
 
-// Above the table's box on screen, inside the window, never over the rulers.
+// The area of `a` that `b` covers (screen boxes).
+function coveredArea(a, b) {
+  const width = Math.min(a.right, b.right) - Math.max(a.left, b.left);
+  const height = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
+  return width > 0 && height > 0 ? width * height : 0;
+}
+
+// Above the table's box on screen, inside the window, never over the rulers. Where the toolbar
+// would lie over another object there (a slide's title above a table near the top), it goes below
+// the table, or else to the bottom of the visible canvas: the first place inside the visible canvas
+// that covers no other object, else the one that covers the least of them.
 export function positionFloatingTableToolbar(bar, object) {
   const node = tableNode(object.id);
   if (!bar || !node) return;
@@ -230,10 +240,21 @@ export function positionFloatingTableToolbar(bar, object) {
   const size = bar.getBoundingClientRect();
   const viewport = scrollViewport()?.getBoundingClientRect?.();
   const minTop = (viewport ? viewport.top : 0) + (rulersShown() ? RULER : 0) + 6;
+  const maxBottom = (viewport ? viewport.bottom : win.innerHeight) - 6;
   const left = Math.max(EDGE, Math.min(box.left, win.innerWidth - size.width - EDGE));
-  const top = Math.max(minTop, selectorTop - size.height - GAP);
+  const above = Math.max(minTop, selectorTop - size.height - GAP);
+  const others = [...(node.ownerDocument.querySelectorAll('#canvas [data-object-id]') || [])]
+    .filter((other) => other !== node && !other.contains(node) && !node.contains(other))
+    .map((other) => other.getBoundingClientRect());
+  const places = [above, box.bottom + GAP, maxBottom - size.height]
+    .filter((top, index) => index === 0 || (top >= minTop && top + size.height <= maxBottom))
+    .map((top) => {
+      const rect = { left, right: left + size.width, top, bottom: top + size.height };
+      return { top, covered: others.reduce((sum, other) => sum + coveredArea(rect, other), 0) };
+    });
+  const best = places.find((place) => place.covered === 0) || places.reduce((a, b) => (b.covered < a.covered ? b : a));
   bar.style.left = `${Math.round(left)}px`;
-  bar.style.top = `${Math.round(top)}px`;
+  bar.style.top = `${Math.round(best.top)}px`;
 }
 
 export function renderTableCellToolbar() {
