@@ -48,6 +48,31 @@ test('the Draw tab\'s Pen tool and Freehand draw paths on the canvas', async () 
   }
 });
 
+test('the Insert tab\'s Text tool: a click makes no frame, keeps the tool and says how to draw one; a drag draws it open for typing', async () => {
+  const editor = await openEditor(browser);
+  const { page } = editor;
+  try {
+    await page.click('.veska-slides-ribbon [data-ribbon-tab="insert"]');
+    await page.click('.veska-slides-ribbon button[data-ribbon-tool="text"]');
+    assert.equal(await page.evaluate(() => window.VeskaSlidesEditor.getState().activeTool), 'text');
+    const box = await page.locator('#canvas').boundingBox();
+    const objects = () => page.evaluate(() => window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects.filter((o) => o.type === 'text').length);
+    const before = await objects();
+    await page.mouse.click(box.x + 400, box.y + 300);
+    await editor.waitForToast(/^Drag on the slide to draw a text box\.$/);
+    assert.equal(await objects(), before, 'a click makes no frame');
+    assert.equal(await page.evaluate(() => window.VeskaSlidesEditor.getState().activeTool), 'text', 'the tool stays armed');
+    await page.mouse.move(box.x + 400, box.y + 300);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 520, box.y + 340, { steps: 4 });
+    await page.mouse.up();
+    await page.waitForFunction(() => document.activeElement?.classList.contains('inline-text-editing'));
+    assert.equal(await objects(), before + 1);
+  } finally {
+    await editor.close();
+  }
+});
+
 test('Columns › Linked text frames fills the presentation\'s columns with frames linked in order', async () => {
   const editor = await openEditor(browser, { query: '?veska-e2e=1' });
   const { page } = editor;

@@ -21,6 +21,8 @@ import { setDirty } from '../dirty.js';
 import { editorGlobal } from '../host.js';
 import { renderCanvas } from '../render.js';
 import { els, state } from '../state.js';
+import { showToast } from '../toast.js';
+import { txt } from './texts.js';
 import { addCreatedObject, finishCreation, objectWithOptions } from './create.js';
 import { defaultObject } from './defaults.js';
 import {
@@ -196,6 +198,8 @@ export function finishPrimitiveDraw(at, { shiftKey = false, zoom = state.zoom } 
     if (interaction.mode === 'draw-shape-shared') shapeToolController.cancel({ resetTool: false });
     clearSelection();
     renderCanvas();
+    // A click makes no frame; the tool stays armed and says how one is made.
+    if (interaction.tool === 'text') showToast(txt('drawTextHint'));
     return null;
   }
   let object;

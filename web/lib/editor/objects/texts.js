@@ -28,6 +28,7 @@ const ENGLISH = Object.freeze({
   flowDocument: 'Document',
   flowDatabase: 'Database',
   chooseStartEnd: 'Select two objects first to connect them, or choose From and To in Properties.',
+  drawTextHint: 'Drag on the slide to draw a text box.',
   presentationProtected: 'Presentation is protected.',
   groupedObjects: 'Objects grouped.',
   ungroupedObjects: 'Objects ungrouped.',
