@@ -40,6 +40,9 @@ struct EditorState {
   core::Mutex<std::optional<std::filesystem::path>> launch_path;
   // The launch project read ahead at start (`read_launch_project_early`), before the page asks.
   core::Mutex<std::optional<std::future<core::Result<shell::Json>>>> launch_answer;
+  // The folder save dialogs start in: that of the project last opened or saved, or the folder last
+  // chosen in a save dialog, whichever came last in this session; none before either.
+  core::Mutex<std::optional<std::filesystem::path>> dialog_folder;
   std::atomic<bool> dirty{false};
 };
 

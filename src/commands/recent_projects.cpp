@@ -6,6 +6,7 @@
 #include "commands/editor_state.h"
 #include "commands/project_files.h"
 #include "commands/registry.h"
+#include "commands/save_dialog.h"
 #include "core/json_file.h"
 
 namespace veska::commands {
@@ -76,6 +77,8 @@ Result<Json> record_recent_project(CommandCall& call) {
   VESKA_TRY(std::string token, call.args.text("token"));
   auto& state = call.app.state<EditorState>();
   VESKA_TRY(FileGrant grant, lookup_grant(state, token));
+  // Every project opened or saved is recorded here: the next save dialog starts in its folder.
+  remember_dialog_folder(state, grant.path.parent_path());
   VESKA_TRY(auto recent_guard, state.recent_lock.lock());
   VESKA_TRY(auto file, recent_documents_path(call.app));
   VESKA_TRY(auto list, read_recent_paths(file));

@@ -147,6 +147,23 @@ core::Result<std::filesystem::path> export_file_name(const std::filesystem::path
   return extended;
 }
 
+std::filesystem::path save_dialog_folder(EditorState& state) {
+  std::error_code ec;
+  if (auto remembered = state.dialog_folder.lock(); remembered.ok()) {
+    const auto& folder = **remembered;
+    if (folder && std::filesystem::is_directory(*folder, ec)) return *folder;
+  }
+  // GLib reads the user's folders once per process (user-dirs.dirs); a Documents entry that names a
+  // missing folder is passed over.
+  for (const char* folder : {g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS), g_get_home_dir()})
+    if (folder && *folder == '/' && std::filesystem::is_directory(folder, ec)) return folder;
+  return {};
+}
+
+void remember_dialog_folder(EditorState& state, const std::filesystem::path& folder) {
+  if (auto remembered = state.dialog_folder.lock(); remembered.ok()) **remembered = folder;
+}
+
 namespace {
 
 Result<Json> pick_save(CommandCall& call) {
@@ -159,6 +176,7 @@ Result<Json> pick_save(CommandCall& call) {
   shell::SaveDialogOptions options;
   options.filters.push_back({std::string(*filter), {kind}});
   options.suggested_name = suggested_file_name(title, kind);
+  options.folder = save_dialog_folder(state);
   VESKA_TRY(auto chosen, call.app.show_save_dialog(call.window.get(), options));
   if (!chosen) return Json(nullptr);
   VESKA_TRY(auto path, dialog_path_to_path(*chosen));
@@ -170,6 +188,7 @@ Result<Json> pick_save(CommandCall& call) {
   if (ec) return fail(ec.message());
   auto name = file_name_of(path);
   if (!name) return fail("Invalid file name.");
+  remember_dialog_folder(state, folder);
   auto candidate = folder / *name;
   VESKA_TRY(auto destination, export_file_name(candidate, kind));
 

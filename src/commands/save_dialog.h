@@ -12,6 +12,8 @@
 
 namespace veska::commands {
 
+struct EditorState;
+
 // The dialog filter name of a save kind ("vorxe" -> "Veska Orvane Project"); none for another
 // text (kinds are compared exactly).
 std::optional<std::string_view> save_kind_filter(std::string_view kind);
@@ -28,6 +30,13 @@ std::string suggested_file_name(std::string_view title, std::string_view kind);
 // ends in another known extension, otherwise with ".kind" appended (refused when that exists).
 core::Result<std::filesystem::path> export_file_name(const std::filesystem::path& path,
                                                      std::string_view kind);
+
+// The folder a save dialog starts in: the one remembered in `state` when it still exists, else the
+// user's documents folder (XDG), else the home folder; empty when none is known.
+std::filesystem::path save_dialog_folder(EditorState& state);
+
+// Remembers `folder` as where the next save dialog starts (a poisoned lock keeps the old one).
+void remember_dialog_folder(EditorState& state, const std::filesystem::path& folder);
 
 void register_save_dialog_commands(CommandTable& table);
 

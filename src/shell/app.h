@@ -110,7 +110,8 @@ struct OpenDialogOptions {
 struct SaveDialogOptions {
   std::string title;
   std::vector<FileFilter> filters;
-  std::string suggested_name;  // file name with its extension
+  std::string suggested_name;    // file name with its extension
+  std::filesystem::path folder;  // the folder the dialog starts in; none: the toolkit's choice
 };
 
 class App;

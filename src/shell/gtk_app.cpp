@@ -237,27 +237,28 @@ Status GtkShellApp::emit_to(std::string_view label, std::string_view event, cons
 // Shows an open or save dialog over the parent window on the main thread; the caller waits.
 static Result<std::optional<std::filesystem::path>> run_file_dialog(
     ShellCore* core, const Window* parent, bool save, std::string title,
-    std::vector<FileFilter> filters, std::string suggested_name) {
+    std::vector<FileFilter> filters, std::string suggested_name, std::filesystem::path folder) {
   if (!core->dialog_plugin) return core::fail("the dialog plug-in is not installed");
   std::string parent_label = parent ? parent->label() : std::string();
   return core->main.call<std::optional<std::filesystem::path>>(
       [core, parent_label, save, title = std::move(title), filters = std::move(filters),
-       suggested_name = std::move(suggested_name)](PathCompletion done) {
+       suggested_name = std::move(suggested_name),
+       folder = std::move(folder)](PathCompletion done) {
         auto owner = parent_label.empty() ? nullptr : core->find(parent_label);
         show_file_dialog(owner ? owner->gtk_window() : nullptr, save, title, filters,
-                         suggested_name, std::move(done));
+                         suggested_name, folder, std::move(done));
       });
 }
 
 Result<std::optional<std::filesystem::path>> GtkShellApp::show_open_dialog(
     const Window* parent, const OpenDialogOptions& options) {
-  return run_file_dialog(core_.get(), parent, false, options.title, options.filters, {});
+  return run_file_dialog(core_.get(), parent, false, options.title, options.filters, {}, {});
 }
 
 Result<std::optional<std::filesystem::path>> GtkShellApp::show_save_dialog(
     const Window* parent, const SaveDialogOptions& options) {
   return run_file_dialog(core_.get(), parent, true, options.title, options.filters,
-                         options.suggested_name);
+                         options.suggested_name, options.folder);
 }
 
 Result<std::optional<std::string>> GtkShellApp::clipboard_read_text() {

@@ -127,6 +127,9 @@ class GtkShellWindow final : public Window, public std::enable_shared_from_this<
 // Takes drops of files from other programs off the web view (gtk_drop.cpp).
 void install_file_drop(GtkShellWindow& window);
 
+// Holds the page's tooltips back from a button press until the pointer moves on (gtk_tooltips.cpp).
+void install_tooltip_hold(GtkShellWindow& window);
+
 // One page of exactly this size without margins (the caller owns the result).
 GtkPageSetup* page_setup_mm(double width_mm, double height_mm);
 
@@ -154,7 +157,7 @@ void register_app_scheme(ShellCore& core, WebKitWebContext* context);
 using PathCompletion = std::function<void(Result<std::optional<std::filesystem::path>>)>;
 void show_file_dialog(GtkWindow* parent, bool save, const std::string& title,
                       const std::vector<FileFilter>& filters, const std::string& suggested_name,
-                      PathCompletion done);
+                      const std::filesystem::path& folder, PathCompletion done);
 using TextCompletion = std::function<void(std::optional<std::string>)>;
 void clipboard_request_text(TextCompletion done);
 void clipboard_request_html(TextCompletion done);

@@ -119,7 +119,7 @@ void on_launched(GObject*, GAsyncResult* result, gpointer data) {
 
 void show_file_dialog(GtkWindow* parent, bool save, const std::string& title,
                       const std::vector<FileFilter>& filters, const std::string& suggested_name,
-                      PathCompletion done) {
+                      const std::filesystem::path& folder, PathCompletion done) {
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
       title.empty() ? nullptr : title.c_str(), parent,
       save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, save ? "_Save" : "_Open",
@@ -134,6 +134,8 @@ void show_file_dialog(GtkWindow* parent, bool save, const std::string& title,
       gtk_file_filter_add_pattern(entry, any_case_pattern(extension).c_str());
     gtk_file_chooser_add_filter(chooser, entry);
   }
+  // Without a folder the chooser starts in the process's working folder.
+  if (!folder.empty()) gtk_file_chooser_set_current_folder(chooser, folder.c_str());
   if (save) {
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     if (!suggested_name.empty()) gtk_file_chooser_set_current_name(chooser, suggested_name.c_str());

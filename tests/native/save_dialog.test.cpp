@@ -1,6 +1,7 @@
 // pick_save (kinds, proposed names, checks after the dialog) and pick_attachment.
 #include "commands/save_dialog.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include "commands/project_files.h"
@@ -142,6 +143,43 @@ TEST(PickSave, DialogAnswersBecomeGrants) {
       EXPECT_EQ(grant->hash, core::sha256("previous bytes"));
     }
   }
+}
+
+// Save dialogs start where the student last worked in this session, never in the program's working
+// folder: the folder of the project last opened or saved (both record it in the recent list), or
+// the folder last chosen in a save dialog, whichever came last; before either (or once that folder
+// is gone), the documents folder or home.
+TEST(PickSave, DialogStartsInTheFolderLastUsed) {
+  FileTestApp t;
+  const auto projects = t.root.path() / "projects";
+  const auto exports = t.root.path() / "exports";
+  write_file(projects / "deck.vorxe", "bytes");
+  fs::create_directories(exports);
+  auto started = [&] {
+    EXPECT_TRUE(t.call("pick_save", {{"kind", "pdf"}, {"title", "Deck"}}).ok);
+    return t.app.save_dialogs.back().folder;
+  };
+
+  const auto first = started();
+  const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  EXPECT_TRUE(first == fs::path(g_get_home_dir()) || (documents && first == fs::path(documents)))
+      << first;
+  EXPECT_TRUE(fs::is_directory(first));
+
+  auto token = commands::grant_token(*t.state, projects / "deck.vorxe", std::nullopt).value();
+  ASSERT_TRUE(t.call("record_recent_project", {{"token", token}}).ok);
+  EXPECT_EQ(started(), projects) << "the opened project's folder";
+
+  t.app.save_answers.push_back(std::optional<fs::path>(exports / "deck.pdf"));
+  ASSERT_TRUE(t.call("pick_save", {{"kind", "pdf"}, {"title", "Deck"}}).ok);
+  EXPECT_EQ(started(), fs::canonical(exports)) << "the folder chosen last";
+  // A refused answer (another kind's ending) still names the folder the student went to.
+  t.app.save_answers.push_back(std::optional<fs::path>(projects / "deck.png"));
+  EXPECT_FALSE(t.call("pick_save", {{"kind", "pdf"}, {"title", "Deck"}}).ok);
+  EXPECT_EQ(started(), fs::canonical(projects));
+
+  fs::remove_all(projects);
+  EXPECT_EQ(started(), first) << "a folder removed meanwhile is passed over";
 }
 
 TEST(PickAttachment, KindsExtensionsAndAnswer) {
