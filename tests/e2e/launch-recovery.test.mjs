@@ -2,10 +2,11 @@
 // copy: the recovery question comes first, as at every start, and nothing is thrown away before
 // the student has answered. Declining opens the file (the copy is gone because the student said
 // so); accepting restores the copy, and the file replaces it only after the unsaved-changes
-// question, whose Cancel keeps the restored work. Every start shares one set of XDG folders.
+// question, whose Cancel keeps the restored work. Every start shares one set of XDG folders. With
+// VESKA_E2E_SHOTS naming a folder, a picture of the question is kept there.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { writeProjectFile } from './support/project-file.mjs';
@@ -19,6 +20,7 @@ const deck = (name, pages) => ({
     id: `slide-${name.toLowerCase()}-${i + 1}`, name: `${name} ${i + 1}`, objects: [],
   })),
 });
+const SHOTS = process.env.VESKA_E2E_SHOTS || '';
 const FILE_DECK = deck('Launched', 3);
 const RECOVERED_DECK = deck('Recovered', 2);
 
@@ -50,15 +52,21 @@ const recoveryRecord = (app) => app.executeAsync(`
   const done = arguments[arguments.length - 1];
   window.VeskaPlatform.recovery.get().then((r) => done(r ? r.data.metadata.title : null), (e) => done({ error: String(e) }));`);
 
-// The text of the page's open question; scripts are not run meanwhile (they would answer it).
-const question = (app) => app.waitFor(async () => {
-  try {
-    return await app.session('GET', '/alert/text');
-  } catch (error) {
-    if (error.error === 'no such alert') return null;
-    throw error;
-  }
-}, { timeout: 30000, what: 'the recovery question' });
+// The recovery question: the program's own, drawn in the editor (never a web view's script window,
+// titled with the page's address). Answers its title, sentence and buttons once it is shown.
+const question = (app) => app.waitFor(() => app.execute(`
+  const card = document.querySelector('.veska-confirm-recovery');
+  return card && {
+    title: card.querySelector('.veska-confirm-title').textContent,
+    detail: card.querySelector('.veska-confirm-detail').textContent,
+    buttons: [...card.querySelectorAll('button')].map((b) => b.textContent),
+  };`), { timeout: 30000, what: 'the recovery question' });
+
+const answer = async (app, which) => {
+  await app.execute(`document.querySelector('.veska-confirm-recovery [data-answer="${which}"]').click(); return true;`);
+  await app.waitFor(() => app.execute('return !document.querySelector(".veska-confirm-recovery");'),
+    { timeout: 30000, what: 'the recovery question to close' });
+};
 
 const slideNames = (app) => app.execute('return window.VeskaSlidesEditor.getProjectSnapshot().slides.map((s) => s.name);');
 const names = (d) => d.slides.map((s) => s.name);
@@ -82,8 +90,11 @@ test('a launch file waits for the answer to the recovery question', { timeout: 3
 
   // Session 2, with the file: the question comes before the file opens; declining opens the file.
   await session(folders, [file], async (second) => {
-    assert.match(await question(second), /recovery copy/i);
-    await second.session('POST', '/alert/dismiss', {});
+    const asked = await question(second);
+    assert.match(asked.detail, /recovery copy/i);
+    assert.deepEqual([asked.title, asked.buttons], ['Recover unsaved work', ['Discard', 'Restore']]);
+    if (SHOTS) await writeFile(path.join(SHOTS, 'recovery-question.png'), await second.screenshot());
+    await answer(second, 'discard');
     await editorUp(second);
     await second.waitFor(async () => JSON.stringify(await slideNames(second)) === JSON.stringify(names(FILE_DECK)),
       { timeout: 30000, what: 'the launched file' });
@@ -95,8 +106,8 @@ test('a launch file waits for the answer to the recovery question', { timeout: 3
   // Session 3, with the file: accepting restores the copy; the file would replace unsaved work, so
   // the unsaved-changes question follows, and its Cancel keeps the restored copy.
   await session(folders, [file], async (third) => {
-    assert.match(await question(third), /recovery copy/i);
-    await third.session('POST', '/alert/accept', {});
+    assert.match((await question(third)).detail, /recovery copy/i);
+    await answer(third, 'restore');
     await editorUp(third);
     await third.waitFor(() => third.execute('return !!document.querySelector(".veska-confirm-dialog [data-answer=\\"cancel\\"]");'),
       { timeout: 30000, what: 'the unsaved-changes question' });

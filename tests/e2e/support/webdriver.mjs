@@ -233,15 +233,9 @@ export class Program {
       window.VeskaPlatform.recovery.save({ data: arguments[0] }).then((r) => done(r ?? true), (e) => done({ error: String(e) }));`, [deck]);
     if (!saved || saved.error || saved.ok === false) throw new Error(`the recovery copy was not saved: ${JSON.stringify(saved)}`);
     await this.execute('location.reload(); return true;');
-    await this.waitFor(async () => {
-      try {
-        await this.session('POST', '/alert/accept', {});
-        return true;
-      } catch (error) {
-        if (error.error === 'no such alert') return false;
-        throw error;
-      }
-    }, { timeout: 30000, what: 'the recovery question' });
+    await this.waitFor(() => this.execute(`const restore = document.querySelector('.veska-confirm-recovery [data-answer="restore"]');
+      restore?.click();
+      return Boolean(restore);`), { timeout: 30000, what: 'the recovery question' });
     await this.waitForEditor({ timeout: 30000 });
     await this.waitFor(() => this.execute('return window.VeskaSlidesEditor?.getProjectSnapshot()?.slides.length;').then((n) => n === deck.slides.length),
       { timeout: 30000, what: 'the restored deck' });

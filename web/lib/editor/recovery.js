@@ -143,6 +143,13 @@ function savedAtText(savedAt) {
   return date.toLocaleString();
 }
 
+// The program's own question over the editor where the page has it, else the browser's.
+async function askToRestore(detail) {
+  const settings = settingsModule();
+  if (typeof settings?.confirmRecovery === 'function') return settings.confirmRecovery({ detail });
+  return editorGlobal().confirm(detail);
+}
+
 // Offers the recovery copy of an earlier session; answers true when it was restored.
 // loadProjectData is the editor's load (passed in to keep this module free of the flows).
 export async function restoreRecoveryIfAvailable({ loadProjectData }) {
@@ -151,8 +158,7 @@ export async function restoreRecoveryIfAvailable({ loadProjectData }) {
     if (!store) return false;
     const record = await store.get();
     if (!record || !record.data || typeof record.data !== 'object') return false;
-    const global = editorGlobal();
-    const accepted = global.confirm(tf('recoveryAvailable', { time: savedAtText(record.savedAt) }));
+    const accepted = await askToRestore(tf('recoveryAvailable', { time: savedAtText(record.savedAt) }));
     if (!accepted) {
       journal()?.discard?.(record.data.authorshipDraftId);
       await store.clear();

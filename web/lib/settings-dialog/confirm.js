@@ -1,22 +1,18 @@
-// The unsaved-changes question: Don't Save, Cancel or Save.
+// The program's own questions over the page: unsaved changes (Don't Save, Cancel or Save) and the
+// recovery copy found at start (Discard or Restore).
 import { TEXT } from './texts.js';
 import { isTabKey } from '../ui/dom.js';
 
-export function confirmUnsavedChanges(options = {}, lang = 'en') {
-  if (typeof document === 'undefined' || !document.body) return Promise.resolve('cancel');
-  const T = TEXT[lang] || TEXT.en;
-  const pick = (value, key) => (String(value ?? '').trim() ? String(value) : T[key] || TEXT.en[key]);
-  const title = pick(options.title, 'unsavedChanges');
-  const detail = pick(options.detail ?? options.message, 'saveBeforeContinuing');
-  const saveLabel = pick(options.saveLabel, 'save');
-  const discardLabel = pick(options.discardLabel ?? options.dontSaveLabel, 'dontSave');
-  const cancelLabel = pick(options.cancelLabel, 'cancel');
+// The program's own question over the page: a title, a sentence and buttons (`{ label, answer,
+// className }`, the last one focused). Escape answers `escapeAnswer`; a click beside the card answers
+// `escapeAnswer` too unless `backdropAnswers` is false. Answers the chosen button's `answer`.
+function askQuestion({ title, detail, buttons, escapeAnswer = 'cancel', backdropAnswers = true, className = '' }) {
   return new Promise((resolve) => {
     const previous = document.activeElement;
     const backdrop = document.createElement('div');
     backdrop.className = 'veska-settings-backdrop veska-confirm-backdrop';
     const card = document.createElement('div');
-    card.className = 'veska-confirm-dialog';
+    card.className = `veska-confirm-dialog ${className}`.trim();
     card.setAttribute('role', 'alertdialog');
     card.setAttribute('aria-modal', 'true');
     card.setAttribute('aria-labelledby', 'veskaConfirmTitle');
@@ -31,7 +27,7 @@ export function confirmUnsavedChanges(options = {}, lang = 'en') {
     text.textContent = detail;
     const footer = document.createElement('div');
     footer.className = 'veska-confirm-actions';
-    const button = (label, answer, cls) => {
+    const made = buttons.map(({ label, answer, className: cls }) => {
       const b = document.createElement('button');
       b.type = 'button';
       b.className = cls;
@@ -40,10 +36,7 @@ export function confirmUnsavedChanges(options = {}, lang = 'en') {
       b.addEventListener('click', () => done(answer));
       footer.append(b);
       return b;
-    };
-    button(discardLabel, 'discard', 'veska-settings-button veska-confirm-discard');
-    button(cancelLabel, 'cancel', 'veska-settings-button');
-    const save = button(saveLabel, 'save', 'veska-settings-button primary');
+    });
     card.append(heading, text, footer);
     backdrop.append(card);
     let settled = false;
@@ -54,9 +47,9 @@ export function confirmUnsavedChanges(options = {}, lang = 'en') {
       if (previous && previous.isConnected && typeof previous.focus === 'function') previous.focus({ preventScroll: true });
       resolve(answer);
     }
-    backdrop.addEventListener('click', (event) => { if (event.target === backdrop) done('cancel'); });
+    backdrop.addEventListener('click', (event) => { if (backdropAnswers && event.target === backdrop) done(escapeAnswer); });
     backdrop.addEventListener('keydown', (event) => {
-      if (event.key === 'Escape') { event.preventDefault(); event.stopPropagation(); done('cancel'); return; }
+      if (event.key === 'Escape') { event.preventDefault(); event.stopPropagation(); done(escapeAnswer); return; }
       if (!isTabKey(event)) return;
       const items = Array.from(footer.querySelectorAll('button'));
       const i = items.indexOf(document.activeElement);
@@ -64,6 +57,41 @@ export function confirmUnsavedChanges(options = {}, lang = 'en') {
       items[(i + (event.shiftKey ? -1 : 1) + items.length) % items.length].focus();
     });
     document.body.append(backdrop);
-    save.focus();
+    made[made.length - 1].focus();
   });
+}
+
+const pickText = (T) => (value, key) => (String(value ?? '').trim() ? String(value) : T[key] || TEXT.en[key]);
+
+export function confirmUnsavedChanges(options = {}, lang = 'en') {
+  if (typeof document === 'undefined' || !document.body) return Promise.resolve('cancel');
+  const pick = pickText(TEXT[lang] || TEXT.en);
+  return askQuestion({
+    title: pick(options.title, 'unsavedChanges'),
+    detail: pick(options.detail ?? options.message, 'saveBeforeContinuing'),
+    buttons: [
+      { label: pick(options.discardLabel ?? options.dontSaveLabel, 'dontSave'), answer: 'discard', className: 'veska-settings-button veska-confirm-discard' },
+      { label: pick(options.cancelLabel, 'cancel'), answer: 'cancel', className: 'veska-settings-button' },
+      { label: pick(options.saveLabel, 'save'), answer: 'save', className: 'veska-settings-button primary' },
+    ],
+  });
+}
+
+// The question of a start that finds a recovery copy of an earlier session: Restore (focused) or
+// Discard; answers true for Restore. A stray click beside the card never answers it (Discard
+// deletes the copy); Escape answers Discard, as the window's Cancel always did.
+export function confirmRecovery(options = {}, lang = 'en') {
+  if (typeof document === 'undefined' || !document.body) return Promise.resolve(false);
+  const pick = pickText(TEXT[lang] || TEXT.en);
+  return askQuestion({
+    title: pick(options.title, 'recoveryTitle'),
+    detail: pick(options.detail, 'recoveryAvailable'),
+    buttons: [
+      { label: pick(options.discardLabel, 'discardRecovery'), answer: 'discard', className: 'veska-settings-button' },
+      { label: pick(options.restoreLabel, 'restoreRecovery'), answer: 'restore', className: 'veska-settings-button primary' },
+    ],
+    escapeAnswer: 'discard',
+    backdropAnswers: false,
+    className: 'veska-confirm-recovery',
+  }).then((answer) => answer === 'restore');
 }

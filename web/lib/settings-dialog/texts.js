@@ -1,4 +1,4 @@
-// The settings dialog's and the unsaved-changes question's own texts in the three interface languages.
+// The settings dialog's and the program's questions' own texts in the three interface languages.
 
 export const TEXT = Object.freeze({
   en: Object.freeze({
@@ -15,6 +15,8 @@ export const TEXT = Object.freeze({
     fontHelp: 'Disabled fonts stay readable in existing documents but are hidden from new font choices.',
     unsavedChanges: 'Unsaved changes', saveBeforeContinuing: 'Save your changes before continuing?',
     dontSave: 'Don’t Save', close: 'Close',
+    recoveryTitle: 'Recover unsaved work', recoveryAvailable: 'A recovery copy of unsaved work is available. Restore it?',
+    restoreRecovery: 'Restore', discardRecovery: 'Discard',
   }),
   sl: Object.freeze({
     settings: 'Nastavitve', general: 'Splošno', fonts: 'Pisave', user: 'Uporabnik', files: 'Datoteke',
@@ -30,6 +32,8 @@ export const TEXT = Object.freeze({
     fontHelp: 'Onemogočene pisave ostanejo berljive v obstoječih dokumentih, vendar niso ponujene za novo izbiro.',
     unsavedChanges: 'Neshranjene spremembe', saveBeforeContinuing: 'Ali želite shraniti spremembe pred nadaljevanjem?',
     dontSave: 'Ne shrani', close: 'Zapri',
+    recoveryTitle: 'Obnovitev neshranjenega dela', recoveryAvailable: 'Na voljo je obnovitvena kopija neshranjenega dela. Jo želite obnoviti?',
+    restoreRecovery: 'Obnovi', discardRecovery: 'Zavrzi',
   }),
   hr: Object.freeze({
     settings: 'Postavke', general: 'Općenito', fonts: 'Fontovi', user: 'Korisnik', files: 'Datoteke',
@@ -45,6 +49,8 @@ export const TEXT = Object.freeze({
     fontHelp: 'Deaktivirani fontovi ostaju čitljivi u postojećim dokumentima, ali se ne nude za novi odabir.',
     unsavedChanges: 'Nespremljene izmjene', saveBeforeContinuing: 'Želite li spremiti izmjene prije nastavka?',
     dontSave: 'Nemoj spremiti', close: 'Zatvori',
+    recoveryTitle: 'Oporavak nespremljenog rada', recoveryAvailable: 'Dostupna je kopija za oporavak nespremljenog rada. Želite li je vratiti?',
+    restoreRecovery: 'Vrati', discardRecovery: 'Odbaci',
   }),
 });
 

@@ -65,12 +65,26 @@ describe('desktop mode start', () => {
       assert.equal((await snapshot(page)).slides.length, 1);
       assert.notEqual(await page.evaluate(() => window.VeskaPlatform.recovery.get()), null, 'the copy stays for a later start');
 
+      // The question is the program's own, over the shown editor (never the browser's window): a
+      // click beside it does not answer it (Discard deletes the copy); Discard does.
       await page.goto(editor.server.url('/editor/index-pembrix.html'));
       await page.waitForFunction(() => document.documentElement.dataset.veskaEditorReady === '1');
       await page.waitForFunction(() => window.__fakeShell.calls.some((call) => call.name === 'launch_project'));
+      const question = page.locator('.veska-confirm-recovery');
+      await question.waitFor();
+      assert.equal(await page.getAttribute('html', 'data-veska-editor-shown'), '1');
+      assert.deepEqual(await question.evaluate((card) => ({
+        title: card.querySelector('.veska-confirm-title').textContent,
+        buttons: [...card.querySelectorAll('button')].map((b) => [b.textContent, b.dataset.answer]),
+        focused: document.activeElement.dataset.answer,
+      })), { title: 'Recover unsaved work', buttons: [['Discard', 'discard'], ['Restore', 'restore']], focused: 'restore' });
+      assert.match(await question.locator('.veska-confirm-detail').textContent(), /^A recovery copy from .+ is available\. Restore it\?$/);
+      await page.mouse.click(5, 5);
+      assert.equal(await question.count(), 1, 'a click beside the question leaves it open');
+      assert.notEqual(await page.evaluate(() => window.VeskaPlatform.recovery.get()), null);
+      await question.locator('[data-answer="discard"]').click();
       await page.waitForFunction(async () => (await window.VeskaPlatform.recovery.get()) === null);
-      assert.equal(asked.length, 1);
-      assert.match(asked[0], /^A recovery copy from .+ is available\. Restore it\?$/);
+      assert.deepEqual(asked, [], 'no browser dialog');
     } finally {
       await editor.close();
     }
