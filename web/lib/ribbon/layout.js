@@ -70,9 +70,9 @@ export const ANIMATION_EFFECTS = Object.freeze([
 export const LINE_HEIGHTS = Object.freeze([[1, 'oneLine', '1 line'], [1.5, 'oneHalfLines', '1.5 lines'], [2, 'twoLines', '2 lines'], [2.5, 'twoHalfLines', '2.5 lines'], [3, 'threeLines', '3 lines']]);
 
 const LAYER_BUTTONS = () => [
-  big('bringFront', 'Bring to front', 'layers-arrow-up', 'layer', { action: 'front' }),
+  big('bringFront', 'Bring to front', 'layers-arrow-up', 'layer', { action: 'front' }, { wide: true }),
   btn('bringForward', 'Bring Forward', 'layer-arrow-up', 'layer', { action: 'forward' }),
-  big('sendBack', 'Send to back', 'layers-arrow-down', 'layer', { action: 'back' }),
+  big('sendBack', 'Send to back', 'layers-arrow-down', 'layer', { action: 'back' }, { wide: true }),
   btn('sendBackward', 'Send Backward', 'layer-arrow-down', 'layer', { action: 'backward' }),
 ];
 const ALIGN_BUTTONS = () => [
@@ -122,7 +122,7 @@ export function ribbonPanels() {
         big('settings', 'Settings', 'settings', '', undefined, { attrs: { 'data-veska-hestral-settings-open': '' } }),
       ], { canonical: true }),
       group('evidence', 'evidenceGroup', 'Evidence', [
-        big('evidenceOfAuthorship', 'Evidence of Authorship', 'shield-check', '', undefined, { attrs: { 'data-veska-pembrix-evidence-open': '' } }),
+        big('evidenceOfAuthorship', 'Evidence of Authorship', 'shield-check', '', undefined, { wide: true, attrs: { 'data-veska-pembrix-evidence-open': '' } }),
       ], { canonical: true }),
       group('help', 'help', 'Help', [big('about', 'About', 'info', 'file-about', undefined, { attrs: { id: 'aboutButton', 'data-ribbon-page-action': '' } })], { canonical: true }),
     ],

@@ -49,7 +49,7 @@ export function createRibbonMarkup(doc, { text }) {
   }
 
   function sizeClass(control) {
-    if (control.size === 'large') return ' large';
+    if (control.size === 'large') return control.wide ? ' large wide' : ' large';
     if (control.size === 'icon') return ' icon-only';
     return '';
   }
