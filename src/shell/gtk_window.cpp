@@ -375,6 +375,7 @@ Status GtkShellWindow::build() {
                         *this);
   install_transfer(*this);
   install_file_drop(*this);
+  install_tooltip_hold(*this);
 
   if (config_.maximized) gtk_window_maximize(window);
   if (config_.fullscreen) gtk_window_fullscreen(window);
