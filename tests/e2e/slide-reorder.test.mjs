@@ -1,6 +1,6 @@
 // Reordering slides by dragging a card in the slide list of the real program, with X input: the
-// slide moves where the card is dropped, and the picture that follows the pointer is the card, not
-// a plate as large as half the window. With VESKA_E2E_SHOTS naming a folder, the screen in the
+// slide moves where the card is dropped, the picture that follows the pointer is the card, not
+// a plate as large as half the window, and no card keeps a hover look once the pointer has left. With VESKA_E2E_SHOTS naming a folder, the screen in the
 // middle of the drag is kept there as a picture.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -76,6 +76,29 @@ test('a slide card dragged up the list moves its slide there, and the card is wh
     assert.deepEqual(order, ['slide-order-1', 'slide-order-4', 'slide-order-2', 'slide-order-3']);
     // Nothing of the drag is left on the page.
     assert.equal(await app.execute('return document.querySelectorAll(".slide-drag-ghost, .drag-over-before, .drag-over-after").length;'), 0);
+    // Once the pointer leaves the list no card keeps the hover look (the web view ends the drag's
+    // hover state), and a card the pointer comes to again shows it alone.
+    const hovered = () => app.execute(`return [...document.querySelectorAll('#slidesList .slide-card:not(.active)')]
+      .filter((card) => getComputedStyle(card).backgroundColor !== 'rgba(0, 0, 0, 0)').map((card) => card.dataset.slideId);`);
+    const canvas = await app.execute(`const r = document.getElementById('canvas').getBoundingClientRect();
+      return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`);
+    let step = 0;
+    await app.waitFor(() => {
+      step += 1;
+      xdotool('mousemove', '--window', editor, String(canvas.x + (step % 2)), String(canvas.y));
+      return app.execute('return document.querySelector("#canvas:hover") !== null;');
+    }, { timeout: 20000, what: 'the pointer over the canvas' });
+    assert.deepEqual(await hovered(), [], 'no card keeps the hover look after the drop');
+    const last = await app.execute(`const cards = [...document.querySelectorAll('#slidesList .slide-card:not(.active)')];
+      const card = cards[cards.length - 1];
+      const r = card.getBoundingClientRect();
+      return { id: card.dataset.slideId, x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`);
+    nudge = 0;
+    await app.waitFor(async () => {
+      nudge = 1 - nudge;
+      xdotool('mousemove', '--window', editor, String(last.x + nudge), String(last.y));
+      return JSON.stringify(await hovered()) === JSON.stringify([last.id]);
+    }, { timeout: 20000, what: 'the hover look on the card under the pointer' });
   } catch (error) {
     error.message += `\n--- driver and program output ---\n${app.log.join('').slice(-3000)}`;
     throw error;
