@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, statSync, writeFileSync } from 'node:fs';
-import { copyFile, mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { copyFile, mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { TIME_SCALE, answerSaveDialog, startProgram, visibleWindows } from './support/webdriver.mjs';
@@ -36,7 +36,8 @@ const tool = (name, ...args) => execFileSync(name, args, { encoding: 'utf8' });
 // Chooses the format (and the scope and size of images) in File › Export, presses Export,
 // answers the save dialog with `target`, waits until the file is written and the progress dialog
 // says the export is complete, and closes that dialog.
-async function exportThrough(app, target, { format, scope = 'current', percent = 100 }) {
+// `typed` is what is typed into the dialog's name field (the whole path by default).
+async function exportThrough(app, target, { format, scope = 'current', percent = 100, typed = target }) {
   const before = visibleWindows(app);
   const opened = await app.execute(`
     window.VeskaSlidesEditor.execute('file-export');
@@ -53,7 +54,7 @@ async function exportThrough(app, target, { format, scope = 'current', percent =
     if (!button.disabled) button.click();
     return { offered, disabled: button.disabled, dimensions };`, [format, scope, percent]);
   assert.equal(opened.disabled, false, `${format}: Export is enabled`);
-  await answerSaveDialog(app, target, before);
+  await answerSaveDialog(app, typed, before);
   await app.waitFor(() => existsSync(target) && statSync(target).size > 0, { timeout: 60000, what: `${path.basename(target)} written` });
   const outcome = await app.waitFor(() => app.execute(`const d = document.getElementById('exportProgressDialog');
     const end = ['complete', 'failed'].find((name) => d.classList.contains(name));
@@ -131,6 +132,32 @@ test('File › Export writes a PDF of slide-size pages with text and slide image
     throw error;
   } finally {
     await app.stop();
+    await rm(folder, { recursive: true, force: true });
+  }
+});
+
+// Where the save dialog starts: the student's documents folder (as the desktop names it) before any
+// file was chosen, then the folder chosen last, never the folder the program was started from. A
+// bare name typed into the dialog lands in the folder it started in.
+test('the export dialog starts in the documents folder, then in the folder chosen last', { timeout: 300000 * TIME_SCALE }, async () => {
+  const folder = await mkdtemp(path.join(os.tmpdir(), 'veska-export-folders-'));
+  const documents = path.join(folder, 'Documents');
+  const chosen = path.join(folder, 'handouts');
+  await mkdir(documents, { recursive: true });
+  await mkdir(chosen, { recursive: true });
+  const app = await startProgram({
+    prepare: ({ XDG_CONFIG_HOME }) => writeFile(path.join(XDG_CONFIG_HOME, 'user-dirs.dirs'), `XDG_DOCUMENTS_DIR="${documents}"\n`),
+  });
+  const stray = ['first.pdf', 'third.pdf'].map((name) => path.resolve(name));
+  try {
+    await app.restoreDeck(DECK);
+    await exportThrough(app, path.join(documents, 'first.pdf'), { format: 'pdf', typed: 'first.pdf' });
+    await exportThrough(app, path.join(chosen, 'second.pdf'), { format: 'pdf' });
+    await exportThrough(app, path.join(chosen, 'third.pdf'), { format: 'pdf', typed: 'third.pdf' });
+    assert.deepEqual(stray.filter((file) => existsSync(file)), [], 'nothing lands in the program\'s working folder');
+  } finally {
+    await app.stop();
+    for (const file of stray) await rm(file, { force: true });
     await rm(folder, { recursive: true, force: true });
   }
 });
