@@ -8,16 +8,10 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { TIME_SCALE, pageWindow, startProgram } from './support/webdriver.mjs';
+import { TIME_SCALE, pageWindow, startProgram, xdotoolOrNothing } from './support/webdriver.mjs';
 
 const SHOTS = process.env.VESKA_E2E_SHOTS || '';
-const xdotool = (...args) => {
-  try {
-    return execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
-  } catch {
-    return ''; // xdotool exits 1 when a search finds nothing
-  }
-};
+const xdotool = xdotoolOrNothing;
 // The tooltips shown on the display: windows one line high (a tooltip is a window of its own).
 const tooltips = () => xdotool('search', '--onlyvisible', '--name', '').split('\n').filter(Boolean).filter((id) => {
   const shell = Object.fromEntries(xdotool('getwindowgeometry', '--shell', id).split('\n').map((line) => line.split('=')));

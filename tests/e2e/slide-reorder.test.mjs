@@ -7,16 +7,10 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
-import { TIME_SCALE, startProgram, visibleWindows } from './support/webdriver.mjs';
+import { TIME_SCALE, startProgram, visibleWindows, xdotoolOrNothing } from './support/webdriver.mjs';
 
 const SHOTS = process.env.VESKA_E2E_SHOTS || '';
-const xdotool = (...args) => {
-  try {
-    return execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
-  } catch {
-    return ''; // xdotool exits 1 when a search finds nothing
-  }
-};
+const xdotool = xdotoolOrNothing;
 // Every window shown on the display (the drag picture is a window of its own, without a name).
 const shownWindows = () => xdotool('search', '--onlyvisible', '--name', '').split('\n').filter(Boolean);
 const size = (id) => {

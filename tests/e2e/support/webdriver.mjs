@@ -350,6 +350,15 @@ function xdotool(...args) {
   return execFileSync('xdotool', args, { encoding: 'utf8', ...options }).trim();
 }
 
+// xdotool's output, or '' when it fails (a search that finds nothing exits 1).
+export function xdotoolOrNothing(...args) {
+  try {
+    return xdotool(...args);
+  } catch {
+    return '';
+  }
+}
+
 // The visible top-level windows of this program only (another test's program may still be
 // closing on the same display).
 export function visibleWindows(app) {
