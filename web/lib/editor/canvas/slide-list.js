@@ -110,7 +110,7 @@ function listRecord(list) {
   if (!kept) {
     kept = {
       cards: new Map(), visible: new Set(), reported: new WeakSet(), observer: null, timer: 0, waits: 0,
-      buildThumbnail: null, project: null, pages: new Map(), current: null,
+      buildThumbnail: null, project: null, pages: new Map(), current: null, changedAt: -Infinity, settle: THUMBNAIL_SETTLE_MS,
     };
     const Observer = editorGlobal().IntersectionObserver;
     if (typeof Observer === 'function') {
@@ -125,7 +125,9 @@ function listRecord(list) {
             kept.visible.delete(entry.target);
           }
         }
-        if (more) scheduleThumbnails(list, 0);
+        // A card that came into view by scrolling is drawn at once; one that came with a render
+        // (a page added) waits out the render's quiet time like the others.
+        if (more) scheduleThumbnails(list, settleLeft(kept));
       }, { root: list, rootMargin: '200px 0px' });
     }
     lists.set(list, kept);
@@ -235,8 +237,7 @@ function drawThumbnails(list, { all = false } = {}) {
   const kept = lists.get(list);
   if (!kept || !kept.project || !list.isConnected) return 0;
   kept.timer = 0;
-  const now = () => editorGlobal().performance?.now?.() ?? Date.now();
-  const started = now();
+  const started = clock();
   const waiting = [...kept.cards.values()].filter((card) => card.check && card.root.parentNode === list);
   // Cards the observer has not reported on yet (just added) are waited for a little.
   if (kept.observer && !all && kept.waits < 20 && waiting.some((card) => !kept.reported.has(card.root))) {
@@ -259,7 +260,7 @@ function drawThumbnails(list, { all = false } = {}) {
     } catch {
       card.check = false;
     }
-    if (!all && now() - started > SLICE_MS) break;
+    if (!all && clock() - started > SLICE_MS) break;
   }
   const left = onScreen.some((card) => card.check);
   if (left && !all) {
@@ -269,6 +270,18 @@ function drawThumbnails(list, { all = false } = {}) {
     markPerformance('veska:slide-list-drawn');
   }
   return drawn;
+}
+
+const clock = () => editorGlobal().performance?.now?.() ?? Date.now();
+
+// What is left of the quiet time after the list's last render or change.
+function settleLeft(kept) {
+  return Math.max(0, kept.changedAt + kept.settle - clock());
+}
+
+function noteChange(kept, settle = THUMBNAIL_SETTLE_MS) {
+  kept.changedAt = clock();
+  kept.settle = settle;
 }
 
 function scheduleThumbnails(list, delay = THUMBNAIL_SETTLE_MS) {
@@ -344,6 +357,7 @@ export function syncSlideList(list, project, pages, { buildThumbnail, emptyText,
     }
   }
   if (focused && focused.parentNode === list && doc.activeElement !== focused) focused.focus({ preventScroll: true });
+  noteChange(kept, settle);
   scheduleThumbnails(list, settle);
 }
 
@@ -352,6 +366,7 @@ export function markSlideListChanged(list) {
   const kept = lists.get(list);
   if (!kept) return;
   for (const card of kept.cards.values()) card.check = true;
+  noteChange(kept);
   scheduleThumbnails(list);
 }
 

@@ -107,6 +107,9 @@ export const CANVAS_CSS = `
 .slide-card > .slide-label { grid-area: label; overflow: hidden; font-size: 11px; white-space: nowrap; text-overflow: ellipsis; }
 .slide-card > .slide-master-label { grid-area: master; overflow: hidden; color: var(--muted); font-size: 10px; white-space: nowrap; text-overflow: ellipsis; }
 .slide-card.page-selected:not(.active) { background: var(--surface-subtle); border-color: var(--line-strong); }
+/* A card's focus ring is drawn inside the card: a ring outside it widens the card's painted box, and in
+   the web view that lays out and paints the whole list again each time the focus moves between cards. */
+.slide-card:focus-visible { outline-offset: -2px; }
 .pages-empty-filter { padding: 16px 8px; color: var(--muted); font-size: 12px; text-align: center; }
 .canvas-ruler { overflow: hidden; }
 .ruler-track { position: absolute; left: 0; top: 0; will-change: transform; }
