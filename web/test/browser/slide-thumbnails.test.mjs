@@ -173,6 +173,80 @@ test('an edit redraws only its page\'s thumbnail; a master edit redraws the page
   }
 });
 
+// The fills drawn by an object's picture in a page's thumbnail.
+const thumbFills = (page, slideId, objectId) => page.evaluate(([s, o]) => {
+  const node = document.querySelector(`#slidesList .slide-card[data-slide-id="${s}"] .slide-thumb-scene [data-object-id="${o}"]`);
+  return node ? [...node.querySelectorAll('[fill]')].map((n) => n.getAttribute('fill').toLowerCase()).filter((f) => f.startsWith('#')) : null;
+}, [slideId, objectId]);
+
+const waitForFill = (page, slideId, objectId, fill) => page.waitForFunction(([s, o, f]) => {
+  const node = document.querySelector(`#slidesList .slide-card[data-slide-id="${s}"] .slide-thumb-scene [data-object-id="${o}"]`);
+  return Boolean(node) && [...node.querySelectorAll('[fill]')].some((n) => n.getAttribute('fill').toLowerCase() === f);
+}, [slideId, objectId, fill]);
+
+test('thumbnails show their pages as they are after undo and redo, a master edit undone and a page put on another master', async () => {
+  const editor = await openInteractionEditor(browser, sixPages(), { viewport: TALL });
+  const { page } = editor;
+  const run = (name, args = {}) => page.evaluate(([n, a]) => window.__interactionTest.execute(n, a), [name, args]);
+  try {
+    // Page 2's shape filled red, then the fill undone and done again.
+    await page.click(card(P(2)));
+    await page.waitForFunction((id) => window.__interactionTest.state.currentSlideId === id, P(2));
+    const own = await editor.box('P2');
+    await page.mouse.click(own.cx, own.cy);
+    assert.equal(await run('object-fill', { value: '#dc2626' }), true);
+    await waitForFill(page, P(2), 'object-thumbs-p2', '#dc2626');
+    await mark(page);
+    assert.equal(await run('undo'), true);
+    await waitForFill(page, P(2), 'object-thumbs-p2', '#93c5fd');
+    let list = await listState(page);
+    assert.deepEqual(await thumbFills(page, P(2), 'object-thumbs-p2'), ['#93c5fd'], 'the undone fill is gone from the thumbnail');
+    assert.deepEqual(kept(list, 'keptThumb'), [P(1), P(3), P(4), P(5), P(6)], 'the undo drew page 2 again, and only it');
+    assert.equal(await run('redo'), true);
+    await waitForFill(page, P(2), 'object-thumbs-p2', '#dc2626');
+
+    // Master A's band moved down on the master, then the move undone once back on the page: the
+    // four pages on master A show the band where it was.
+    assert.equal(await run('slide-master-edit'), true);
+    await page.waitForFunction(() => document.querySelector('#canvas > .canvas-object[data-object-id="object-thumbs-band-a"]'));
+    const band = await page.evaluate(() => {
+      const r = document.querySelector('#canvas > .canvas-object[data-object-id="object-thumbs-band-a"]').getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+    });
+    await page.mouse.click(band.x, band.y);
+    await page.keyboard.press('Shift+ArrowDown');
+    for (const n of [1, 2, 3, 4]) await waitForThumb(page, P(n), 'object-thumbs-band-a', '0px', '10px');
+    await page.keyboard.press('Escape');
+    await page.click(card(P(3)));
+    await page.waitForFunction((id) => window.__interactionTest.state.currentSlideId === id && window.__interactionTest.state.activeScope === 'slide', P(3));
+    await mark(page);
+    assert.equal(await run('undo'), true);
+    for (const n of [1, 2, 3, 4]) await waitForThumb(page, P(n), 'object-thumbs-band-a', '0px', '0px');
+    list = await listState(page);
+    assert.deepEqual(kept(list, 'keptThumb'), [P(5), P(6)], 'the pages on other masters keep their thumbnails');
+    assert.deepEqual(await thumbFills(page, P(2), 'object-thumbs-p2'), ['#dc2626'], 'page 2 keeps its own redone fill');
+
+    // Page 5 put on master A: its thumbnail shows band A and its page number instead of band B;
+    // undone, band B again.
+    await page.click(card(P(5)));
+    await page.waitForFunction((id) => window.__interactionTest.state.currentSlideId === id, P(5));
+    assert.equal(await run('slide-master-select', { value: 'master-thumbs-a' }), true);
+    await waitForThumb(page, P(5), 'object-thumbs-band-a', '0px', '0px');
+    list = await listState(page);
+    assert.deepEqual(await thumbBox(page, P(5), 'object-thumbs-band-b'), null);
+    assert.equal(list.cards.find((c) => c.id === P(5)).pageNumber, '5');
+    assert.equal(await run('undo'), true);
+    await waitForThumb(page, P(5), 'object-thumbs-band-b', '0px', '390px');
+    list = await listState(page);
+    assert.deepEqual(await thumbBox(page, P(5), 'object-thumbs-band-a'), null);
+    assert.equal(list.cards.find((c) => c.id === P(5)).pageNumber, '');
+    assertListMatches(list, [P(5)]);
+    assert.deepEqual(editor.errors, []);
+  } finally {
+    await editor.close();
+  }
+});
+
 test('adding, reordering, selecting and deleting pages keep numbers, classes and thumbnails right', async () => {
   const editor = await openInteractionEditor(browser, sixPages(), { viewport: TALL });
   const { page } = editor;
