@@ -109,6 +109,20 @@ const waitForThumb = (page, slideId, objectId, left, top) => page.waitForFunctio
   return Boolean(node) && node.style.left === l && node.style.top === t;
 }, [slideId, objectId, left, top]);
 
+// Master A opened for editing and its band moved down by the keyboard, until the four pages on
+// master A show the band 10px lower.
+async function moveMasterBandDown(page) {
+  assert.equal(await page.evaluate(() => window.__interactionTest.execute('slide-master-edit')), true);
+  await page.waitForFunction(() => document.querySelector('#canvas > .canvas-object[data-object-id="object-thumbs-band-a"]'));
+  const band = await page.evaluate(() => {
+    const r = document.querySelector('#canvas > .canvas-object[data-object-id="object-thumbs-band-a"]').getBoundingClientRect();
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  });
+  await page.mouse.click(band.x, band.y);
+  await page.keyboard.press('Shift+ArrowDown');
+  for (const n of [1, 2, 3, 4]) await waitForThumb(page, `slide-thumbs-${n}`, 'object-thumbs-band-a', '0px', '10px');
+}
+
 // Tall enough for every card: the list never scrolls under the pointer.
 const TALL = { width: 1600, height: 1400 };
 const card = (id) => `#slidesList .slide-card[data-slide-id="${id}"]`;
@@ -151,15 +165,7 @@ test('an edit redraws only its page\'s thumbnail; a master edit redraws the page
 
     // Master A's band moved while the master is edited: its four pages are drawn again.
     await mark(page);
-    assert.equal(await page.evaluate(() => window.__interactionTest.execute('slide-master-edit')), true);
-    await page.waitForFunction(() => document.querySelector('#canvas > .canvas-object[data-object-id="object-thumbs-band-a"]'));
-    const band = await page.evaluate(() => {
-      const r = document.querySelector('#canvas > .canvas-object[data-object-id="object-thumbs-band-a"]').getBoundingClientRect();
-      return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
-    });
-    await page.mouse.click(band.x, band.y);
-    await page.keyboard.press('Shift+ArrowDown');
-    for (const n of [1, 2, 3, 4]) await waitForThumb(page, P(n), 'object-thumbs-band-a', '0px', '10px');
+    await moveMasterBandDown(page);
     list = await listState(page);
     assert.deepEqual(kept(list, 'keptThumb'), [P(5), P(6)], 'pages on master B and on no master keep their thumbnails');
     assert.deepEqual(kept(list, 'keptCard'), list.order);
@@ -207,15 +213,7 @@ test('thumbnails show their pages as they are after undo and redo, a master edit
 
     // Master A's band moved down on the master, then the move undone once back on the page: the
     // four pages on master A show the band where it was.
-    assert.equal(await run('slide-master-edit'), true);
-    await page.waitForFunction(() => document.querySelector('#canvas > .canvas-object[data-object-id="object-thumbs-band-a"]'));
-    const band = await page.evaluate(() => {
-      const r = document.querySelector('#canvas > .canvas-object[data-object-id="object-thumbs-band-a"]').getBoundingClientRect();
-      return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
-    });
-    await page.mouse.click(band.x, band.y);
-    await page.keyboard.press('Shift+ArrowDown');
-    for (const n of [1, 2, 3, 4]) await waitForThumb(page, P(n), 'object-thumbs-band-a', '0px', '10px');
+    await moveMasterBandDown(page);
     await page.keyboard.press('Escape');
     await page.click(card(P(3)));
     await page.waitForFunction((id) => window.__interactionTest.state.currentSlideId === id && window.__interactionTest.state.activeScope === 'slide', P(3));
