@@ -112,6 +112,17 @@ function startedAt(pid) {
   return boot * 1000 + (ticks / hz) * 1000;
 }
 
+// The steps of an open or a save as seconds from `origin` (ms): the page's `veska:` marks and the
+// host's "timing" lines (shown with G_MESSAGES_DEBUG=veska) from `logFrom` on in the program's output.
+async function steps(app, origin, logFrom = 0) {
+  const marks = await app.execute(`return performance.getEntriesByType('mark')
+    .filter((m) => m.name.startsWith('veska:')).map((m) => [m.name.slice(6), performance.timeOrigin + m.startTime]);`);
+  const host = app.log.slice(logFrom).join('').split('\n')
+    .map((line) => /timing (\S+) ([\d.]+)/.exec(line)).filter(Boolean).map((m) => [`host ${m[1]}`, Number(m[2])]);
+  return [...marks, ...host].sort((a, b) => a[1] - b[1])
+    .map(([name, at]) => `${name} ${((at - origin) / 1000).toFixed(2)}`).join(', ');
+}
+
 const FIRST_SLIDE_DRAWN = `
   const img = document.querySelector('#canvas img.editor-image');
   return !!(img && img.complete && img.naturalWidth > 0 && img.currentSrc.length > 1000000);`;
@@ -168,7 +179,7 @@ try {
   const opens = [];
   for (let round = 0; round < OPENS; round += 1) {
     const last = round === OPENS - 1;
-    const app = await startProgram({ args: [file] });
+    const app = await startProgram({ args: [file], env: { G_MESSAGES_DEBUG: 'veska' } });
     let watch = null;
     try {
       const pid = await app.waitFor(() => app.programPid(), { interval: 5, what: 'the program process' });
@@ -176,6 +187,7 @@ try {
       watch = pssWatch(pid);
       await app.waitFor(() => app.execute(FIRST_SLIDE_DRAWN), { timeout: 120000, interval: 10, what: 'the first slide drawn' });
       const openMs = Date.now() - origin;
+      console.log(`open ${round + 1}: ${(openMs / 1000).toFixed(2)} s; ${await steps(app, origin)}`);
       await sleep(2000);
       opens.push({ ms: openMs, peak: watch.peak(), settled: pssMiB(pid) });
       if (!last) continue;
@@ -188,8 +200,12 @@ try {
       const after = [];
       watch.reset();
       for (let i = 1; i <= SAVES; i += 1) {
+        const logFrom = app.log.length;
+        await app.execute('performance.clearMarks(); return true;');
+        const before = Date.now();
         times.push(await save(app, i));
         after.push(pssMiB(pid));
+        if (i <= 3) console.log(`save ${i}: ${(times[i - 1] / 1000).toFixed(2)} s; ${await steps(app, before, logFrom)}`);
       }
       const peak = watch.peak();
       const median = [...times].sort((a, b) => a - b)[Math.floor(times.length / 2)];

@@ -42,6 +42,14 @@ Result<std::string> Args::take_text(std::string_view key) {
   return std::move(it->get_ref<std::string&>());
 }
 
+Result<Json> Args::take_bytes_or_text(std::string_view key) {
+  if (!object_.is_object()) return missing(key);
+  auto it = object_.find(key);
+  if (it == object_.end()) return missing(key);
+  if (!it->is_string() && !it->is_binary()) return invalid(key, "a string");
+  return std::move(*it);
+}
+
 Result<std::optional<std::string>> Args::optional_text(std::string_view key) {
   const Json* v = find(key);
   if (!v || v->is_null()) return std::optional<std::string>();
@@ -68,7 +76,8 @@ Result<std::uint64_t> Args::u64(std::string_view key) {
   if (v->is_number_float()) {
     double d = v->get<double>();
     // Whole, non-negative values written with a fraction part (2.0) are still whole numbers.
-    if (d >= 0 && d < 18446744073709551616.0 && d == static_cast<double>(static_cast<std::uint64_t>(d)))
+    if (d >= 0 && d < 18446744073709551616.0 &&
+        d == static_cast<double>(static_cast<std::uint64_t>(d)))
       return static_cast<std::uint64_t>(d);
   }
   return invalid(key, "u64");

@@ -1,8 +1,9 @@
 // Named commands: how a command body receives its call and how it is registered in the table.
 //
 // A body takes its page-sent arguments from `call.args` in its declared order; the first one that
-// cannot be taken ends the call with the argument-error text (return its error as is). Shell-supplied
-// things (the app, the calling window, managed state) come from `call` and never from the JSON.
+// cannot be taken ends the call with the argument-error text (return its error as is).
+// Shell-supplied things (the app, the calling window, managed state) come from `call` and never
+// from the JSON.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,8 @@ using shell::Json;
 // Typed, non-coercing extraction of page-sent arguments.
 class Args {
  public:
-  Args(std::string command, Json object) : command_(std::move(command)), object_(std::move(object)) {}
+  Args(std::string command, Json object)
+      : command_(std::move(command)), object_(std::move(object)) {}
 
   Result<std::string> text(std::string_view key);
   Result<std::optional<std::string>> optional_text(std::string_view key);  // absent or null: none
@@ -35,6 +37,9 @@ class Args {
   Result<Json> value(std::string_view key);  // any JSON, null included; must be present
   // Moves a (possibly very large) text out of the arguments instead of copying it.
   Result<std::string> take_text(std::string_view key);
+  // Moves large bytes out: a binary value (bytes the large-payload channel handed over as they
+  // are; page JSON never holds one) or, as the contract names them, Base64 text.
+  Result<Json> take_bytes_or_text(std::string_view key);
 
   const std::string& command() const { return command_; }
   const Json& raw() const { return object_; }

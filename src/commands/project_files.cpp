@@ -8,9 +8,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "commands/package_zip.h"
 #include "commands/registry.h"
@@ -18,6 +20,7 @@
 #include "core/base64.h"
 #include "core/buffer.h"
 #include "core/sha256.h"
+#include "core/timing.h"
 #include "core/utf8.h"
 #include "core/uuid.h"
 
@@ -162,13 +165,16 @@ Result<std::filesystem::path> dialog_path_to_path(const std::filesystem::path& a
 
 // ---- reading and checking ----
 
-Result<std::string> read_project_file(const std::filesystem::path& path, bool no_follow) {
+namespace {
+
+template <typename Bytes>
+Result<Bytes> read_whole_file(const std::filesystem::path& path, bool no_follow) {
   // Non-blocking so that a named pipe cannot hang the task; no effect on regular files.
   int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (no_follow ? O_NOFOLLOW : 0);
   int fd = ::open(path.c_str(), flags);
   if (fd < 0) return fail(std::strerror(errno));
   struct stat st {};
-  std::string bytes;
+  Bytes bytes;
   std::size_t capacity = kMaxProjectBytes + 1;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
       static_cast<std::uint64_t>(st.st_size) < capacity)
@@ -197,21 +203,36 @@ Result<std::string> read_project_file(const std::filesystem::path& path, bool no
   return bytes;
 }
 
+}  // namespace
+
+Result<std::string> read_project_file(const std::filesystem::path& path, bool no_follow) {
+  return read_whole_file<std::string>(path, no_follow);
+}
+
 Result<Json> open_project_at(EditorState& state, const std::filesystem::path& path) {
   std::error_code ec;
   auto canonical = std::filesystem::canonical(path, ec);
   if (ec) return fail(ec.message());
   if (!is_project_file(canonical)) return fail("Choose a Veska Orvane project (.vorxe).");
   core::remove_stale_temporaries(canonical);  // left beside it by a save that crashed
-  VESKA_TRY(std::string bytes, read_project_file(canonical));
-  VESKA_TRY_STATUS(validate_package(bytes));
+  core::log_timing("open-start");
+  // The bytes are answered as a binary value: the page takes them as they are through the
+  // large-payload channel, and as Base64 text (the contract's form) otherwise.
+  VESKA_TRY(std::vector<std::uint8_t> bytes,
+            read_whole_file<std::vector<std::uint8_t>>(canonical, false));
+  core::log_timing("open-read");
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  VESKA_TRY_STATUS(validate_package(view));
+  core::log_timing("open-checked");
   auto text = core::path_text(canonical);
   if (!text) return fail(kInvalidUtf8Path);
-  VESKA_TRY(std::string token, grant_token(state, canonical, core::sha256(bytes)));
+  VESKA_TRY(std::string token, grant_token(state, canonical, core::sha256(view)));
   Json target = Json::object();
-  target["packageBase64"] = core::base64_encode(bytes);
+  core::log_timing("open-hashed");
+  target["packageBase64"] = Json::binary(std::move(bytes));
   target["path"] = *text;
   target["token"] = token;
+  core::log_timing("open-answer");
   return target;
 }
 
@@ -310,44 +331,39 @@ class Base64Archive final : public ArchiveBytes {
   std::string piece_;
 };
 
-// Decodes the whole text into the file piece by piece, hashing what is written: no copy of the
-// whole package is made.
-Result<core::Sha256Digest> decode_into(const core::Base64Reader& reader, core::PendingFile& file) {
+// Writes the whole package into the file piece by piece (decoding Base64 text on the way),
+// hashing what is written: no copy of the whole package is made.
+Result<core::Sha256Digest> write_into(ArchiveBytes& package, core::PendingFile& file) {
   core::Sha256Stream hash;
   if (!hash.ok()) return fail("SHA-256 is unavailable");
-  constexpr std::size_t kPiece = 3 << 18;  // 768 KiB: whole groups of three bytes
-  std::string piece;
-  for (std::size_t at = 0; at < reader.size(); at += kPiece) {
-    VESKA_TRY_STATUS(reader.read(at, std::min(kPiece, reader.size() - at), piece));
+  constexpr std::uint64_t kPiece = 3 << 18;  // 768 KiB: whole groups of three bytes
+  for (std::uint64_t at = 0; at < package.size(); at += kPiece) {
+    const auto size = static_cast<std::size_t>(std::min(kPiece, package.size() - at));
+    VESKA_TRY(std::string_view piece, package.read(at, size));
     hash.update(piece);
     VESKA_TRY_STATUS(file.write(piece));
   }
   return hash.finish();
 }
 
-}  // namespace
-
-Result<std::optional<std::string>> write_through_grant(EditorState& state, const std::string& token,
-                                                       std::string bytes_base64) {
-  // Everything that can fail on the payload happens before the write lock, so that a failure there
-  // (even of an allocation) cannot leave the lock poisoned: the new version is checked and written
-  // to its temporary file first, straight from the text; the lock covers the destination's checks,
-  // the backup and the rename.
+// Everything that can fail on the payload happens before the write lock, so that a failure there
+// (even of an allocation) cannot leave the lock poisoned: the new version is checked and written
+// to its temporary file first, straight from what the page sent; the lock covers the
+// destination's checks, the backup and the rename. `release` frees the payload once it is written.
+Result<std::optional<std::string>> write_package(EditorState& state, const std::string& token,
+                                                 ArchiveBytes& package,
+                                                 const std::function<void()>& release) {
   VESKA_TRY(FileGrant chosen, lookup_grant(state, token));
-  if (bytes_base64.size() > kMaxProjectBase64) return fail(kFileExceedsLimit);
-  VESKA_TRY(core::Base64Reader reader, core::Base64Reader::over(bytes_base64));
-  if (reader.size() > kMaxProjectBytes) return fail(kFileExceedsLimit);
+  if (package.size() > kMaxProjectBytes) return fail(kFileExceedsLimit);
   const std::filesystem::path& destination = chosen.path;
   const bool project = is_project_file(destination);
-  if (project) {
-    Base64Archive archive(reader);
-    VESKA_TRY_STATUS(validate_package(archive));
-  }
+  if (project) VESKA_TRY_STATUS(validate_package(package));
   if (destination.parent_path().empty()) return fail("Missing destination folder.");
   VESKA_TRY(core::PendingFile pending, core::PendingFile::create(destination, true));
-  VESKA_TRY(const core::Sha256Digest new_hash, decode_into(reader, pending));
-  std::string().swap(bytes_base64);  // the text is no longer needed: free it before the file work
+  VESKA_TRY(const core::Sha256Digest new_hash, write_into(package, pending));
+  release();  // no longer needed: freed before the file work
   VESKA_TRY_STATUS(pending.flush(core::Sync::Data));
+  core::log_timing("write-flushed");
 
   VESKA_TRY(auto write_guard, state.write_lock.lock());
   VESKA_TRY(FileGrant grant, lookup_grant(state, token));  // the hash of the last write
@@ -397,7 +413,29 @@ Result<std::optional<std::string>> write_through_grant(EditorState& state, const
     return std::move(written).take_error();
   }
   VESKA_TRY_STATUS(update_grant_hash(state, token, new_hash));
+  core::log_timing("write-done");
   return notice;
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> write_through_grant(EditorState& state, const std::string& token,
+                                                       std::string bytes_base64) {
+  core::log_timing("write-start");
+  VESKA_TRY_STATUS(lookup_grant(state, token));
+  if (bytes_base64.size() > kMaxProjectBase64) return fail(kFileExceedsLimit);
+  VESKA_TRY(core::Base64Reader reader, core::Base64Reader::over(bytes_base64));
+  Base64Archive package(reader);
+  return write_package(state, token, package, [&] { std::string().swap(bytes_base64); });
+}
+
+Result<std::optional<std::string>> write_bytes_through_grant(EditorState& state,
+                                                             const std::string& token,
+                                                             std::vector<std::uint8_t> bytes) {
+  core::log_timing("write-start");
+  ArchiveInMemory package(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return write_package(state, token, package, [&] { std::vector<std::uint8_t>().swap(bytes); });
 }
 
 void read_launch_project_early(EditorState& state) {
@@ -450,9 +488,12 @@ Result<Json> launch_project(CommandCall& call) {
 
 Result<Json> write_project(CommandCall& call) {
   VESKA_TRY(std::string token, call.args.text("token"));
-  VESKA_TRY(std::string bytes_base64, call.args.take_text("bytesBase64"));
+  VESKA_TRY(Json payload, call.args.take_bytes_or_text("bytesBase64"));
+  auto& state = call.app.state<EditorState>();
   VESKA_TRY(auto notice,
-            write_through_grant(call.app.state<EditorState>(), token, std::move(bytes_base64)));
+            payload.is_binary()
+                ? write_bytes_through_grant(state, token, std::move(payload.get_binary()))
+                : write_through_grant(state, token, std::move(payload.get_ref<std::string&>())));
   if (!notice) return Json(nullptr);
   Json answer = Json::object();
   answer["notice"] = *notice;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/command.h"
 #include "commands/editor_state.h"
@@ -60,11 +61,13 @@ core::Status validate_package(std::string_view bytes);
 class ArchiveBytes;
 core::Status validate_package(ArchiveBytes& bytes);
 
-// Canonical path, extension, read, validate, hash, grant: the ProjectTarget object.
+// Canonical path, extension, read, validate, hash, grant: the ProjectTarget object. Its
+// `packageBase64` holds the file's bytes as a binary value: the shell answers them as Base64 text
+// (the page-visible form), or as bytes to a call that takes them through the large-payload channel.
 core::Result<Json> open_project_at(EditorState& state, const std::filesystem::path& path);
 
 // Starts opening the launch project (if any) on a thread of its own, so that the file is read,
-// checked and encoded while the page starts; `launch_project` answers with that outcome (the same
+// checked and hashed while the page starts; `launch_project` answers with that outcome (the same
 // answer it would make itself) the one time it is asked.
 void read_launch_project_early(EditorState& state);
 
@@ -75,6 +78,11 @@ void read_launch_project_early(EditorState& state);
 core::Result<std::optional<std::string>> write_through_grant(EditorState& state,
                                                              const std::string& token,
                                                              std::string bytes_base64);
+// The same for bytes handed over as they are (a binary `bytesBase64` from the large-payload
+// channel): nothing to decode.
+core::Result<std::optional<std::string>> write_bytes_through_grant(EditorState& state,
+                                                                   const std::string& token,
+                                                                   std::vector<std::uint8_t> bytes);
 
 void register_project_commands(CommandTable& table);
 

@@ -17,12 +17,25 @@ void prefer_huge_pages(void* data, std::size_t size) {
   if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-void resize_large(std::string& s, std::size_t size) {
-  if (size > s.capacity()) {
-    s.reserve(size);
-    prefer_huge_pages(s.data(), s.capacity());
+namespace {
+
+template <typename Bytes>
+void resize_bytes(Bytes& bytes, std::size_t size) {
+  if (size > bytes.capacity()) {
+    bytes.reserve(size);
+    prefer_huge_pages(bytes.data(), bytes.capacity());
   }
-  s.resize(size);
+  bytes.resize(size);
+}
+
+}  // namespace
+
+void resize_large(std::string& s, std::size_t size) {
+  resize_bytes(s, size);
+}
+
+void resize_large(std::vector<std::uint8_t>& v, std::size_t size) {
+  resize_bytes(v, size);
 }
 
 }  // namespace veska::core

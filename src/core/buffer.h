@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace veska::core {
 
@@ -13,5 +15,6 @@ void prefer_huge_pages(void* data, std::size_t size);
 
 // s.resize(size) (zero-filled), with huge pages advised before the new bytes are touched.
 void resize_large(std::string& s, std::size_t size);
+void resize_large(std::vector<std::uint8_t>& v, std::size_t size);
 
 }  // namespace veska::core

@@ -139,6 +139,9 @@ gulong connect_window_signal(gpointer instance, const char* signal, GCallback ca
 std::shared_ptr<GtkShellWindow> window_from(gpointer data);
 
 // ---- gtk_ipc.cpp ----
+// Replaces every binary value inside `value` (bytes a command answers, such as a project's) by
+// its Base64 text, the form the page-visible contract names.
+void binary_as_base64(Json& value);
 // Adds the page API script and the message handler to a window's content manager.
 void install_page_api(GtkShellWindow& window, WebKitUserContentManager* manager);
 std::string page_api_script(std::string_view invoke_key, std::string_view label,

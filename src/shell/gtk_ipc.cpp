@@ -6,6 +6,7 @@
 // strings are built as JavaScript values directly.
 #include <openssl/crypto.h>
 
+#include "core/base64.h"
 #include "manifest/manifest.h"
 #include "shell/gtk_internal.h"
 
@@ -44,6 +45,20 @@ ReplyPtr make_reply(WebKitScriptMessageReply* reply, JSCContext* context) {
     }
   });
 }
+
+}  // namespace
+
+void binary_as_base64(Json& value) {
+  if (value.is_binary()) {
+    const auto& bytes = value.get_binary();
+    value = core::base64_encode(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  } else if (value.is_structured()) {
+    for (auto& child : value) binary_as_base64(child);
+  }
+}
+
+namespace {
 
 bool has_large_string(const Json& value) {
   if (value.is_string()) return value.get_ref<const std::string&>().size() >= kLargeString;
@@ -127,6 +142,7 @@ std::string property_text(JSCValue* object, const char* name) {
 void answer(const ReplyPtr& reply, commands::Answer result) {
   if (reply->answered) return;
   reply->answered = true;
+  binary_as_base64(result.value);
   if (result.ok) {
     JSCValue* value = to_js(reply->context, result.value);
     webkit_script_message_reply_return_value(reply->reply, value);

@@ -1,6 +1,8 @@
 // UI side of the large-payload channel: command calls that arrive from the web-process extension
-// as a small JSON envelope plus, for one large string argument, a sealed memfd; answers go back
-// the same way. Page code sees the same `invoke` either way.
+// as a small JSON envelope plus, for one large argument (a string, or bytes that reach the command
+// as a binary JSON value), a sealed memfd; answers go back the same way. A binary member of an
+// answer travels as bytes (a Uint8Array in the page) when the call asked for bytes, else as its
+// Base64 text. Page code sees the same `invoke` either way.
 #include <fcntl.h>
 #include <gio/gunixfdlist.h>
 #include <openssl/crypto.h>
@@ -39,7 +41,7 @@ CallPtr make_call(WebKitUserMessage* message) {
   });
 }
 
-int sealed_memfd(const std::string& bytes) {
+int sealed_memfd(std::string_view bytes) {
   int fd = memfd_create("veska-transfer", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (fd < 0) return -1;
   const char* data = bytes.data();
@@ -61,11 +63,12 @@ int sealed_memfd(const std::string& bytes) {
   return fd;
 }
 
-Result<std::string> read_fd(int fd, guint64 length) {
+template <typename Bytes>
+Result<Bytes> read_fd(int fd, guint64 length) {
   struct stat st {};
   if (fstat(fd, &st) != 0 || static_cast<guint64>(st.st_size) != length)
     return core::fail("the call's data has the wrong size");
-  std::string bytes;
+  Bytes bytes;
   core::resize_large(bytes, length);  // huge pages: a fresh copy of a whole project faults little
   std::size_t got = 0;
   while (got < bytes.size()) {
@@ -77,7 +80,8 @@ Result<std::string> read_fd(int fd, guint64 length) {
   return bytes;
 }
 
-void send_reply(PendingCall& call, bool ok, const std::string& text, const std::string* blob) {
+void send_reply(PendingCall& call, bool ok, const std::string& text, std::string_view* blob,
+                bool bytes_blob = false) {
   if (call.answered) return;
   call.answered = true;
   GUnixFDList* fds = nullptr;
@@ -95,7 +99,8 @@ void send_reply(PendingCall& call, bool ok, const std::string& text, const std::
       length = blob->size();
     }
   }
-  GVariant* parameters = g_variant_new("(bsht)", ok ? TRUE : FALSE, body.c_str(), handle, length);
+  GVariant* parameters = g_variant_new("(bshtb)", ok ? TRUE : FALSE, body.c_str(), handle, length,
+                                       bytes_blob && fds ? TRUE : FALSE);
   WebKitUserMessage* reply =
       fds ? webkit_user_message_new_with_fd_list(kCallMessage, parameters, fds)
           : webkit_user_message_new(kCallMessage, parameters);
@@ -107,38 +112,60 @@ void send_error(PendingCall& call, const std::string& text) {
   send_reply(call, false, text, nullptr);
 }
 
-// The answer as an envelope {"value": ..., "blob": path}: the largest string, when large, leaves
-// the value (as the whole value, or one member of an object) and travels as the blob.
-void send_answer(PendingCall& call, commands::Answer answer) {
+std::size_t blob_size(const Json& value) {
+  if (value.is_string()) return value.get_ref<const std::string&>().size();
+  if (value.is_binary()) return value.get_binary().size();
+  return 0;
+}
+
+// The answer as an envelope {"value": ..., "blob": path}: the largest string or binary value, when
+// large, leaves the value (as the whole value, or one member of an object) and travels as the
+// blob: raw when it is binary and the caller takes bytes, else as text (binary as Base64). Other
+// binary values are Base64 text in the envelope.
+void send_answer(PendingCall& call, commands::Answer answer, bool takes_bytes) {
   if (!answer.ok) {
     send_error(call, answer.error);
     return;
   }
   Json& value = answer.value;
   Json path = nullptr;
-  std::string blob;
-  if (value.is_string() && value.get_ref<const std::string&>().size() >= kBlobThreshold) {
-    blob = std::move(value.get_ref<std::string&>());
-    value = nullptr;
+  Json* chosen = nullptr;
+  if (blob_size(value) >= kBlobThreshold) {
+    chosen = &value;
     path = Json::array();
   } else if (value.is_object()) {
     std::string largest;
     std::size_t size = kBlobThreshold - 1;
     for (auto& [key, member] : value.items()) {
-      if (member.is_string() && member.get_ref<const std::string&>().size() > size) {
-        size = member.get_ref<const std::string&>().size();
+      if (blob_size(member) > size) {
+        size = blob_size(member);
         largest = key;
       }
     }
     if (size >= kBlobThreshold) {
-      blob = std::move(value[largest].get_ref<std::string&>());
-      value[largest] = nullptr;
+      chosen = &value[largest];
       path = Json::array({largest});
     }
   }
+  Json blob = nullptr;
+  if (chosen) {
+    blob = std::move(*chosen);
+    *chosen = nullptr;
+  }
+  binary_as_base64(value);
   Json envelope = {{"value", std::move(value)}, {"blob", path}};
   std::string text = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
-  send_reply(call, true, text, path.is_null() ? nullptr : &blob);
+  if (!chosen) {
+    send_reply(call, true, text, nullptr);
+    return;
+  }
+  const bool raw = blob.is_binary() && takes_bytes;
+  if (blob.is_binary() && !raw) binary_as_base64(blob);
+  std::string_view data =
+      raw ? std::string_view(reinterpret_cast<const char*>(blob.get_binary().data()),
+                             blob.get_binary().size())
+          : std::string_view(blob.get_ref<const std::string&>());
+  send_reply(call, true, text, &data, raw);
 }
 
 gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
@@ -155,14 +182,15 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
     return TRUE;
   }
   GVariant* parameters = webkit_user_message_get_parameters(message);
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sht)"))) {
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(shtb)"))) {
     send_error(*call, "malformed call");
     return TRUE;
   }
   const char* text = nullptr;
   gint32 handle = -1;
   guint64 length = 0;
-  g_variant_get(parameters, "(&sht)", &text, &handle, &length);
+  gboolean bytes_blob = FALSE;
+  g_variant_get(parameters, "(&shtb)", &text, &handle, &length, &bytes_blob);
   Json envelope = Json::parse(text ? text : "", nullptr, false);
   if (!envelope.is_object() || !envelope.contains("key") || !envelope["key"].is_string()) {
     send_error(*call, "malformed call");
@@ -175,6 +203,7 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
     return TRUE;
   }
   std::string name = envelope.value("name", std::string());
+  const bool takes_bytes = envelope.contains("bytes") && envelope["bytes"] == true;
   Json args = envelope.contains("args") ? std::move(envelope["args"]) : Json::object();
   if (handle >= 0) {
     GUnixFDList* fds = webkit_user_message_get_fd_list(message);
@@ -183,26 +212,43 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
       send_error(*call, "the call's data is missing");
       return TRUE;
     }
-    auto blob = read_fd(fd, length);
-    close(fd);
-    if (!blob.ok()) {
-      send_error(*call, blob.error());
-      return TRUE;
-    }
     const Json* blob_key = envelope.contains("blobKey") ? &envelope["blobKey"] : nullptr;
     if (!blob_key || !blob_key->is_string() || !args.is_object()) {
+      close(fd);
       send_error(*call, "malformed call");
       return TRUE;
     }
-    args[blob_key->get<std::string>()] = std::move(blob).value();
+    // Bytes reach the command as a binary value, which page JSON can never hold.
+    Json blob;
+    std::string failure;
+    if (bytes_blob) {
+      auto bytes = read_fd<std::vector<std::uint8_t>>(fd, length);
+      if (bytes.ok())
+        blob = Json::binary(std::move(bytes).value());
+      else
+        failure = bytes.error();
+    } else {
+      auto bytes = read_fd<std::string>(fd, length);
+      if (bytes.ok())
+        blob = std::move(bytes).value();
+      else
+        failure = bytes.error();
+    }
+    close(fd);
+    if (!failure.empty()) {
+      send_error(*call, failure);
+      return TRUE;
+    }
+    args[blob_key->get<std::string>()] = std::move(blob);
   }
 
-  commands::Resolver resolve = [call](commands::Answer answer) {
+  commands::Resolver resolve = [call, takes_bytes](commands::Answer answer) {
     if (MainThread::is_main_thread()) {
-      send_answer(*call, std::move(answer));
+      send_answer(*call, std::move(answer), takes_bytes);
     } else {
-      MainThread::post(
-          [call, answer = std::move(answer)]() mutable { send_answer(*call, std::move(answer)); });
+      MainThread::post([call, takes_bytes, answer = std::move(answer)]() mutable {
+        send_answer(*call, std::move(answer), takes_bytes);
+      });
     }
   };
   bool taken = core.invoke && core.invoke(core.app, window, name, std::move(args), resolve);
@@ -218,8 +264,8 @@ PendingCall::~PendingCall() {
     webkit_user_message_send_reply(
         message,
         webkit_user_message_new(
-            kCallMessage,
-            g_variant_new("(bsht)", FALSE, "the call ended without an answer", -1, guint64(0))));
+            kCallMessage, g_variant_new("(bshtb)", FALSE, "the call ended without an answer", -1,
+                                        guint64(0), FALSE)));
   }
   g_object_unref(message);
 }

@@ -39,10 +39,34 @@ constexpr std::string_view kScript = R"JS((function () {
     return String(error);
   }
 
+  // Bytes (a Uint8Array) as an argument: handed over as they are through the extension's channel
+  // when they are the call's large argument, else as their Base64 text.
+  function isBytes(value) {
+    return value instanceof Uint8Array;
+  }
+
+  function asBase64(value) {
+    if (typeof value.toBase64 === 'function') return value.toBase64();
+    var text = '';
+    for (var i = 0; i < value.length; i += 32768) {
+      text += String.fromCharCode.apply(null, value.subarray(i, i + 32768));
+    }
+    return btoa(text);
+  }
+
+  function withBase64(args) {
+    if (!args || typeof args !== 'object' || Array.isArray(args)) return args;
+    var out = {};
+    Object.keys(args).forEach(function (key) {
+      out[key] = isBytes(args[key]) ? asBase64(args[key]) : args[key];
+    });
+    return out;
+  }
+
   function send(kind, name, args) {
     var message;
     try {
-      message = { key: KEY, kind: kind, name: String(name), args: args === undefined ? {} : args };
+      message = { key: KEY, kind: kind, name: String(name), args: args === undefined ? {} : withBase64(args) };
       return post(message).then(function (value) {
         return value === undefined ? null : value;
       }, function (error) {
@@ -53,7 +77,14 @@ constexpr std::string_view kScript = R"JS((function () {
     }
   }
 
-  function invokeCommand(name, args) {
+  function blobSize(value) {
+    if (typeof value === 'string') return value.length;
+    return isBytes(value) ? value.byteLength : -1;
+  }
+
+  // options.bytes: bytes the answer carries (a project's package) come as a Uint8Array instead of
+  // Base64 text, when the extension's channel is there.
+  function invokeCommand(name, args, options) {
     if (!transfer) return send('invoke', name, args);
     return new Promise(function (resolve, reject) {
       var rest = args === undefined ? {} : args;
@@ -62,21 +93,22 @@ constexpr std::string_view kScript = R"JS((function () {
       if (args && typeof args === 'object' && !Array.isArray(args)) {
         var longest = LARGE - 1;
         Object.keys(args).forEach(function (key) {
-          var value = args[key];
-          if (typeof value === 'string' && value.length > longest) {
-            longest = value.length;
+          var size = blobSize(args[key]);
+          if (size > longest) {
+            longest = size;
             blobKey = key;
           }
         });
-        if (blobKey !== null) {
-          blob = args[blobKey];
-          rest = {};
-          Object.keys(args).forEach(function (key) {
-            if (key !== blobKey) rest[key] = args[key];
-          });
-        }
+        rest = {};
+        Object.keys(args).forEach(function (key) {
+          if (key === blobKey) blob = args[key];
+          else rest[key] = isBytes(args[key]) ? asBase64(args[key]) : args[key];
+        });
       }
-      var envelope = JSON.stringify({ key: KEY, kind: 'invoke', name: String(name), args: rest, blobKey: blobKey });
+      var takesBytes = !!(options && options.bytes === true);
+      var envelope = JSON.stringify({
+        key: KEY, kind: 'invoke', name: String(name), args: rest, blobKey: blobKey, bytes: takesBytes
+      });
       transfer(envelope, blob, function (ok, text, data) {
         if (!ok) {
           reject(text);
@@ -157,7 +189,7 @@ constexpr std::string_view kScript = R"JS((function () {
     return send('shell', 'opener.open_url', { url: url }).then(done);
   }
 
-  var api = freeze({
+  var api = {
     invoke: invokeCommand,
     event: freeze({ listen: listen }),
     window: freeze({ current: function () { return currentWindow; } }),
@@ -173,7 +205,11 @@ constexpr std::string_view kScript = R"JS((function () {
       }
     }),
     opener: freeze({ openUrl: openUrl })
-  });
+  };
+  // Whether invoke hands bytes over as they are (the extension's channel is there); not one of
+  // the API's listed members.
+  Object.defineProperty(api, 'takesBytes', { value: !!transfer, enumerable: false });
+  freeze(api);
   Object.defineProperty(window, '__SHELL__', {
     value: api, writable: false, enumerable: false, configurable: false
   });

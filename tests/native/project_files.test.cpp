@@ -35,6 +35,16 @@ Json corpus_cases() {
   return Json::parse(in)["cases"];
 }
 
+// The bytes of a binary answer member (a project's package) as text; empty when not binary.
+std::string binary_text(const Json& value) {
+  if (!value.is_binary()) return {};
+  return std::string(value.get_binary().begin(), value.get_binary().end());
+}
+
+Json binary_of(std::string_view bytes) {
+  return Json::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
 bool is_reader_text(const std::string& error) {
   return error.rfind("invalid Zip archive: ", 0) == 0 ||
          error.rfind("unsupported Zip archive: ", 0) == 0;
@@ -116,7 +126,7 @@ TEST(OpenProject, ReadsValidatesHashesAndGrants) {
   auto target = commands::open_project_at(*t.state, folder / "." / "link-without-extension");
   ASSERT_TRUE(target.ok()) << target.error();
   EXPECT_EQ((*target)["path"], (fs::canonical(folder) / "Deck.VORXE").string());
-  EXPECT_EQ(core::base64_decode((*target)["packageBase64"].get<std::string>()).value(), package);
+  EXPECT_EQ(binary_text((*target)["packageBase64"]), package);
   const std::string token = (*target)["token"];
   EXPECT_TRUE(std::regex_match(
       token, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
@@ -232,7 +242,7 @@ TEST(OpenProject, LaunchFileReadAheadAnswersLikeTheCommand) {
   auto first = t.call("launch_project");
   ASSERT_TRUE(first.ok) << first.error;
   EXPECT_EQ(first.value["path"], fs::canonical(file).string());
-  EXPECT_EQ(core::base64_decode(first.value["packageBase64"].get<std::string>()).value(), package);
+  EXPECT_EQ(binary_text(first.value["packageBase64"]), package);
   EXPECT_EQ(t.call("launch_project").value, nullptr);
   const std::string saved = minimal_package({{"g", "7"}});
   ASSERT_TRUE(t.call("write_project", {{"token", first.value["token"]},
@@ -268,7 +278,38 @@ struct WriteFixture : FileTestApp {
   commands::Answer write(const std::string& token, std::string_view bytes) {
     return call("write_project", {{"token", token}, {"bytesBase64", core::base64_encode(bytes)}});
   }
+  // Bytes as the large-payload channel hands them over: a binary value, not Base64 text.
+  commands::Answer write_bytes(const std::string& token, std::string_view bytes) {
+    return call("write_project", {{"token", token}, {"bytesBase64", binary_of(bytes)}});
+  }
 };
+
+TEST(WriteProject, BytesHandedOverAsTheyAreAreCheckedAndWrittenLikeText) {
+  WriteFixture t;
+  const auto file = t.folder / "Deck.vorxe";
+  const std::string token = t.grant(file);
+  const std::string v1 = minimal_package(), v2 = minimal_package({{"media/a.txt", "two"}});
+
+  ASSERT_TRUE(t.write_bytes(token, v1).ok);
+  EXPECT_EQ(read_file(file), v1);
+  ASSERT_TRUE(t.write(token, v2).ok);  // text and bytes share the grant's hash
+  ASSERT_TRUE(t.write_bytes(token, v1).ok);
+  EXPECT_EQ(read_file(file), v1);
+  EXPECT_EQ(read_file(t.folder / "Deck.vorxe.bak"), v2);
+  EXPECT_EQ(commands::lookup_grant(*t.state, token)->hash, core::sha256(v1));
+
+  // A damaged package is refused and changes nothing; bytes for another kind of file (an
+  // export) are written as they are.
+  auto damaged = t.write_bytes(token, v2.substr(0, v2.size() - 9));
+  EXPECT_FALSE(damaged.ok);
+  EXPECT_TRUE(is_reader_text(damaged.error)) << damaged.error;
+  EXPECT_EQ(read_file(file), v1);
+  const auto pdf = t.folder / "talk.pdf";
+  const std::string raw("%PDF-\0\xff\x01 not text", 20);
+  ASSERT_TRUE(t.write_bytes(t.grant(pdf), raw).ok);
+  EXPECT_EQ(read_file(pdf), raw);
+  EXPECT_TRUE(leftover_temporaries(t.folder).empty());
+}
 
 TEST(WriteProject, NewFileThenReplaceWithBackup) {
   WriteFixture t;

@@ -5,9 +5,10 @@
  *
  * In the main frame of our own pages it defines `__veskaTransfer(envelope, blob, callback)` before
  * any script runs (the page API takes it and removes the global). The envelope is a small JSON
- * text; the blob, a possibly very large string, travels in a sealed memfd instead of being copied
- * through WebKit's message serialisation. The answer comes back the same way: callback(ok, text,
- * blob), the blob undefined when the answer carries none. */
+ * text; the blob, a possibly very large string or the bytes of a Uint8Array, travels in a sealed
+ * memfd instead of being copied through WebKit's message serialisation. The answer comes back the
+ * same way: callback(ok, text, blob), the blob undefined when the answer carries none, a string,
+ * or a Uint8Array when the host sent bytes. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -58,13 +59,41 @@ static void call_back(JSCValue* callback, gboolean ok, const char* text, JSCValu
   g_object_unref(ok_value);
 }
 
-/* The answer's blob: a copy of the memfd's bytes as a JavaScript string. */
-static JSCValue* read_blob(JSCContext* context, int fd, guint64 length, const char** failure) {
+/* Bytes answered: read from the memfd straight into a new Uint8Array (one copy, no string). The
+ * engine refuses an array over memory it did not allocate, so the bytes are copied once. */
+static JSCValue* read_bytes(JSCContext* context, int fd, guint64 length, const char** failure) {
+  JSCValue* array = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, length);
+  gsize size = 0;
+  char* data = array ? jsc_value_typed_array_get_data(array, &size) : NULL;
+  if (array == NULL || (length > 0 && (data == NULL || size != length))) {
+    if (array) g_object_unref(array);
+    *failure = "the answer's data cannot be held";
+    return NULL;
+  }
+  guint64 got = 0;
+  while (got < length) {
+    ssize_t n = pread(fd, data + got, length - got, (off_t)got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      g_object_unref(array);
+      *failure = "the answer's data cannot be read";
+      return NULL;
+    }
+    got += (guint64)n;
+  }
+  return array;
+}
+
+/* The answer's blob: a copy of the memfd's bytes as a JavaScript string, or as a Uint8Array when
+ * the host sent bytes. */
+static JSCValue* read_blob(JSCContext* context, int fd, guint64 length, gboolean bytes_blob,
+                           const char** failure) {
   struct stat st;
   if (fstat(fd, &st) != 0 || (guint64)st.st_size != length) {
     *failure = "the answer's data has the wrong size";
     return NULL;
   }
+  if (bytes_blob) return read_bytes(context, fd, length, failure);
   if (length == 0) return jsc_value_new_string(context, "");
   /* Mapped whole at once: reading a page of it first would cost a fault each. */
   void* map = mmap(NULL, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
@@ -95,8 +124,9 @@ static void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
   const char* text = "";
   gint32 handle = -1;
   guint64 length = 0;
-  if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bsht)"))) {
-    g_variant_get(parameters, "(b&sht)", &ok, &text, &handle, &length);
+  gboolean bytes_blob = FALSE;
+  if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bshtb)"))) {
+    g_variant_get(parameters, "(b&shtb)", &ok, &text, &handle, &length, &bytes_blob);
   } else {
     text = "malformed answer";
   }
@@ -106,7 +136,7 @@ static void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
   if (handle >= 0 && fds) {
     int fd = g_unix_fd_list_get(fds, handle, NULL);
     if (fd >= 0) {
-      blob = read_blob(jsc_value_get_context(callback), fd, length, &failure);
+      blob = read_blob(jsc_value_get_context(callback), fd, length, bytes_blob, &failure);
       close(fd);
     } else {
       failure = "the answer's data is missing";
@@ -132,12 +162,21 @@ static void transfer(JSCValue* envelope, JSCValue* blob, JSCValue* callback, gpo
   gint32 handle = -1;
   guint64 length = 0;
   GUnixFDList* fds = NULL;
-  if (jsc_value_is_string(blob)) {
-    GBytes* bytes = jsc_value_to_string_as_bytes(blob);
+  gboolean bytes_blob = jsc_value_is_typed_array(blob);
+  if (bytes_blob || jsc_value_is_string(blob)) {
+    int fd;
     gsize size = 0;
-    const char* raw = g_bytes_get_data(bytes, &size);
-    int fd = sealed_memfd(raw ? raw : "", size);
-    g_bytes_unref(bytes);
+    if (bytes_blob) {
+      /* The array's own bytes go to the memfd: no string, no copy in this process. */
+      guint8* raw = jsc_value_typed_array_get_data(blob, NULL);
+      size = jsc_value_typed_array_get_size(blob);
+      fd = sealed_memfd(raw ? (const char*)raw : "", raw ? size : 0);
+    } else {
+      GBytes* bytes = jsc_value_to_string_as_bytes(blob);
+      const char* raw = g_bytes_get_data(bytes, &size);
+      fd = sealed_memfd(raw ? raw : "", size);
+      g_bytes_unref(bytes);
+    }
     if (fd < 0) {
       call_back(callback, FALSE, "the call's data cannot be handed over", NULL);
       return;
@@ -147,7 +186,7 @@ static void transfer(JSCValue* envelope, JSCValue* blob, JSCValue* callback, gpo
     length = size;
   }
   char* text = jsc_value_to_string(envelope);
-  GVariant* parameters = g_variant_new("(sht)", text, handle, length);
+  GVariant* parameters = g_variant_new("(shtb)", text, handle, length, bytes_blob);
   g_free(text);
   WebKitUserMessage* message =
       fds ? webkit_user_message_new_with_fd_list("veska-call", parameters, fds)

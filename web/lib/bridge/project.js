@@ -8,9 +8,10 @@
 //   window-title update; `recording.notify()` tells the recording listeners;
 //   `recording.dropPendingTake(take)` drops the committed take; `remember(target)` records a
 //   granted file in the native recent list, only logging a failure.
-import { base64Bytes, bytesBase64, toBytes } from '../platform/bytes.js';
+import { base64Bytes, toBytes } from '../platform/bytes.js';
 import { baseName } from '../platform/names.js';
 import { documentLimitProblem } from '../model/limits.js';
+import { mark } from '../platform/timeline.js';
 import { PACKAGE_OPTIONS, PROJECT_EXTENSION, SCHEMA_APP } from './config.js';
 
 function moduleOf(global, name, message) {
@@ -23,6 +24,9 @@ const packageBrowser = (global) => moduleOf(global, 'VeskaPembrixPackageBrowser'
   'Veska Pembrix browser package runtime is unavailable.');
 const schemaModule = (global) => moduleOf(global, 'VeskaPembrixSchema',
   'Veska Pembrix schema migration runtime is unavailable.');
+
+// Opens take the package as bytes where the shell can hand them over so (no Base64 text).
+const TAKES_BYTES = Object.freeze({ bytes: true });
 
 function saveEventType(previous, asNew) {
   if (!previous) return 'create-and-save';
@@ -42,7 +46,8 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
   let launchPending = null;
   const askLaunch = () => {
     launchAsked = true;
-    const pending = shell.invoke('launch_project', {});
+    mark('launch-asked');
+    const pending = shell.invoke('launch_project', {}, TAKES_BYTES);
     pending.catch(() => {});  // a failure reaches the caller of getLaunchProject
     return pending;
   };
@@ -62,8 +67,13 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
 
   async function open(target) {
     if (!target) return { canceled: true };
-    const bytes = base64Bytes(target.packageBase64);
+    mark('open-answered');
+    // The package comes as bytes where the shell hands them over as they are, else as Base64.
+    const given = target.packageBase64;
+    const bytes = typeof given === 'string' ? base64Bytes(given) : toBytes(given);
+    mark('open-bytes');
     const inspected = await packageBrowser(global).inspect(bytes, PACKAGE_OPTIONS);
+    mark('open-inspected');
     const tooLarge = documentLimitProblem(inspected.content);
     if (tooLarge) throw new Error(tooLarge);
     const data = schemaModule(global).migrate(SCHEMA_APP, inspected.content).content;
@@ -123,6 +133,7 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
       const owner = await ownerFor(previous);
       if (owner === false) return { canceled: true };
 
+      mark('save-start');
       const normalized = schemaModule(global).normalize(SCHEMA_APP, document);
       const removeRecording = Boolean(document && document.recording === null);
       const { take, data: recordingData } = await recordingFor(normalized, removeRecording);
@@ -138,8 +149,10 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
         eventType: saveEventType(previous, asNew),
       });
       const bytes = toBytes(built.buffer);
-      const written = await shell.invoke('write_project', { token: destination.token, bytesBase64: bytesBase64(bytes) });
+      mark('save-built');
+      const written = await shell.invoke('write_project', { token: destination.token, bytesBase64: bytes });
       // What the native side asked to tell the user (a key kept in a file, a backup not made).
+      mark('save-written');
       const said = notices.splice(0);
       if (written && typeof written.notice === 'string') said.push(written.notice);
 
@@ -165,8 +178,8 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
   }
 
   return {
-    openProject: async () => open(await shell.invoke('pick_project', {})),
-    openProjectPath: async (path) => open(await shell.invoke('open_recent_project', { path: String(path ?? '') })),
+    openProject: async () => open(await shell.invoke('pick_project', {}, TAKES_BYTES)),
+    openProjectPath: async (path) => open(await shell.invoke('open_recent_project', { path: String(path ?? '') }, TAKES_BYTES)),
     prefetchLaunchProject() {
       if (!launchAsked) launchPending = askLaunch();
     },

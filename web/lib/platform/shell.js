@@ -2,11 +2,25 @@
 // Everything else gets the small wrapper below, or null in a plain browser (web mode).
 //
 // Contract of the wrapper:
-//   invoke(name, args)          -> Promise of the command's JSON answer; a refusal rejects with
+//   invoke(name, args, options) -> Promise of the command's JSON answer; a refusal rejects with
 //                                  the English text itself (a plain string, never an Error).
+//                                  A Uint8Array argument reaches the host as bytes (as Base64 text
+//                                  where the shell cannot hand bytes over); with options.bytes, the
+//                                  bytes an answer carries (`packageBase64`) may come as a Uint8Array
+//                                  instead of Base64 text: the caller takes either.
 //   listen(name, handler)       -> Promise of an unlisten function; handler gets {event, payload}.
 //   currentWindow()             -> {label, toggleMaximize(), setFullscreen(flag), isFullscreen()} or null.
 //   clipboardReadText(), clipboardWriteText(text), clipboardWriteHtml(html, altText), openUrl(url).
+
+import { bytesBase64 } from './bytes.js';
+
+// Arguments with every Uint8Array as its Base64 text, for a shell that takes no bytes.
+function withBase64(args) {
+  if (!args || typeof args !== 'object' || Array.isArray(args)) return args;
+  if (!Object.values(args).some((value) => value instanceof Uint8Array)) return args;
+  return Object.fromEntries(Object.entries(args).map(([key, value]) => (
+    [key, value instanceof Uint8Array ? bytesBase64(value) : value])));
+}
 
 function refusalText(error) {
   if (typeof error === 'string') return error;
@@ -34,7 +48,9 @@ export function shellApi(global = globalThis) {
     }
   };
   return Object.freeze({
-    invoke: (name, args = {}) => call(() => raw.invoke(name, args)),
+    invoke: (name, args = {}, options = undefined) => call(() => (raw.takesBytes === true
+      ? raw.invoke(name, args, options)
+      : raw.invoke(name, withBase64(args)))),
     listen: (name, handler) => call(() => raw.event.listen(name, handler)),
     currentWindow() {
       try {
