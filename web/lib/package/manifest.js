@@ -1,6 +1,6 @@
 // Package options, the JSON entry form and the manifest.
 
-import { encodeInto, utf8Encode } from './bytes.js';
+import { encodeInto, utf8Decode, utf8Encode } from './bytes.js';
 
 export const PACKAGE_DEFAULTS = Object.freeze({
   schema: 'veska.pembrix',
@@ -115,6 +115,141 @@ export function isJsonEntryText(text, value) {
     }
   }
   return at === text.length;
+}
+
+// ---- reading a stored entry without a text of the whole of it ----
+
+const QUOTE = 0x22;
+const BACKSLASH = 0x5c;
+
+// The index just past the JSON string that opens with the quote at `start`, or -1.
+function stringEnd(bytes, start) {
+  let at = start + 1;
+  for (;;) {
+    const quote = bytes.indexOf(QUOTE, at);
+    if (quote < 0) return -1;
+    let slashes = 0;
+    while (bytes[quote - 1 - slashes] === BACKSLASH) slashes += 1;
+    if (slashes % 2 === 0) return quote + 1;
+    at = quote + 1;
+  }
+}
+
+// Whether the string ending before `end` is an object key (a colon follows it).
+function isKey(bytes, end) {
+  let at = end;
+  while (bytes[at] === 0x20 || bytes[at] === 0x0a || bytes[at] === 0x0d || bytes[at] === 0x09) at += 1;
+  return bytes[at] === 0x3a;
+}
+
+// The long string values of stored JSON bytes, cut out: [{ start, end }] of each (quotes included).
+function longStringSpans(bytes) {
+  const spans = [];
+  let at = 0;
+  for (;;) {
+    const start = bytes.indexOf(QUOTE, at);
+    if (start < 0) return spans;
+    const end = stringEnd(bytes, start);
+    if (end < 0) return null;
+    if (end - start - 2 >= LONG_STRING && !isKey(bytes, end)) spans.push({ start, end });
+    at = end;
+  }
+}
+
+const longMark = (i) => JSON.stringify(`${LONG_MARK}:${i}`);
+
+// A stored JSON entry read without one text of the whole entry: its long string values (embedded
+// media) are made one by one from their bytes, the rest is parsed as a small text with a marker in
+// their place. Answers { value, asWritten }: asWritten when the bytes are exactly the entry form of
+// the value as this program writes it (`jsonEntry(value)`, so hashing them hashes that form), a
+// function: it writes the value's form, so it is asked only once the value's bounds are checked.
+// Bytes it cannot read so (a byte-order mark, a value holding a marker's text, a string it cannot
+// delimit) are read as one text, as JSON.parse would; bytes that are not JSON throw.
+export function readJsonEntry(bytes) {
+  const bom = bytes.length >= 3 && bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf;
+  const spans = bom ? null : longStringSpans(bytes);
+  if (spans && spans.length) {
+    const read = readWithoutLongStrings(bytes, spans);
+    if (read) return read;
+  }
+  const text = utf8Decode(bytes);
+  const value = JSON.parse(text);
+  const asWritten = () => !bom && !text.includes('\ufffd') && isJsonEntryText(text, value);
+  return { value, asWritten };
+}
+
+// The marker's index when `item` is exactly the marker of a long string, else -1.
+function markIndex(item, count) {
+  if (typeof item !== 'string' || !item.startsWith(LONG_MARK) || item[LONG_MARK.length] !== ':') return -1;
+  const index = Number(item.slice(LONG_MARK.length + 1));
+  return Number.isInteger(index) && index >= 0 && index < count && item === `${LONG_MARK}:${index}` ? index : -1;
+}
+
+// Puts the long strings in place of their markers (a walk with a stack of its own: nesting is
+// bounded only later); answers how many were placed.
+function placeLongStrings(root, long) {
+  let placed = 0;
+  const stack = [root];
+  while (stack.length) {
+    const node = stack.pop();
+    if (node === null || typeof node !== 'object') continue;
+    for (const key of Object.keys(node)) {
+      const item = node[key];
+      if (typeof item === 'object') {
+        stack.push(item);
+        continue;
+      }
+      const index = markIndex(item, long.length);
+      if (index < 0) continue;
+      node[key] = long[index];
+      placed += 1;
+    }
+  }
+  return placed;
+}
+
+function readWithoutLongStrings(bytes, spans) {
+  const pieces = [];
+  const long = [];
+  // The stored JSON form of each long string; null when it is the string itself between quotes
+  // (nothing escaped, nothing beyond ASCII: its written form too).
+  const stored = [];
+  let at = 0;
+  for (const { start, end } of spans) {
+    pieces.push(utf8Decode(bytes.subarray(at, start)));
+    const inner = bytes.subarray(start + 1, end - 1);
+    const text = utf8Decode(inner);
+    if (inner.indexOf(BACKSLASH) < 0 && PLAIN_JSON_STRING.test(text)) {
+      long.push(text);
+      stored.push(null);
+    } else {
+      const form = `"${text}"`;
+      long.push(JSON.parse(form));
+      stored.push(form);
+    }
+    at = end;
+  }
+  pieces.push(utf8Decode(bytes.subarray(at)));
+  let text = pieces[0];
+  for (let i = 1; i < pieces.length; i += 1) text += longMark(i - 1) + pieces[i];
+  const parsed = { value: JSON.parse(text) };
+  // A value that holds a marker's own text is read as one text instead.
+  if (placeLongStrings(parsed, long) !== long.length) return null;
+  return { value: parsed.value, asWritten: () => writtenAs(parsed.value, pieces, long, stored) };
+}
+
+// Whether the entry form of `value` is exactly the pieces with the long strings (in their stored
+// form) between them.
+function writtenAs(value, pieces, long, stored) {
+  if (pieces.some((piece) => piece.includes('\ufffd'))) return false;
+  const parts = jsonEntryPieces(value);
+  if (!parts || parts.long.length !== long.length) return false;
+  for (let i = 0; i < pieces.length; i += 1) if (parts.pieces[i] !== pieces[i]) return false;
+  for (let i = 0; i < long.length; i += 1) {
+    if (parts.long[i] !== long[i]) return false;
+    if (stored[i] !== null && (stored[i].includes('\ufffd') || (escapedJsonString(long[i]) ?? `"${long[i]}"`) !== stored[i])) return false;
+  }
+  return true;
 }
 
 const textOr = (...values) => {

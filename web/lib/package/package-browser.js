@@ -5,8 +5,9 @@
 import { toBytes } from './bytes.js';
 import { MAX_ENTRY } from './constants.js';
 import { MAX_JSON_DEPTH, jsonShape } from './json-shape.js';
-import { EVIDENCE_PATH, MANIFEST_PATH, buildManifest, isJsonEntryText, jsonEntry, jsonEntryBytes, packageOptions } from './manifest.js';
+import { EVIDENCE_PATH, MANIFEST_PATH, buildManifest, jsonEntry, jsonEntryBytes, packageOptions, readJsonEntry } from './manifest.js';
 import { normalizeName } from './names.js';
+import { mark } from '../platform/timeline.js';
 import { sha256Hex } from '../evidence/hash.js';
 import { appendEvent, createRecord, isObject, normalizeEvidenceEvent } from '../evidence/record.js';
 import { createEvidence } from '../evidence/seal.js';
@@ -19,16 +20,6 @@ const CONTENT_LABELS = {
   document: 'Document content changed',
   spreadsheet: 'Workbook content changed',
 };
-
-// The stored bytes of an entry when they are exactly its entry form as this program writes it
-// (so hashing them hashes that form without writing the whole entry out again), else null.
-// `text` is the bytes as decoded: without a byte-order mark or a replaced malformed sequence, the
-// text's UTF-8 is the stored bytes themselves.
-function storedAsWritten(stored, text, value) {
-  const bom = stored.length >= 3 && stored[0] === 0xef && stored[1] === 0xbb && stored[2] === 0xbf;
-  if (bom || text.includes('\ufffd')) return null;
-  return isJsonEntryText(text, value) ? stored : null;
-}
 
 // Room for the archive around the content entry: the manifest before it, and after it the evidence,
 // the entries kept from the previous package, a new recording and the directory. A guess: when the
@@ -126,31 +117,31 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
       if (!session.has(name)) throw new Error(`${app} project is missing ${name}.`);
     }
     let manifest;
-    let contentText;
+    let entry;
     let content;
     let authorship;
-    // The stored content entry is hashed while its text is parsed (the digest runs beside the
-    // page); the hash counts only when those bytes are exactly the entry's written form.
+    // The stored content entry is hashed while it is parsed (the digest runs beside the page); the
+    // hash counts only when those bytes are exactly the entry's written form. Its long strings are
+    // made from the stored bytes one by one, never one text of the whole entry.
     let storedHash = null;
     try {
       manifest = JSON.parse(await session.text(MANIFEST_PATH));
       const stored = await session.read(contentPath);
       storedHash = sha256(stored);
       storedHash.catch(() => {});
-      contentText = await session.text(contentPath);
-      content = JSON.parse(contentText);
+      entry = readJsonEntry(stored);
+      content = entry.value;
+      mark('inspect-parsed');
       authorship = JSON.parse(await session.text(EVIDENCE_PATH));
     } catch {
       throw new Error(`Invalid ${app} project package.`);
     }
     const verification = await check({
       opts, session, manifest, content, authorship,
-      contentSha256: async () => {
-        const asWritten = storedAsWritten(await session.read(contentPath), contentText, content);
-        return asWritten ? storedHash : sha256(jsonEntry(content));
-      },
+      contentSha256: async () => (entry.asWritten() ? storedHash : sha256(jsonEntry(content))),
       evidenceSha256: () => sha256(jsonEntry(authorship)),
     });
+    mark('inspect-checked');
     checked.set(bytes, { key: checkedKey(opts), manifest, authorship });
     return { manifest, content, authorship, verification, _package: session, _bytes: bytes };
   }
@@ -205,7 +196,9 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
       arena = new Uint8Array(before + size + roomAfterContent(previous, opts, given));
       return arena.subarray(before, before + size);
     });
+    mark('build-encoded');
     const contentSha256 = await sha256(contentBytes);
+    mark('build-hashed');
 
     let record = previous ? previous.authorship : createRecord(buildTime, env);
     const append = (event) => {
@@ -291,6 +284,7 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
     const zip = getCore();
     if (!zip || typeof zip.buildHybrid !== 'function') throw new Error('Veska package runtime is unavailable.');
     const buffer = zip.buildHybrid(entries, { arena });
+    mark('build-archived');
     // The new package passes every check an open makes (so whatever saves also opens), on the
     // entries just written, without reading the content back.
     const session = await zip.open(buffer);

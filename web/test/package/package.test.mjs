@@ -5,6 +5,7 @@ import { describe, test } from 'node:test';
 import zlib from 'node:zlib';
 import { createPackageCore } from '../../lib/package/core.js';
 import { createPackageBrowser } from '../../lib/package/package-browser.js';
+import { jsonEntry, readJsonEntry } from '../../lib/package/manifest.js';
 import { appendEvent, createRecord } from '../../lib/evidence/record.js';
 import { create as createOwner } from '../../lib/evidence/student-owner.js';
 import { ORVANE, webIdentity } from './helpers.mjs';
@@ -90,7 +91,13 @@ describe('build and inspect', () => {
       ...core,
       async open(bytes) {
         const session = await core.open(bytes);
-        return { ...session, text: (name) => { reads.push(name); return session.text(name); }, list: () => session.list(), compressedEntry: (name) => session.compressedEntry(name) };
+        return {
+          ...session,
+          text: (name) => { reads.push(name); return session.text(name); },
+          read: (name) => { reads.push(name); return session.read(name); },
+          list: () => session.list(),
+          compressedEntry: (name) => session.compressedEntry(name),
+        };
       },
     };
     const pb = createPackageBrowser({ global: {}, core: counting, webIdentity: webIdentity() });
@@ -203,6 +210,37 @@ describe('build and inspect', () => {
     const removed = await pb.build(deck(), { ...ORVANE, previousBytes: replaced.buffer, removeRecording: true });
     assert.equal(removed.manifest.recording, undefined);
     assert.deepEqual(core.openSync(removed.buffer).list(), ['manifest.json', 'presentation.json', 'creation-evidence.json']);
+  });
+});
+
+describe('reading a stored JSON entry', () => {
+  test('long strings made from the bytes one by one give the value JSON.parse gives, and say whether the bytes are its written form', () => {
+    const long = (letter, n = 1500) => letter.repeat(n);
+    const picture = `data:image/png;base64,${'QUJD'.repeat(600)}`;
+    const marker = '\u0000veska-long-string';
+    const cases = [
+      ['the written form', jsonEntry({ slides: [{ src: picture }, { src: `${picture}E` }], title: 'x' })],
+      ['compact, not the written form', JSON.stringify({ slides: [{ src: picture }] })],
+      ['a long key beside a long value', jsonEntry({ [long('k')]: picture, b: long('v') })],
+      ['escapes in a long string, a backslash before its closing quote', jsonEntry({ a: `${long('a')}"\n\u0001é\\`, b: picture })],
+      ['non-ASCII text in a long string', jsonEntry({ notes: long('žabe ', 400), src: picture })],
+      ['a long string as the whole entry', jsonEntry(picture)],
+      ['a value holding the marker text itself', jsonEntry({ a: `${marker}:0`, b: `${marker}:1`, src: picture })],
+      ['keys that order themselves as numbers', `{"2": ${JSON.stringify(picture)}, "1": ${JSON.stringify(long('z'))}}`],
+      ['deeply nested long strings', jsonEntry({ a: [[[[{ b: [picture, long('q')] }]]]] })],
+    ];
+    for (const [label, text] of cases) {
+      const read = readJsonEntry(new TextEncoder().encode(text));
+      const value = JSON.parse(text);
+      assert.deepEqual(read.value, value, label);
+      assert.equal(read.asWritten(), text === jsonEntry(value), label);
+    }
+    // What JSON.parse refuses is refused: a raw control character or a bad escape in a long string,
+    // a long string left open.
+    for (const text of [`{"a": "${long('a')}\t"}`, `{"a": "${long('a')}\\x"}`, `{"a": "${long('a')}}`]) {
+      assert.throws(() => JSON.parse(text));
+      assert.throws(() => readJsonEntry(new TextEncoder().encode(text)), text.slice(-8));
+    }
   });
 });
 
