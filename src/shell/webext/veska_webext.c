@@ -59,6 +59,16 @@ static void call_back(JSCValue* callback, gboolean ok, const char* text, JSCValu
   g_object_unref(ok_value);
 }
 
+/* Advises huge pages for the whole 2 MiB pages inside [data, data + size): a fresh buffer of a whole
+ * project is then filled with a fault per 2 MiB instead of per 4 KiB. Harmless where refused. */
+static void prefer_huge_pages(char* data, gsize size) {
+  const guintptr huge = 2u << 20;
+  if (size < 4 * huge) return;
+  guintptr begin = ((guintptr)data + huge - 1) & ~(huge - 1);
+  guintptr end = ((guintptr)data + size) & ~(huge - 1);
+  if (end > begin) madvise((void*)begin, end - begin, MADV_HUGEPAGE);
+}
+
 /* Bytes answered: read from the memfd straight into a new Uint8Array (one copy, no string). The
  * engine refuses an array over memory it did not allocate, so the bytes are copied once. */
 static JSCValue* read_bytes(JSCContext* context, int fd, guint64 length, const char** failure) {
@@ -70,6 +80,7 @@ static JSCValue* read_bytes(JSCContext* context, int fd, guint64 length, const c
     *failure = "the answer's data cannot be held";
     return NULL;
   }
+  prefer_huge_pages(data, length);
   guint64 got = 0;
   while (got < length) {
     ssize_t n = pread(fd, data + got, length - got, (off_t)got);
