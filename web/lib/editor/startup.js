@@ -192,8 +192,8 @@ export async function startEditor() {
   renderAll();
   doc.documentElement.setAttribute('data-veska-editor-shown', '1');
   // The host reads the launch project from the program's start; its answer (a large project's
-  // text is made in this page's thread) is asked for in the frame that shows the editor, so that
-  // it comes after that frame, while the recovery copy is looked for.
+  // bytes are copied into this page's memory on its thread) is asked for in the frame that shows
+  // the editor, so that it comes after that frame, while the recovery copy is looked for.
   if (!splash) global.requestAnimationFrame?.(() => bridge()?.prefetchLaunchProject?.());
 
   // 11. Launch project or recovery copy (not for a background splash page).
