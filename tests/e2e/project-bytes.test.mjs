@@ -1,14 +1,14 @@
-// A project's bytes handed over as they are between the page and the host (the web-process
-// extension's channel): an open asked for bytes answers the file's every byte as a Uint8Array, and
-// a Uint8Array given to write_project, a view into a larger buffer included, is written exactly,
-// checked as a package first.
+// A project's bytes between the page and the host: through the web-process extension's channel an
+// open asked for bytes answers the file's every byte as a Uint8Array, and a Uint8Array given to
+// write_project, a view into a larger buffer included, is written exactly, checked as a package
+// first; without the extension (the message path) the same calls carry Base64 text.
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { copyFile, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { startProgram } from './support/webdriver.mjs';
+import { programPath, startProgram } from './support/webdriver.mjs';
 import { projectPackage } from './support/zip.mjs';
 
 // Runs `body` (an async function body; `arguments[0..]` are its arguments) in the page.
@@ -21,7 +21,7 @@ function settle(app, body, args = []) {
       (error) => done({ ok: false, error: String(error) }));`, args);
 }
 
-describe('project bytes between the page and the host', () => {
+for (const extension of [true, false]) describe(`project bytes between the page and the host, ${extension ? 'through the extension' : 'without the extension'}`, () => {
   let app;
   let folder;
   let file;
@@ -29,10 +29,14 @@ describe('project bytes between the page and the host', () => {
   before(async () => {
     folder = await mkdtemp(path.join(os.tmpdir(), 'veska-bytes-'));
     file = path.join(folder, 'Deck.vorxe');
+    // A copy of the program alone has no extension folder beside it.
+    const binary = extension ? programPath() : path.join(folder, 'veska-orvane');
+    if (!extension) await copyFile(programPath(), binary);
     // Every byte value, in a package larger than the channel's threshold for a separate transfer.
     original = projectPackage(Buffer.concat([Buffer.from(Array.from({ length: 256 }, (_, i) => i)), randomBytes(700 * 1024)]));
     await writeFile(file, original);
     app = await startProgram({
+      binary,
       prepare: async ({ XDG_CONFIG_HOME }) => {
         const config = path.join(XDG_CONFIG_HOME, 'com.veska.orvane');
         await mkdir(config, { recursive: true });
@@ -46,18 +50,20 @@ describe('project bytes between the page and the host', () => {
     if (folder) await rm(folder, { recursive: true, force: true });
   });
 
-  test('an open that takes bytes answers the file byte for byte, the same members as Base64', async () => {
+  test('an open that takes bytes answers the file byte for byte (Base64 text without the extension), the same members', async () => {
     const opened = await settle(app, `
       const asked = await window.__SHELL__.invoke('open_recent_project', { path: arguments[0] }, { bytes: true });
       const plain = await window.__SHELL__.invoke('open_recent_project', { path: arguments[0] });
       const bytes = asked.packageBase64;
       window.__openedToken = asked.token;
       return { keys: Object.keys(asked).sort(), plainKeys: Object.keys(plain).sort(),
-               isBytes: bytes instanceof Uint8Array, base64: bytes.toBase64(), plain: plain.packageBase64 };`, [file]);
+               isBytes: bytes instanceof Uint8Array, base64: typeof bytes === 'string' ? bytes : bytes.toBase64(),
+               plain: plain.packageBase64, takesBytes: window.__SHELL__.takesBytes };`, [file]);
     assert.ok(opened.ok, opened.error);
     assert.deepEqual(opened.value.keys, ['packageBase64', 'path', 'token']);
     assert.deepEqual(opened.value.plainKeys, opened.value.keys);
-    assert.equal(opened.value.isBytes, true);
+    assert.equal(opened.value.isBytes, extension);
+    assert.equal(opened.value.takesBytes, extension);
     assert.equal(opened.value.base64, original.toString('base64'));
     assert.equal(opened.value.plain, original.toString('base64'));
   });
