@@ -25,12 +25,6 @@ const packageBrowser = (global) => moduleOf(global, 'VeskaPembrixPackageBrowser'
 const schemaModule = (global) => moduleOf(global, 'VeskaPembrixSchema',
   'Veska Pembrix schema migration runtime is unavailable.');
 
-// Gives back the memory of bytes nothing will read again (their buffer becomes empty).
-function release(bytes) {
-  const buffer = bytes?.buffer;
-  if (buffer instanceof ArrayBuffer && typeof buffer.transfer === 'function' && !buffer.detached) buffer.transfer(0);
-}
-
 // Opens take the package as bytes where the shell can hand them over so (no Base64 text).
 const TAKES_BYTES = Object.freeze({ bytes: true });
 
@@ -173,9 +167,6 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
       if (state.project === previous && clears === clearsAtStart) {
         state.project = saved;
         state.previous = null;
-        // The package this save replaced is held by nothing else now: its memory (a whole project)
-        // is given back at once instead of at the engine's next collection.
-        if (previous && previous.bytes !== bytes) release(previous.bytes);
       }
       if (take && recording.pendingTake === take) recording.dropPendingTake(take);
       remember(destination);

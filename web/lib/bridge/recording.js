@@ -55,16 +55,8 @@ export function createRecordingState({ global, shell, state }) {
       const core = global.VeskaPackageCore;
       const packageBytes = state.project?.bytes;
       if (!packageBytes || !core || typeof core.open !== 'function') return null;
-      // A save that ends meanwhile gives back the package read here: the one it wrote is read instead.
-      const released = () => packageBytes.buffer?.detached === true;
-      try {
-        const session = await core.open(packageBytes);
-        bytes = (await session.read(recording.path)) || new Uint8Array(0);
-      } catch (error) {
-        if (released()) return getRecordingBlob();
-        throw error;
-      }
-      if (released()) return getRecordingBlob();
+      const session = await core.open(packageBytes);
+      bytes = (await session.read(recording.path)) || new Uint8Array(0);
     }
     const blob = new global.Blob([bytes], { type: recording.mimeType || 'video/webm' });
     const media = global.VeskaOrvaneRecordingMedia;

@@ -142,7 +142,6 @@ test('an open or a new document while a save runs keeps its own binding', async 
   const docA = documentTitled('A');
   await env.api.saveProject(docA, 'a', []);
   const packageA = env.written().bytesBase64;
-  const bytesA = env.state.project.bytes;
   env.control.answer('write_project', { hold: true });
   const saving = env.api.saveProject(docA, 'a', []);
   await until(() => env.calls('write_project').length === 2);
@@ -151,8 +150,6 @@ test('an open or a new document while a save runs keeps its own binding', async 
   env.control.release('write_project', { result: null });
   assert.equal((await saving).canceled, false);
   assert.equal(await env.api.getProjectPath(), '/home/ana/b.vorxe');
-  assert.equal(env.state.previous.bytes, bytesA);
-  assert.equal(bytesA.length > 0, true, 'the binding kept for adoption keeps its bytes');
   env.control.answer('write_project', { result: null });
   await env.api.saveProject(docA, 'b', []);
   assert.equal(env.written().token, 'token-b', 'the next plain save writes the opened file');
@@ -175,16 +172,9 @@ test('an open or a new document while a save runs keeps its own binding', async 
   declined.control.answer('pick_project', { result: declined.target('/home/ana/b.vorxe', 'token-b', packageA) });
   await declined.api.openProject();
   await declined.api.adoptProjectPath('/home/ana/deck.vorxe');
-  const replaced = declined.state.project.bytes;
   declined.control.release('write_project', { result: null });
   await savingAgain;
   assert.equal(await declined.api.getProjectPath(), '/home/ana/deck.vorxe');
-  // The package the save replaced is given back (where buffers can be: not in Node 20); the saved
-  // one is whole, and the next save over it reads it.
-  if (typeof ArrayBuffer.prototype.transfer === 'function') assert.equal(replaced.length, 0);
-  assert.deepEqual(Buffer.from(declined.state.project.bytes), Buffer.from(declined.written().bytesBase64, 'base64'));
-  declined.control.answer('write_project', { result: null });
-  assert.equal(lastEvent(await declined.api.saveProject(documentTitled('A2'), 'a', [])), 'save');
 });
 
 test('opening: refused packages change nothing; adoption goes back once; no launch project is null', async () => {
