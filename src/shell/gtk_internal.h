@@ -130,6 +130,10 @@ void install_file_drop(GtkShellWindow& window);
 // Holds the page's tooltips back from a button press until the pointer moves on (gtk_tooltips.cpp).
 void install_tooltip_hold(GtkShellWindow& window);
 
+// Keeps key presses and mouse buttons in the order they were made on their way into the page, by
+// holding one kind back while the page has not seen the other yet (gtk_input_order.cpp).
+void install_input_order(WebKitWebView* view, WebKitUserContentManager* manager);
+
 // One page of exactly this size without margins (the caller owns the result).
 GtkPageSetup* page_setup_mm(double width_mm, double height_mm);
 

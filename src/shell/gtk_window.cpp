@@ -376,6 +376,7 @@ Status GtkShellWindow::build() {
   install_transfer(*this);
   install_file_drop(*this);
   install_tooltip_hold(*this);
+  install_input_order(view_, content_manager_);
 
   if (config_.maximized) gtk_window_maximize(window);
   if (config_.fullscreen) gtk_window_fullscreen(window);

@@ -169,3 +169,41 @@ test('keys typed right after inserting a text frame all arrive, with every core 
     await app.stop();
   }
 });
+
+// The web view hands keys and mouse buttons to the page through separate queues: while the page is
+// slow to take keys, a double press made after typing must still come after the keys typed before
+// it, and the keys typed after it after the press. Here the page takes 80 ms for each key.
+test('a double press on another frame after typing and Escape comes after the keys typed before it, on a page slow to take keys', { timeout: 300000 * TIME_SCALE }, async () => {
+  const app = await startProgram();
+  try {
+    const start = await deck();
+    const frame = (id, y) => ({ id, type: 'text', x: 80, y, width: 560, height: 100, z: 100, content: { html: '<p></p>' }, style: { fontSize: 32 } });
+    start.slides[0].objects = [frame('object-order-a', 40), frame('object-order-b', 380)];
+    await app.restoreDeck(start);
+    const centre = (id) => app.execute(`const r = document.querySelector('#canvas > .canvas-object[data-object-id="' + arguments[0] + '"]').getBoundingClientRect();
+      return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];`, [id]);
+    await app.waitFor(() => app.execute('return !!document.querySelector(\'#canvas > .canvas-object[data-object-id="object-order-b"]\');'), { timeout: 60000, what: 'the frames drawn' });
+    const [ax, ay] = await centre('object-order-a');
+    const [bx, by] = await centre('object-order-b');
+    const editing = (id) => app.execute(`return !!document.querySelector('[data-object-id="' + arguments[0] + '"] .inline-text-editing, [data-object-id="' + arguments[0] + '"].inline-text-editing');`, [id]);
+    await app.doublePress({ x: ax, y: ay }, () => editing('object-order-a'), 'the double press on the first frame');
+    await watchEscape(app);
+    await app.execute(`window.addEventListener('keydown', () => { const until = performance.now() + 80; while (performance.now() < until); }, true);
+      return true;`);
+    const w = await pageWindow(app);
+    execFileSync('xdotool', ['windowraise', w]);
+    execFileSync('xdotool', ['type', '--delay', '1', 'first']);
+    execFileSync('xdotool', ['key', 'Escape']);
+    execFileSync('xdotool', ['mousemove', '--window', w, bx, by, 'click', '--repeat', '2', '--delay', '60', '1', 'type', '--delay', '1', 'second'].map(String));
+    execFileSync('xdotool', ['key', 'Escape']);
+    await app.waitFor(() => app.execute('return window.__escapes >= 2 && !document.querySelector(".inline-text-editing");'), { timeout: 120000, what: 'both edits ended' });
+    const texts = await app.execute(`return window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects
+      .map((o) => [o.id, new DOMParser().parseFromString(o.content.html || '', 'text/html').body.textContent]);`);
+    assert.deepEqual(Object.fromEntries(texts), { 'object-order-a': 'first', 'object-order-b': 'second' });
+  } catch (error) {
+    error.message += `\n--- driver and program output ---\n${app.log.join('').slice(-3000)}`;
+    throw error;
+  } finally {
+    await app.stop();
+  }
+});

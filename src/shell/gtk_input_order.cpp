@@ -1,0 +1,186 @@
+// Keeps the order of the user's key presses and mouse buttons on the way into a page.
+//
+// The web view hands keys and mouse events to the page's process through two separate queues, each
+// sending its next event only once the page took the one before. While the page is busy, a click
+// made after some typing can therefore reach the page before the keys typed ahead of it (and keys
+// typed after a click before the click): the typing lands in the wrong text frame, or nowhere.
+//
+// The page says how many key and button events it has seen (a listener of our own pages, installed
+// at document start, posts its counts on every one of them). A key press or release waits here while
+// mouse buttons given to the view have not reached the page yet, and a mouse button waits while keys
+// have not; every event after a waiting one waits behind it, so nothing overtakes. Waiting events go
+// to the view once the page caught up, or after `kHoldLimitMs` whatever it says (a page that does
+// not count, or events it never sees, such as keys typed into a frame of another page).
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "shell/gtk_internal.h"
+
+namespace veska::shell {
+namespace {
+
+constexpr const char* kInputHandler = "veskaInputSeen";
+constexpr guint kHoldLimitMs = 3000;
+
+// Counts the key and button events the page sees and posts them as "keys,buttons".
+constexpr const char* kCountingScript = R"JS((() => {
+  const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.veskaInputSeen;
+  if (!channel) return;
+  let keys = 0;
+  let buttons = 0;
+  const post = () => { try { channel.postMessage(`${keys},${buttons}`); } catch { /* the window is closing */ } };
+  for (const type of ['keydown', 'keyup']) window.addEventListener(type, () => { keys += 1; post(); }, true);
+  for (const type of ['pointerdown', 'pointerup']) {
+    window.addEventListener(type, (event) => { if (event.pointerType === 'mouse') { buttons += 1; post(); } }, true);
+  }
+})();)JS";
+
+enum class Kind { Key, Button, Other };
+
+Kind kind_of(const GdkEvent* event) {
+  switch (event->type) {
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE:
+      return Kind::Key;
+    case GDK_BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+      return Kind::Button;
+    default:
+      return Kind::Other;
+  }
+}
+
+struct InputOrder {
+  GtkWidget* view = nullptr;
+  std::deque<GdkEvent*> held;
+  std::uint64_t sent_keys = 0;
+  std::uint64_t sent_buttons = 0;
+  std::uint64_t seen_keys = 0;
+  std::uint64_t seen_buttons = 0;
+  // Whether the page shown counts what it sees (it said so at least once since it loaded).
+  bool page_counts = false;
+  bool passing = false;
+  guint limit = 0;
+
+  ~InputOrder() {
+    if (limit) g_source_remove(limit);
+    for (GdkEvent* event : held) gdk_event_free(event);
+    if (view) g_object_remove_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&view));
+  }
+
+  bool must_wait(Kind kind) const {
+    if (!page_counts) return false;
+    if (kind == Kind::Key) return seen_buttons < sent_buttons;
+    if (kind == Kind::Button) return seen_keys < sent_keys;
+    return false;
+  }
+
+  void note_sent(Kind kind) {
+    if (kind == Kind::Key) ++sent_keys;
+    if (kind == Kind::Button) ++sent_buttons;
+  }
+
+  // Gives the view the waiting events that may go now (all of them with `all`).
+  void release(bool all) {
+    if (all) {
+      seen_keys = std::max(seen_keys, sent_keys);
+      seen_buttons = std::max(seen_buttons, sent_buttons);
+    }
+    while (!held.empty()) {
+      GdkEvent* event = held.front();
+      Kind kind = kind_of(event);
+      if (!all && must_wait(kind)) break;
+      held.pop_front();
+      note_sent(kind);
+      if (view) {
+        passing = true;
+        gtk_widget_event(view, event);
+        passing = false;
+      }
+      gdk_event_free(event);
+    }
+    if (held.empty() && limit) {
+      g_source_remove(limit);
+      limit = 0;
+    }
+  }
+
+  // Starts over with a new page: it counts from nothing.
+  void reset() {
+    release(true);
+    sent_keys = sent_buttons = seen_keys = seen_buttons = 0;
+    page_counts = false;
+  }
+};
+
+gboolean on_limit(gpointer data) {
+  auto* order = static_cast<InputOrder*>(data);
+  order->limit = 0;
+  order->release(true);
+  return G_SOURCE_REMOVE;
+}
+
+gboolean on_input(GtkWidget*, GdkEvent* event, gpointer data) {
+  auto* order = static_cast<InputOrder*>(data);
+  if (order->passing) return FALSE;
+  Kind kind = kind_of(event);
+  if (order->held.empty() && !order->must_wait(kind)) {
+    order->note_sent(kind);
+    return FALSE;
+  }
+  order->held.push_back(gdk_event_copy(event));
+  if (!order->limit) order->limit = g_timeout_add(kHoldLimitMs, on_limit, order);
+  return TRUE;
+}
+
+void on_seen(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* order = static_cast<InputOrder*>(data);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!jsc_value_is_string(value)) return;
+  char* text = jsc_value_to_string(value);
+  unsigned long long keys = 0;
+  unsigned long long buttons = 0;
+  bool read = std::sscanf(text, "%llu,%llu", &keys, &buttons) == 2;
+  g_free(text);
+  if (!read) return;
+  order->page_counts = true;
+  order->seen_keys = keys;
+  order->seen_buttons = buttons;
+  // Events given to the page some other way (the test driver's) count as sent.
+  order->sent_keys = std::max(order->sent_keys, order->seen_keys);
+  order->sent_buttons = std::max(order->sent_buttons, order->seen_buttons);
+  order->release(false);
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<InputOrder*>(data)->reset();
+}
+
+}  // namespace
+
+void install_input_order(WebKitWebView* view, WebKitUserContentManager* manager) {
+  auto* order = new InputOrder();
+  order->view = GTK_WIDGET(view);
+  g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&order->view));
+  // The manager outlives the view (the window lets it go after the view is gone).
+  g_object_set_data_full(G_OBJECT(manager), "veska-input-order", order,
+                         [](gpointer data) { delete static_cast<InputOrder*>(data); });
+  for (const char* signal : {"key-press-event", "key-release-event", "button-press-event",
+                             "button-release-event", "motion-notify-event", "scroll-event"}) {
+    g_signal_connect(view, signal, G_CALLBACK(on_input), order);
+  }
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), order);
+  std::string signal = std::string("script-message-received::") + kInputHandler;
+  g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_seen), order);
+  webkit_user_content_manager_register_script_message_handler(manager, kInputHandler);
+  WebKitUserScript* script =
+      webkit_user_script_new(kCountingScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
+}  // namespace veska::shell
