@@ -127,9 +127,6 @@ class GtkShellWindow final : public Window, public std::enable_shared_from_this<
 // Takes drops of files from other programs off the web view (gtk_drop.cpp).
 void install_file_drop(GtkShellWindow& window);
 
-// Holds the page's tooltips back from a button press until the pointer moves on (gtk_tooltips.cpp).
-void install_tooltip_hold(GtkShellWindow& window);
-
 // Keeps key presses and mouse buttons in the order they were made on their way into the page, by
 // holding one kind back while the page has not seen the other yet (gtk_input_order.cpp).
 void install_input_order(WebKitWebView* view, WebKitUserContentManager* manager);

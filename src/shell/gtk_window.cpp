@@ -375,7 +375,6 @@ Status GtkShellWindow::build() {
                         *this);
   install_transfer(*this);
   install_file_drop(*this);
-  install_tooltip_hold(*this);
   install_input_order(view_, content_manager_);
 
   if (config_.maximized) gtk_window_maximize(window);
