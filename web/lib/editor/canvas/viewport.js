@@ -126,7 +126,12 @@ export function centerSpreadInViewport() {
   viewport.scrollTop = Math.max(0, (viewport.scrollHeight - viewport.clientHeight) / 2);
 }
 
+// Counts the zooms chosen (by the user or a command): a fit still waiting for the window's layout
+// to settle is dropped once a zoom was chosen after it was asked for.
+let zoomsChosen = 0;
+
 export function setZoom(next, { focus = true, focusPoint } = {}) {
+  zoomsChosen += 1;
   const point = focusPoint || zoomFocusPoint();
   state.zoom = clampZoom(next);
   renderCanvas();
@@ -168,6 +173,7 @@ export function setZoomAtClientPoint(next, clientX, clientY, { fast = false } = 
     return clientX >= r.left && clientX <= r.right && clientY >= r.top && clientY <= r.bottom;
   })();
   if (!viewport || !els.canvas || !inside) return setZoom(next);
+  zoomsChosen += 1;
   const point = documentPointAt(clientX, clientY);
   const zoom = clampZoom(next);
   if (Math.abs(zoom - state.zoom) < 0.0001) return state.zoom;
@@ -215,7 +221,9 @@ export function fitCanvasToWindow() {
 
 export function fitCanvasToWindowStable() {
   const global = editorGlobal();
-  for (const delay of [0, 50, 140, 300]) global.setTimeout(() => raf(() => fitCanvasToWindow()), delay);
+  const chosen = zoomsChosen;
+  const fit = () => { if (zoomsChosen === chosen) fitCanvasToWindow(); };
+  for (const delay of [0, 50, 140, 300]) global.setTimeout(() => raf(fit), delay);
 }
 
 export const zoomIn = () => setZoom(roundTo(state.zoom + ZOOM_STEP, 4));
