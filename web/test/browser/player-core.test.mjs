@@ -246,11 +246,15 @@ test('goToSlide targets, instant moves, initial state and restart', async () => 
 test('transitions: class and duration, only the newest survives, fallback removal after duration + 80 ms', async () => {
   await mountDeck(page, DECK);
   assert.equal((await state()).stageClass, 'veska-runtime-stage', 'the first slide shows without transition');
-  await page.evaluate(() => window.player.goToSlide(3));
-  let s = await state();
-  assert.deepEqual([s.stageClass, s.duration], ['veska-runtime-stage runtime-slide-zoom', '0.35s']);
+  // Read in the same task: the zoom's real animation may end before a later read on a busy machine.
+  const zoom = await page.evaluate(() => {
+    window.player.goToSlide(3);
+    const stage = document.querySelector('.veska-runtime-stage');
+    return [stage.className, stage.style.animationDuration];
+  });
+  assert.deepEqual(zoom, ['veska-runtime-stage runtime-slide-zoom', '0.35s']);
   await page.evaluate(() => { window.player.goToSlide(1); window.player.goToSlide(2); });
-  s = await state();
+  let s = await state();
   assert.deepEqual([s.stageClass, s.duration], ['veska-runtime-stage runtime-slide-swirl', '0.5s'], 'two quick renders keep the newest only');
   // "swirl" has no style rule, so no animationend arrives: the class goes after 500 + 80 ms.
   await page.clock.runFor(579);
