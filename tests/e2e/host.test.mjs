@@ -4,13 +4,13 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { existsSync } from 'node:fs';
-import { copyFile, mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { copyFile, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import zlib from 'node:zlib';
 
-import { EDITOR_URL, programPath, startProgram } from './support/webdriver.mjs';
+import { EDITOR_URL, programPath, startProgram, withRecentProjects } from './support/webdriver.mjs';
 import { projectPackage } from './support/zip.mjs';
 
 // Runs a page-API promise in the page and reports how it settled.
@@ -291,11 +291,7 @@ describe('a project opened from the recent list', () => {
     bytes = projectPackage(randomBytes(300 * 1024));
     await writeFile(file, bytes);
     app = await startProgram({
-      prepare: async ({ XDG_CONFIG_HOME }) => {
-        const config = path.join(XDG_CONFIG_HOME, 'com.veska.orvane');
-        await mkdir(config, { recursive: true });
-        await writeFile(path.join(config, 'recent-documents.json'), JSON.stringify({ paths: [file] }));
-      },
+      prepare: withRecentProjects([file]),
     });
     await app.waitForEditor();
   });

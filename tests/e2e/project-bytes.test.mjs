@@ -4,11 +4,11 @@
 // first; without the extension (the message path) the same calls carry Base64 text.
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
-import { copyFile, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { copyFile, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { programPath, startProgram } from './support/webdriver.mjs';
+import { programPath, startProgram, withRecentProjects } from './support/webdriver.mjs';
 import { projectPackage } from './support/zip.mjs';
 
 // Runs `body` (an async function body; `arguments[0..]` are its arguments) in the page.
@@ -37,11 +37,7 @@ for (const extension of [true, false]) describe(`project bytes between the page 
     await writeFile(file, original);
     app = await startProgram({
       binary,
-      prepare: async ({ XDG_CONFIG_HOME }) => {
-        const config = path.join(XDG_CONFIG_HOME, 'com.veska.orvane');
-        await mkdir(config, { recursive: true });
-        await writeFile(path.join(config, 'recent-documents.json'), JSON.stringify({ paths: [file] }));
-      },
+      prepare: withRecentProjects([file]),
     });
     await app.waitForEditor();
   });

@@ -13,7 +13,7 @@
 // giving up early would only report a slow machine as a fault.
 import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync, readlinkSync } from 'node:fs';
-import { mkdtemp, rm, mkdir } from 'node:fs/promises';
+import { mkdtemp, rm, mkdir, writeFile } from 'node:fs/promises';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
@@ -351,6 +351,15 @@ function xdotool(...args) {
 }
 
 // xdotool's output, or '' when it fails (a search that finds nothing exits 1).
+// A `prepare` for startProgram: the program starts with these files in its recent-projects list.
+export function withRecentProjects(files) {
+  return async ({ XDG_CONFIG_HOME }) => {
+    const config = path.join(XDG_CONFIG_HOME, 'com.veska.orvane');
+    await mkdir(config, { recursive: true });
+    await writeFile(path.join(config, 'recent-documents.json'), JSON.stringify({ paths: files }));
+  };
+}
+
 export function xdotoolOrNothing(...args) {
   try {
     return xdotool(...args);
