@@ -10,6 +10,7 @@ import { editorGlobal } from './host.js';
 import { noteDocumentChanged, renderAll } from './render.js';
 import { createSnapshotCodec } from './snapshots.js';
 import { state } from './state.js';
+import { noteObjectsWritten, objectsWritten } from './written.js';
 
 export const HISTORY_LIMIT = 80;
 export const COALESCE_MS = 1000;
@@ -32,9 +33,9 @@ export function setHistoryClock(fn) {
 export const historyCodec = () => codec;
 
 // An edit is recorded by comparing the objects of the page shown and of the master pages (where an
-// edit acts) with what the last entry holds; the objects of the other pages are taken as they were
-// and checked once the editor is idle, after the edit's frame is drawn, a few milliseconds at a
-// time so that input is handled in between (on a large document the check takes longer than the
+// edit acts; only the objects it wrote to when it said so, see written.js) with what the last entry
+// holds; the other objects are taken as they were and checked once the editor is idle, after the
+// edit's frame is drawn, a few milliseconds at a time so that input is handled in between (on a large document the check takes longer than the
 // edit): the edit's entry takes those of them that differ as they are then. Every other reading or
 // writing of the history finishes that check first. An edit that changed nothing on the pages
 // compared is compared whole at once.
@@ -192,7 +193,8 @@ export function commitHistory(text, options = {}) {
   settleHistory();
   const given = options.changed instanceof Set;
   const index = state.historyIndex;
-  let snapshot = codec.snapshot(state.project, { changed: given ? options.changed : commitScope() });
+  // An edit that said what it wrote is compared there; the rest of the page is checked when idle.
+  let snapshot = codec.snapshot(state.project, { changed: given ? options.changed : objectsWritten() ?? commitScope() });
   let trusted = codec.lastTrustedObjects();
   // Nothing changed on the pages compared: the edit may have acted elsewhere, so everything is.
   if (!given && trusted.length && index >= 0 && codec.same(state.history[index], snapshot)) {
@@ -346,6 +348,9 @@ export function restoreHistory(index) {
   state.selectedObjectIds = new Set(kept);
   state.selectedObjectId = kept.includes(primary) ? primary : kept[0] || '';
   setDirty(state.historyIndex !== state.savedHistoryIndex);
+  // The objects taken over from the document shown were found unchanged just now; those read afresh
+  // are new objects, which the canvas compares in any case.
+  noteObjectsWritten([]);
   renderAll();
   refreshHistoryControls();
   if (restoreHooks.afterRestore) restoreHooks.afterRestore(context, state.historyMeta[index]);

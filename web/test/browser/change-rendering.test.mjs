@@ -160,6 +160,37 @@ test('one changed object is drawn again; everything else is kept; its thumbnail 
   }
 });
 
+// An edit that says which objects it writes has only those compared at once; the rest of the page
+// is compared once the editor is idle. An object written besides them (here, in the same task as
+// the ribbon's fill) is drawn a frame or two later and belongs to the same undo step.
+test('an object written besides those an edit named is drawn once idle and undone with the edit', async () => {
+  const editor = await openDeck();
+  const { page } = editor;
+  try {
+    await page.click('#canvas > .canvas-object[data-object-id="object-change-0-1"]');
+    await frames(page);
+    const fillOf = (id) => page.evaluate((objectId) => [...document.querySelectorAll(`#canvas > .canvas-object[data-object-id="${objectId}"] [fill]`)]
+      .map((n) => n.getAttribute('fill')).join(' '), id);
+    await page.evaluate(() => {
+      const { state } = window.__interactionTest;
+      state.project.slides[0].objects[3].style.fill = '#16a34a';
+      return window.VeskaSlidesEditor.execute('object-fill', { value: '#dc2626' });
+    });
+    await page.waitForFunction(() => [...document.querySelectorAll('#canvas > .canvas-object[data-object-id="object-change-0-3"] [fill]')]
+      .some((n) => /16a34a/i.test(n.getAttribute('fill'))));
+    assert.match(await fillOf('object-change-0-1'), /dc2626/i);
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('undo'));
+    await frames(page);
+    for (const id of ['object-change-0-1', 'object-change-0-3']) assert.match(await fillOf(id), /93c5fd/i, `${id} is back to its fill`);
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('redo'));
+    await frames(page);
+    assert.match(await fillOf('object-change-0-3'), /16a34a/i);
+    assert.deepEqual(editor.errors, []);
+  } finally {
+    await editor.close();
+  }
+});
+
 // Around the canvas, a one-object change writes only what it changes: the ribbon and the status bar
 // are not written again with what they already show (a same-value write still restyles and lays
 // out the whole ribbon), and a contextual panel's state does not flip back and forth.

@@ -40,12 +40,13 @@ function json(value) {
 }
 
 // What every element of one render shares: document settings, catalogue texts, libraries, the
-// scope being edited and an isolated group. A change here redraws every element.
-export function sharedDrawKey(project, extra = '') {
+// scope being edited and an isolated group (not for thumbnails, which show neither). A change here
+// redraws every element.
+export function sharedDrawKey(project, extra = '', { thumbnail = false } = {}) {
   const isolation = record(state.isolationContext);
   return [json(record(project).settings), FALLBACK_TEXTS.map((key) => t(key)).join(SEP),
-    PAGE_LIBRARIES.map((name) => (globalThis[name] ? 1 : 0)).join(''), state.activeScope || 'slide',
-    isolation.id || '', extra].join(SEP);
+    PAGE_LIBRARIES.map((name) => (globalThis[name] ? 1 : 0)).join(''), thumbnail ? '' : state.activeScope || 'slide',
+    thumbnail ? '' : isolation.id || '', extra].join(SEP);
 }
 
 // Editing state by object id: the state fields that name the object (the frame being edited, the
@@ -167,6 +168,7 @@ function takeOver(previous, entry) {
 // Bound connectors take their geometry from the objects they join, before anything is summed up.
 function settleConnectors(layers) {
   const seen = new Set();
+  const moved = new Set();
   for (const [, , list] of layers) {
     if (!Array.isArray(list) || seen.has(list)) continue;
     seen.add(list);
@@ -174,10 +176,13 @@ function settleConnectors(layers) {
       if (!isPlainObject(object) || object.type !== 'connector') continue;
       const c = record(object.content);
       if (c.fromId || c.toId) {
-        try { syncConnectorGeometry(object, list); } catch { /* drawn as stored */ }
+        try {
+          if (syncConnectorGeometry(object, list)) moved.add(object.id);
+        } catch { /* drawn as stored */ }
       }
     }
   }
+  return moved;
 }
 
 // The object elements of the layers, in drawing order: kept where their key is unchanged, built
@@ -186,13 +191,20 @@ function settleConnectors(layers) {
 // canvas's own (no selection or editing state in their keys; null when an object cannot be drawn).
 // `park` keeps up to that many elements of objects no longer drawn (those of the slide left
 // behind), so that going back to a slide finds its elements built.
-export function objectNodesFor(canvas, layers, context, shared, { build = null, park = 0 } = {}) {
+//
+// `written` (a Set of object ids: what the edit in progress said it wrote to) lets an element whose
+// object is the very object it was last drawn for, and not one of those, be kept without comparing
+// the object; such elements are compared later by `checkKeptElements`.
+export function objectNodesFor(canvas, layers, context, shared, { build = null, park = 0, written = null } = {}) {
   let kept = keptByCanvas.get(canvas);
   if (!kept || kept.shared !== shared) {
-    kept = { shared, entries: new Map(), parked: new Map() };
+    kept = { shared, entries: new Map(), parked: new Map(), unchecked: new Set() };
     keptByCanvas.set(canvas, kept);
   }
-  settleConnectors(layers);
+  const moved = settleConnectors(layers);
+  const trusted = written instanceof Set
+    ? (entry, object) => entry.object === object && !written.has(object.id) && !moved.has(object.id)
+    : () => false;
   const drawKey = createRenderKeys(context, layers, Boolean(build));
   const nodes = [];
   const used = new Map();
@@ -204,13 +216,17 @@ export function objectNodesFor(canvas, layers, context, shared, { build = null, 
       if (used.has(name)) name = `${name}${SEP}${base}${SEP}${used.size}`;
       const key = drawKey(object, scope, base, list);
       let entry = kept.entries.get(name) ?? kept.parked.get(name);
-      if (!entry || entry.key !== key || !sameObject(entry, object) || !intact(entry)) {
+      const skip = Boolean(entry) && entry.key === key && trusted(entry, object);
+      if (skip) kept.unchecked.add(entry);
+      else if (entry) kept.unchecked.delete(entry);
+      if (!entry || entry.key !== key || !(skip || sameObject(entry, object)) || !intact(entry)) {
         const previous = entry;
         entry = buildEntry(object, scope, base, list, context, key, build);
         built += 1;
         if (entry && previous?.node.parentNode === canvas) takeOver(previous, entry);
       }
       if (!entry) continue;
+      entry.object = object;
       used.set(name, entry);
       nodes.push(entry.node);
     }
@@ -230,7 +246,31 @@ export function objectNodesFor(canvas, layers, context, shared, { build = null, 
     }
   }
   kept.entries = used;
+  if (kept.unchecked.size) {
+    // Elements no longer drawn need no check.
+    const drawn = new Set(used.values());
+    for (const entry of kept.unchecked) if (!drawn.has(entry)) kept.unchecked.delete(entry);
+  }
   return { nodes, built, entries: used };
+}
+
+// Compares the objects of the elements a render kept without comparing (see `written`), until
+// `stop()` answers true. Answers { done, stale }: stale when one of them changed since it was drawn
+// (the canvas must be drawn again).
+export function checkKeptElements(canvas, stop = () => false) {
+  const kept = keptByCanvas.get(canvas);
+  if (!kept) return { done: true, stale: false };
+  let count = 0;
+  for (const entry of kept.unchecked) {
+    if (count && count % 8 === 0 && stop()) return { done: false, stale: false };
+    count += 1;
+    kept.unchecked.delete(entry);
+    if (!sameObject(entry, entry.object)) {
+      kept.unchecked.clear();
+      return { done: true, stale: true };
+    }
+  }
+  return { done: true, stale: false };
 }
 
 // Marks the entries as placed on the canvas (an entry whose element is later taken out of the page

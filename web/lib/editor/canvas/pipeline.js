@@ -13,11 +13,12 @@ import { editorGlobal, markPerformance } from '../host.js';
 import { t, tf } from '../i18n.js';
 import { focusLater } from '../overlays.js';
 import { els, state } from '../state.js';
+import { objectsWritten } from '../written.js';
 import { holdCanvasChrome } from './chrome.js';
 import { renderConnectorVector, syncConnectorGeometry } from './connectors.js';
 import { htmlNode, setNodeText } from './dom.js';
 import { runCanvasHooks } from './hooks.js';
-import { CANVAS_FAILURE, notePlaced, objectNodesFor, placeChildren, sharedDrawKey } from './canvas-nodes.js';
+import { CANVAS_FAILURE, checkKeptElements, notePlaced, objectNodesFor, placeChildren, sharedDrawKey } from './canvas-nodes.js';
 import { SCOPE_BASES } from './objects.js';
 import { facingPagesEnabled, hasDocumentBleed, pageSideForIndex, pageSizeOf } from './page-geometry.js';
 import { DOCUMENT_GUIDE_SELECTOR, renderDocumentPageGuides, renderSpreadCompanion } from './page-guides.js';
@@ -104,7 +105,8 @@ export function renderCanvas() {
   const layers = canvasLayers(project, slide);
   const context = { project, slide, pageIndex: Math.max(0, index), doc: canvas.ownerDocument };
   runCanvasHooks('canvas:layout', layers, context);
-  const { nodes, entries } = objectNodesFor(canvas, layers, context, sharedDrawKey(project, `${editingMaster}`), { park: PARKED_ELEMENTS });
+  const written = objectsWritten();
+  const { nodes, entries } = objectNodesFor(canvas, layers, context, sharedDrawKey(project, `${editingMaster}`), { park: PARKED_ELEMENTS, written });
   // Object elements stay where they can; the page's guides are kept as they are unless they
   // changed. Underlays and overlays are drawn anew, then matched with the ones drawn before.
   const objectNodes = new Set(nodes);
@@ -130,6 +132,29 @@ export function renderCanvas() {
     markPerformance('veska:first-slide');
   }
   nextFrame(() => runCanvasHooks('canvas:afterFrame'));
+  if (written) scheduleKeptCheck(canvas);
+}
+
+// The elements an edit's render kept without comparing their objects (it said what it wrote) are
+// compared once its frame is drawn, a few milliseconds at a time; one that changed after all has the
+// canvas drawn again.
+const KEPT_CHECK_SLICE_MS = 4;
+let keptCheckTimer = 0;
+
+function scheduleKeptCheck(canvas) {
+  if (keptCheckTimer) return;
+  const global = editorGlobal();
+  const now = () => global.performance?.now?.() ?? Date.now();
+  keptCheckTimer = -1;
+  const slice = () => {
+    keptCheckTimer = 0;
+    if (!canvas.isConnected) return;
+    const until = now() + KEPT_CHECK_SLICE_MS;
+    const { done, stale } = checkKeptElements(canvas, () => now() >= until);
+    if (stale) renderCanvas();
+    else if (!done) keptCheckTimer = global.setTimeout(slice, 0);
+  };
+  nextFrame(() => { keptCheckTimer = global.setTimeout(slice, 0); });
 }
 
 // ----- page list -----
@@ -180,7 +205,7 @@ export function buildSlideThumbnail(doc, project, slide, index, previous = null)
     layer('masterTop', visibleMasterObjectsForSlide(masterPage, slide, 'masterTop'), 20000),
   ];
   const context = { project, slide, pageIndex: index, doc };
-  const { nodes, entries } = objectNodesFor(scene, layers, context, sharedDrawKey(project), { build: thumbnailObjectNode });
+  const { nodes, entries } = objectNodesFor(scene, layers, context, sharedDrawKey(project, '', { thumbnail: true }), { build: thumbnailObjectNode });
   placeChildren(scene, nodes);
   notePlaced(entries);
   if (!kept) thumb.appendChild(scene);

@@ -13,7 +13,10 @@
 //   - the page number, only when a page-number field is drawn;
 //   - what the page's text frames take from elsewhere: the slice of a linked story a frame shows, the
 //     shared style of its story, and the edit proxy of a frame on a path that is being edited;
-//   - the page itself, without its name, notes and transition.
+//   - the page itself, without its name, notes and transition, and without its objects: a card
+//     whose signature is unchanged is still brought up to date in place, which compares each
+//     object with what its picture was drawn from and draws only those that changed (cheaper than
+//     writing the page out as text, and a page of many objects is checked without a long pause).
 // A page whose signature cannot be taken (an object that cannot be read) is drawn every time.
 import { assignedMasterPage } from '../../model/scene.js';
 import { finiteNumber, isPlainObject, roundTo } from '../../model/util.js';
@@ -85,6 +88,7 @@ function thumbnailSignature(context, slide, index) {
     }
     const page = { ...slide };
     for (const key of UNDRAWN_PAGE_FIELDS) delete page[key];
+    delete page.objects;
     return [context.shared, master.key, numbered ? String(index) : '', JSON.stringify(outside), JSON.stringify(page)];
   } catch {
     return null;
@@ -205,14 +209,19 @@ function scaleScene(scene, width) {
   if (!width) return;
   const pageWidth = finiteNumber(scene.dataset.projectWidth) ?? 1;
   const scale = roundTo(width / pageWidth, 6);
-  scene.style.transform = `scale(${scale}, ${scale})`;
+  const transform = `scale(${scale}, ${scale})`;
+  if (scene.style.transform !== transform) scene.style.transform = transform;
 }
 
 // Checks one card: draws its thumbnail again when what it shows changed.
 function refreshThumbnail(card, page, context, buildThumbnail, doc, width) {
   card.check = false;
   let signature = card.signature ? thumbnailSignature(context, page.slide, page.index) : undefined;
-  if (signature && sameSignature(signature, card.signature)) return false;
+  if (signature && sameSignature(signature, card.signature)) {
+    // Only objects can have changed: the pictures of those that did are drawn again in place.
+    buildThumbnail(doc, context.project, page.slide, page.index, card.thumb);
+    return false;
+  }
   const thumb = buildThumbnail(doc, context.project, page.slide, page.index, card.thumb);
   const scene = thumb.querySelector(':scope > .slide-thumb-scene');
   if (scene) scaleScene(scene, width);

@@ -22,6 +22,7 @@ import {
   selectAllObjects, selectedIdSet, selectedMovementObjects, setSelection,
 } from './selection.js';
 import { itx } from './texts.js';
+import { noteObjectsWritten } from '../written.js';
 
 export const NUDGE_STEP = 1;
 export const NUDGE_SHIFT_STEP = 10;
@@ -32,7 +33,7 @@ export function nudgeSelection(dx, dy) {
   const objects = activeObjects();
   const movers = selectedMovementObjects(objects);
   if (!movers.length) return false;
-  for (const object of movers) {
+  for (const object of noteObjectsWritten(movers)) {
     object.x = (Number(object.x) || 0) + dx;
     object.y = (Number(object.y) || 0) + dy;
   }

@@ -15,6 +15,7 @@ import { state } from '../state.js';
 import { normalizeEmbedUrl, normalizeWebUrl } from './addresses.js';
 import { cornerRadiusLinked } from './controls.js';
 import { setPath } from './write.js';
+import { noteObjectsWritten } from '../written.js';
 
 const REBUILD_PATHS = new Set([
   'style.fillType', 'style.gradientType', 'style.gradientUseMid', 'content.shapeType', 'style.imageMask',
@@ -144,6 +145,7 @@ export function applyDynamicProperty(event, commit) {
   const raw = controlValue(control);
   if (raw === undefined) return false;
   const before = JSON.stringify([object.style?.lineWidth, object.style?.borderWidth, object.content?.closed]);
+  noteObjectsWritten([object]);
   const written = writeObjectProperty(object, path, raw, { commit, objects });
   if (written === undefined) return false;
   if (commit && path === 'content.url' && object.type === 'web') control.value = written;

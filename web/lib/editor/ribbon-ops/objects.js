@@ -3,6 +3,7 @@ import { normalizeHexColor } from '../../model/colors.js';
 import { isPlainObject } from '../../model/util.js';
 import { runCanvasHooks } from '../canvas/hooks.js';
 import { activeObjects, selectedObjects } from '../interaction/selection.js';
+import { noteObjectsWritten } from '../written.js';
 import { finish } from './finish.js';
 
 const FILL_TYPES = new Set(['shape', 'path', 'flowchart']);
@@ -11,7 +12,7 @@ const LINE_OWNERS = new Set(['shape', 'path', 'flowchart', 'line', 'connector', 
 const LINES = new Set(['line', 'connector']);
 const HEX = /^#([0-9a-f]{3}|[0-9a-f]{6})$/i;
 
-const editable = (types) => selectedObjects(activeObjects()).filter((object) => types.has(object.type) && !object.locked);
+const editable = (types) => noteObjectsWritten(selectedObjects(activeObjects()).filter((object) => types.has(object.type) && !object.locked));
 const styleOf = (object) => {
   object.style = isPlainObject(object.style) ? object.style : {};
   return object.style;

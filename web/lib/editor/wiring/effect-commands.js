@@ -12,11 +12,12 @@ import { activeObjects, selectedObjects } from '../interaction/selection.js';
 import { pickMedia } from '../media/pick.js';
 import { finish } from '../ribbon-ops/finish.js';
 import { affectedSlides } from '../ribbon-ops/slides.js';
+import { noteObjectsWritten } from '../written.js';
 
 const EFFECT_TYPES = new Set(['text', 'formula', 'shape', 'path', 'flowchart', 'line', 'connector', 'image', 'table', 'chart']);
 const PICTURE_FILL_TYPES = new Set(['shape', 'path']);
 
-const editable = (accepts) => selectedObjects(activeObjects()).filter((object) => !object.locked && accepts(object));
+const editable = (accepts) => noteObjectsWritten(selectedObjects(activeObjects()).filter((object) => !object.locked && accepts(object)));
 const ofTypes = (types) => (object) => types.has(object.type);
 const styleOf = (object) => {
   object.style = isPlainObject(object.style) ? object.style : {};
