@@ -56,6 +56,37 @@ function commitScope(project = state.project) {
   return ids;
 }
 
+// An edit that said which objects it wrote acts on the page shown: what it may have written besides
+// them lies there, on the master pages, or in a linked story with a frame there (whose text its
+// first frame holds, maybe on another page). Of the objects it took as unchanged, those are checked
+// when idle; the objects of other pages are left to the next check of everything. Where the
+// stories cannot be followed, everything is checked.
+function nearTrusted(trusted) {
+  const project = state.project;
+  const near = commitScope(project);
+  const slide = project.slides.find((s) => s && s.id === state.currentSlideId);
+  if (!addLinkedStories(project, slide?.objects, near)) return trusted;
+  return trusted.filter(({ object }) => near.has(object?.id));
+}
+
+// Adds to `ids` every frame of the linked stories that have a frame among `objects`, and their
+// roots. Answers false when the stories cannot be followed (no linked-text library).
+function addLinkedStories(project, objects, ids) {
+  const linked = (Array.isArray(objects) ? objects : []).filter((object) => {
+    const content = object && typeof object === 'object' && object.content && typeof object.content === 'object' ? object.content : {};
+    return Boolean(content.prevFrameId || content.nextFrameId || content.storyRootId);
+  });
+  if (!linked.length) return true;
+  const flow = globalThis.VeskaDtpTextFlow;
+  if (!flow || typeof flow.chain !== 'function' || typeof flow.byId !== 'function') return false;
+  const map = flow.byId(project);
+  for (const object of linked) {
+    for (const entry of flow.chain(project, object, map)) ids.add(entry.object.id);
+    if (object.content.storyRootId) ids.add(object.content.storyRootId);
+  }
+  return true;
+}
+
 function scheduleSettle() {
   if (settleTimer) return;
   const global = editorGlobal();
@@ -194,8 +225,10 @@ export function commitHistory(text, options = {}) {
   const given = options.changed instanceof Set;
   const index = state.historyIndex;
   // An edit that said what it wrote is compared there; the rest of the page is checked when idle.
-  let snapshot = codec.snapshot(state.project, { changed: given ? options.changed : objectsWritten() ?? commitScope() });
+  const written = given ? null : objectsWritten();
+  let snapshot = codec.snapshot(state.project, { changed: given ? options.changed : written ?? commitScope() });
   let trusted = codec.lastTrustedObjects();
+  if (written && trusted.length) trusted = nearTrusted(trusted);
   // Nothing changed on the pages compared: the edit may have acted elsewhere, so everything is.
   if (!given && trusted.length && index >= 0 && codec.same(state.history[index], snapshot)) {
     snapshot = codec.snapshot(state.project);
@@ -283,23 +316,8 @@ function typingScope(rootId) {
   const slide = state.project.slides.find((s) => s && s.id === state.currentSlideId);
   if (!slide || !Array.isArray(slide.objects)) return null;
   const ids = new Set([rootId]);
-  const linked = [];
-  for (const object of slide.objects) {
-    if (!object || typeof object !== 'object') continue;
-    ids.add(object.id);
-    const content = object.content && typeof object.content === 'object' ? object.content : {};
-    if (content.prevFrameId || content.nextFrameId || content.storyRootId) linked.push(object);
-  }
-  if (linked.length) {
-    const flow = globalThis.VeskaDtpTextFlow;
-    if (!flow || typeof flow.chain !== 'function' || typeof flow.byId !== 'function') return null;
-    const map = flow.byId(state.project);
-    for (const object of linked) {
-      for (const entry of flow.chain(state.project, object, map)) ids.add(entry.object.id);
-      if (object.content.storyRootId) ids.add(object.content.storyRootId);
-    }
-  }
-  return ids;
+  for (const object of slide.objects) if (object && typeof object === 'object') ids.add(object.id);
+  return addLinkedStories(state.project, slide.objects, ids) ? ids : null;
 }
 
 // rootId: the story root of the frame being edited; inlineText: the edit's history record. Typing
