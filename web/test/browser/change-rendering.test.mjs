@@ -272,3 +272,58 @@ test('page guides stay through an edit and follow a change of the page', async (
     await editor.close();
   }
 });
+
+// The rulers' ticks are built for the zoom and the page size only: selecting, moving and letting go
+// of an object moves each ruler's selection band and keeps every tick (ticks built again would have
+// the whole ruler, and with it everything between the ruler and the object, painted again).
+test('the rulers keep their ticks while the selection band follows the selection', async () => {
+  const editor = await openDeck();
+  const { page } = editor;
+  const rulers = () => page.evaluate(() => Object.fromEntries(['horizontalRuler', 'verticalRuler'].map((id) => {
+    const ruler = document.getElementById(id);
+    const band = ruler.querySelectorAll('.ruler-selection-range');
+    const ticks = [...ruler.querySelectorAll('.ruler-tick, .ruler-label')];
+    const style = band[0] && getComputedStyle(band[0]);
+    return [id, {
+      bands: band.length,
+      shown: Boolean(style) && style.visibility === 'visible' && style.display !== 'none',
+      at: band[0] ? (id === 'horizontalRuler' ? [band[0].style.left, band[0].style.width] : [band[0].style.top, band[0].style.height]) : null,
+      ticks: ticks.length,
+      kept: ticks.every((node) => node.__kept === true),
+    }];
+  })));
+  try {
+    await page.evaluate(() => { for (const node of document.querySelectorAll('.ruler-tick, .ruler-label')) node.__kept = true; });
+    const none = await rulers();
+    assert.equal(none.horizontalRuler.shown || none.verticalRuler.shown, false, 'no band without a selection');
+    await page.click('#canvas > .canvas-object[data-object-id="object-change-0-1"]');
+    await frames(page);
+    const selected = await rulers();
+    assert.deepEqual(selected.horizontalRuler.at, ['120px', '70px']);
+    assert.deepEqual(selected.verticalRuler.at, ['60px', '45px']);
+    await page.keyboard.press('Shift+ArrowRight');
+    await frames(page);
+    const moved = await rulers();
+    const x = (await page.evaluate(() => window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects[1].x));
+    assert.ok(x > 240, `the object moved (${x})`);
+    assert.deepEqual(moved.horizontalRuler.at, [`${x / 2}px`, '70px'], 'the band follows the object');
+    await page.keyboard.press('Escape');
+    await frames(page);
+    const released = await rulers();
+    for (const state of [selected, moved, released]) {
+      for (const ruler of Object.values(state)) {
+        assert.equal(ruler.bands, 1);
+        assert.equal(ruler.kept, true, 'every tick kept');
+        assert.ok(ruler.ticks > 10);
+      }
+    }
+    assert.equal(selected.horizontalRuler.shown && moved.verticalRuler.shown, true);
+    assert.equal(released.horizontalRuler.shown || released.verticalRuler.shown, false, 'the band hides with the selection');
+    await page.click('#zoomInButton');
+    await frames(page);
+    assert.equal((await rulers()).horizontalRuler.kept, false, 'a new zoom builds the ticks again');
+    assert.deepEqual(editor.errors, []);
+  } finally {
+    await editor.close();
+  }
+});

@@ -44,8 +44,8 @@ test('ruler steps and ticks', () => {
   assert.deepEqual(ticks.filter((t) => t.label).map((t) => t.label).slice(-2), ['1100', '1200']);
   assert.equal(ticks[ticks.length - 1].label, '', 'no label at the page size');
   assert.equal(rulerTicks(720, 0.5)[1].position, 20);
-  assert.notEqual(rulerRenderKey('x', 1280, 720, 1, null), rulerRenderKey('x', 1280, 720, 1, { left: 1, top: 2, width: 3, height: 4 }));
-  assert.equal(rulerRenderKey('x', 1280, 720, 1.001, null), rulerRenderKey('x', 1280, 720, 1.004, null));
+  assert.notEqual(rulerRenderKey('x', 1280, 720, 1), rulerRenderKey('x', 1280, 720, 1.5));
+  assert.equal(rulerRenderKey('x', 1280, 720, 1.001), rulerRenderKey('x', 1280, 720, 1.004));
 });
 
 test('fit zoom: rulers, gutter and facing-page spreads', () => {

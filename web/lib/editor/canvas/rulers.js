@@ -1,6 +1,6 @@
 // The rulers beside the canvas: tick steps for the zoom, tick lists, the selection band, and the
-// rendering that rebuilds a ruler only when its key changes and otherwise just shifts it with the
-// scrolled canvas.
+// rendering that rebuilds a ruler's ticks only when the zoom or the page size changes, moves its
+// selection band in place and otherwise just shifts it with the scrolled canvas.
 import { roundTo } from '../../model/util.js';
 
 export const RULER_THICKNESS = 24;
@@ -33,10 +33,11 @@ export function rulerTicks(size, zoom) {
   return ticks;
 }
 
-export function rulerRenderKey(axis, pageWidth, pageHeight, zoom, bounds) {
+// The key of a ruler's ticks: the page size and the zoom. The selection band is not part of it; it
+// is one element of the ruler, moved in place.
+export function rulerRenderKey(axis, pageWidth, pageHeight, zoom) {
   const r = (v) => roundTo(v, 2);
-  const selection = bounds ? [r(bounds.left), r(bounds.top), r(bounds.width), r(bounds.height)].join(',') : 'none';
-  return [r(pageWidth), r(pageHeight), r(zoom), r(rulerMajorStep(zoom)), selection, axis].join('|');
+  return [r(pageWidth), r(pageHeight), r(zoom), r(rulerMajorStep(zoom)), axis].join('|');
 }
 
 function track(ruler) {
@@ -49,25 +50,47 @@ function track(ruler) {
   return node;
 }
 
-// Rebuilds one ruler's ticks when its key changed; answers whether it did.
+function setStyle(node, name, value) {
+  if (node.style[name] !== value) node.style[name] = value;
+}
+
+// The selection band of a ruler: shown over the selection's extent on that axis, hidden (but kept)
+// without a selection. Moving it repaints the band alone, where building the ruler again would
+// repaint the whole ruler and, with it, in the web view, everything between the ruler and the edit.
+function placeBand(host, axis, zoom, bounds) {
+  let band = host.querySelector(':scope > .ruler-selection-range');
+  if (!band) {
+    band = host.ownerDocument.createElement('div');
+    band.className = 'ruler-selection-range';
+    host.prepend(band);
+  }
+  if (!bounds) {
+    setStyle(band, 'visibility', 'hidden');
+    return;
+  }
+  const start = (axis === 'x' ? bounds.left : bounds.top) * zoom;
+  const length = (axis === 'x' ? bounds.width : bounds.height) * zoom;
+  setStyle(band, axis === 'x' ? 'left' : 'top', `${roundTo(start, 2)}px`);
+  setStyle(band, axis === 'x' ? 'width' : 'height', `${roundTo(length, 2)}px`);
+  setStyle(band, 'visibility', '');
+}
+
+// Brings one ruler up to date: its ticks are built again only when their key changed (answers
+// whether they were), its selection band is moved in place.
 export function buildRuler(ruler, axis, { pageWidth, pageHeight, zoom, bounds }) {
-  const key = rulerRenderKey(axis, pageWidth, pageHeight, zoom, bounds);
-  if (ruler.dataset.renderKey === key && ruler.querySelector(':scope > .ruler-track')) return false;
+  const key = rulerRenderKey(axis, pageWidth, pageHeight, zoom);
+  const current = ruler.dataset.renderKey === key && ruler.querySelector(':scope > .ruler-track');
+  const host = track(ruler);
+  if (current) {
+    placeBand(host, axis, zoom, bounds);
+    return false;
+  }
   ruler.dataset.renderKey = key;
   const doc = ruler.ownerDocument;
-  const host = track(ruler);
   host.replaceChildren();
   const size = axis === 'x' ? pageWidth : pageHeight;
   host.style[axis === 'x' ? 'width' : 'height'] = `${roundTo(size * zoom, 2)}px`;
-  if (bounds) {
-    const band = doc.createElement('div');
-    band.className = 'ruler-selection-range';
-    const start = (axis === 'x' ? bounds.left : bounds.top) * zoom;
-    const length = (axis === 'x' ? bounds.width : bounds.height) * zoom;
-    band.style[axis === 'x' ? 'left' : 'top'] = `${roundTo(start, 2)}px`;
-    band.style[axis === 'x' ? 'width' : 'height'] = `${roundTo(length, 2)}px`;
-    host.appendChild(band);
-  }
+  placeBand(host, axis, zoom, bounds);
   const fragment = doc.createDocumentFragment();
   for (const tick of rulerTicks(size, zoom)) {
     const mark = doc.createElement('span');
