@@ -5,11 +5,17 @@
 // change), and the script time of the call itself:
 //   a property change of one object, moving one object by the keyboard, page-add, undo,
 //   toggle-rulers, typing one character into a text frame, selecting another slide,
-// and the time from loading the deck until its current slide is drawn.
+// and the time from loading the deck until its current slide is drawn. In the real program it also
+// prints how much of the window each command had painted (the X server's damage reports, through
+// build/veska-x11-damage where it was built): the web view draws without compositing, so a change
+// that has far-apart places repainted has the whole box around them painted, and this figure,
+// unlike a time, does not depend on how busy the machine is.
 //
 //   xvfb-run -a node bench/editor.bench.mjs [--decks 5x10,20x10,100x30,1x500] [--runs 9] [--engine webkit|chromium|both]
 //
 // VESKA_BIN names the program (default build/veska-orvane).
+import { spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -43,7 +49,9 @@ const MEASURE = async (runs) => {
     await fn();
     const script = performance.now() - t0;
     await frames();
-    return { script, frame: performance.now() - t0 };
+    const frame = performance.now() - t0;
+    // Wall-clock times, to match the screen's damage reports with the command.
+    return { script, frame, at: performance.timeOrigin + t0, end: performance.timeOrigin + t0 + frame };
   };
   const click = (el, opts = {}) => {
     const r = el.getBoundingClientRect();
@@ -118,7 +126,41 @@ const MEASURE = async (runs) => {
 function summary(label, samples) {
   const s = stats(samples.map((x) => x.frame));
   const js = stats(samples.map((x) => x.script));
-  return `${label.padEnd(30)} to frame median ${s.median.toFixed(1).padStart(8)} ms  max ${s.max.toFixed(1).padStart(8)} ms   script median ${js.median.toFixed(1).padStart(7)} ms  max ${js.max.toFixed(1).padStart(7)} ms`;
+  const painted = samples.every((x) => typeof x.painted === 'number')
+    ? `   painted median ${(stats(samples.map((x) => x.painted)).median / 1000).toFixed(0).padStart(5)} kpx` : '';
+  return `${label.padEnd(30)} to frame median ${s.median.toFixed(1).padStart(8)} ms  max ${s.max.toFixed(1).padStart(8)} ms   script median ${js.median.toFixed(1).padStart(7)} ms  max ${js.max.toFixed(1).padStart(7)} ms${painted}`;
+}
+
+// The screen's damage reports while the commands run (veska-x11-damage beside the program), or
+// null where the helper was not built. `stop()` answers the rectangles [unix ms, x, y, w, h].
+async function watchDamage(bin) {
+  const helper = path.join(path.dirname(bin), 'veska-x11-damage');
+  if (!process.env.DISPLAY || !existsSync(helper)) return null;
+  const child = spawn(helper, ['3600'], { stdio: ['pipe', 'pipe', 'inherit'] });
+  let text = '';
+  child.stdout.on('data', (chunk) => { text += chunk; });
+  await new Promise((resolve, reject) => {
+    child.once('error', reject);
+    child.stdout.on('data', () => { if (text.includes('ready')) resolve(); });
+  });
+  return {
+    async stop() {
+      const ended = new Promise((resolve) => child.once('close', resolve));
+      child.stdin.end();
+      await ended;
+      return text.split('\n').filter((line) => /^[\d.]+ /.test(line)).map((line) => line.split(' ').map(Number));
+    },
+  };
+}
+
+// Each sample's painted area: the rectangles reported from its call until its second frame (and a
+// few milliseconds after, for the X server to hear of the last one), before the next sample starts.
+function attributeDamage(figures, rects) {
+  const samples = Object.values(figures).filter(Array.isArray).flat().sort((a, b) => a.at - b.at);
+  samples.forEach((sample, i) => {
+    const until = Math.min(sample.end + 8, samples[i + 1]?.at ?? Infinity);
+    sample.painted = rects.filter(([t]) => t >= sample.at && t <= until).reduce((sum, [, , , w, h]) => sum + w * h, 0);
+  });
 }
 
 // The time from the start of loading the deck until its current slide is drawn, as marked by the
@@ -147,8 +189,13 @@ async function webkitRun(decks) {
       await app.setScriptTimeout(600000);
       await app.restoreDeck(deck);
       const open = await app.executeAsync(`(${OPEN_MARKS})(arguments[arguments.length - 1]);`);
-      const figures = await app.executeAsync(`const done = arguments[arguments.length - 1]; (${MEASURE})(arguments[0]).then((r) => done(JSON.stringify(r)), (e) => done(JSON.stringify({ error: String(e && e.stack || e) })));`, [RUNS]);
-      results.push({ open, figures: JSON.parse(figures) });
+      const damage = await watchDamage(process.env.VESKA_BIN);
+      const figures = JSON.parse(await app.executeAsync(`const done = arguments[arguments.length - 1]; (${MEASURE})(arguments[0]).then((r) => done(JSON.stringify(r)), (e) => done(JSON.stringify({ error: String(e && e.stack || e) })));`, [RUNS]));
+      if (damage) {
+        const rects = await damage.stop();
+        if (!figures.error) attributeDamage(figures, rects);
+      }
+      results.push({ open, figures });
     } finally {
       await app.stop();
     }
