@@ -22,9 +22,11 @@ import path from 'node:path';
 
 import { writeProjectFile } from '../tests/e2e/support/project-file.mjs';
 import { programPath, startProgram } from '../tests/e2e/support/webdriver.mjs';
-import { processTree, pssMiB as summedPss } from './processes.mjs';
+import { processTree, pssByName, pssMiB as summedPss } from './processes.mjs';
 
 const pssMiB = (root) => summedPss(processTree(root));
+const split = (byName) => Object.entries(byName).sort((a, b) => b[1] - a[1])
+  .map(([name, mib]) => `${name} ${mib.toFixed(0)}`).join(', ');
 
 const OPENS = Number(process.argv[2]) || 3;
 const SAVES = Number(process.argv[3]) || 20;
@@ -86,19 +88,24 @@ async function projectFile(folder) {
   return writeProjectFile(path.join(folder, 'large-project.vorxe'), deck(await pictures()));
 }
 
-// Samples the tree's PSS every 50 ms; `peak()` answers the highest value since the last reset.
+// Samples the tree's PSS every 50 ms; `peak()` answers the highest value since the last reset,
+// `peakSplit()` that sample's share of each process.
 function pssWatch(root) {
   let peak = 0;
+  let peakSplit = '';
   let running = true;
   const loop = (async () => {
     while (running) {
-      peak = Math.max(peak, pssMiB(root));
+      const byName = pssByName(processTree(root));
+      const total = Object.values(byName).reduce((sum, mib) => sum + mib, 0);
+      if (total > peak) { peak = total; peakSplit = split(byName); }
       await sleep(50);
     }
   })();
   return {
     peak: () => peak,
-    reset: () => { peak = 0; },
+    peakSplit: () => peakSplit,
+    reset: () => { peak = 0; peakSplit = ''; },
     stop: async () => { running = false; await loop; },
   };
 }
@@ -189,7 +196,7 @@ try {
       const openMs = Date.now() - origin;
       console.log(`open ${round + 1}: ${(openMs / 1000).toFixed(2)} s; ${await steps(app, origin)}`);
       await sleep(2000);
-      opens.push({ ms: openMs, peak: watch.peak(), settled: pssMiB(pid) });
+      opens.push({ ms: openMs, peak: watch.peak(), peakSplit: watch.peakSplit(), settled: pssMiB(pid), settledSplit: split(pssByName(processTree(pid))) });
       if (!last) continue;
 
       await app.setScriptTimeout(10 * 60 * 1000);
@@ -208,10 +215,12 @@ try {
         if (i <= 3) console.log(`save ${i}: ${(times[i - 1] / 1000).toFixed(2)} s; ${await steps(app, before, logFrom)}`);
       }
       const peak = watch.peak();
+      const peakSplit = watch.peakSplit();
       const median = [...times].sort((a, b) => a - b)[Math.floor(times.length / 2)];
       rows.push(['first save (owner names asked, not timed while asked)', `${(first / 1000).toFixed(2)} s`, `PSS after ${afterFirst.toFixed(0)} MiB`]);
-      rows.push([`saves 1–${SAVES}: median / slowest`, `${(median / 1000).toFixed(2)} s / ${(Math.max(...times) / 1000).toFixed(2)} s`, `peak PSS ${peak.toFixed(0)} MiB`]);
+      rows.push([`saves 1–${SAVES}: median / slowest`, `${(median / 1000).toFixed(2)} s / ${(Math.max(...times) / 1000).toFixed(2)} s`, `peak PSS ${peak.toFixed(0)} MiB (${peakSplit})`]);
       rows.push([`PSS after save 1 / ${Math.ceil(SAVES / 2)} / ${SAVES}`, '', `${after[0].toFixed(0)} / ${after[Math.ceil(SAVES / 2) - 1].toFixed(0)} / ${after[SAVES - 1].toFixed(0)} MiB`]);
+      rows.push([`PSS after save ${SAVES} by process`, '', split(pssByName(processTree(pid)))]);
       rows.push(['all saves (s)', times.map((t) => (t / 1000).toFixed(2)).join(' '), '']);
     } finally {
       if (watch) await watch.stop();
@@ -222,6 +231,7 @@ try {
   const mid = sortedOpen[Math.floor(sortedOpen.length / 2)];
   rows.unshift([`open to first slide drawn: median of ${OPENS}`, `${(mid.ms / 1000).toFixed(2)} s`,
     `peak PSS ${Math.max(...opens.map((o) => o.peak)).toFixed(0)} MiB, 2 s later ${mid.settled.toFixed(0)} MiB`],
+  ['open: PSS at the peak / 2 s later by process', '', `${opens.reduce((a, b) => (b.peak > a.peak ? b : a)).peakSplit} / ${mid.settledSplit}`],
   ['all opens (s)', opens.map((o) => (o.ms / 1000).toFixed(2)).join(' '), '']);
 } finally {
   await rm(folder, { recursive: true, force: true });

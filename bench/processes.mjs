@@ -22,14 +22,22 @@ export function processTree(root) {
   return [...tree];
 }
 
-// The summed PSS of the processes, in MiB.
-export function pssMiB(pids) {
-  let kib = 0;
+// The PSS of each process, in MiB, by its short name ("veska-orvane", "WebKitWebProces", …;
+// processes of one name summed).
+export function pssByName(pids) {
+  const out = {};
   for (const pid of pids) {
     try {
       const match = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-      if (match) kib += Number(match[1]);
+      if (!match) continue;
+      const name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      out[name] = (out[name] || 0) + Number(match[1]) / 1024;
     } catch { /* ended meanwhile */ }
   }
-  return kib / 1024;
+  return out;
+}
+
+// The summed PSS of the processes, in MiB.
+export function pssMiB(pids) {
+  return Object.values(pssByName(pids)).reduce((sum, mib) => sum + mib, 0);
 }

@@ -4,7 +4,8 @@
 //
 // ctx (given by the bridge): { global, shell, state, recording, updateTitle, remember }
 //   state.project / state.previous: the current and the previous binding
-//     ({path, token, bytes, manifest, authorship, verification}); `updateTitle()` runs the
+//     ({path, token, bytes, manifest, authorship, verification}; bytes: the package as the
+//     package runtime keeps it for the next save, without its content entry); `updateTitle()` runs the
 //   window-title update; `recording.notify()` tells the recording listeners;
 //   `recording.dropPendingTake(take)` drops the committed take; `remember(target)` records a
 //   granted file in the native recent list, only logging a failure.
@@ -35,6 +36,10 @@ function saveEventType(previous, asNew) {
 
 export function createProjectMembers({ global, shell, state, recording, updateTitle, remember, notices = [] }) {
   let savePending = false;
+  // The memory the last save's package was written in, lent to the next save (one save at a time:
+  // `savePending`); nothing reads a package once it was handed over and what the next save needs
+  // of it is kept apart.
+  const scratch = { bytes: null };
   // A save binds its file only when the binding it started from is still the current one and
   // the project was not unbound meanwhile: an open (or a new document) made while the save ran
   // keeps its own binding, so a later plain save never writes that document over this file.
@@ -82,12 +87,15 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
       && (data.recording === undefined || data.recording === null)) {
       data.recording = manifest.recording;
     }
+    // A later save takes the package's other entries from what is kept; its content, already
+    // parsed, is not held a second time.
+    const kept = await packageBrowser(global).keep(bytes);
     state.previous = state.project;
     recording.dropPendingTake();
     state.project = {
       path: String(target.path ?? ''),
       token: target.token,
-      bytes,
+      bytes: kept,
       manifest,
       authorship: inspected.authorship ?? null,
       verification: inspected.verification ?? null,
@@ -147,6 +155,7 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
         title: normalized?.metadata?.title || suggested,
         extraEvidenceEvents: Array.isArray(events) ? events : [],
         eventType: saveEventType(previous, asNew),
+        scratch,
       });
       const bytes = toBytes(built.buffer);
       mark('save-built');
@@ -156,10 +165,13 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
       const said = notices.splice(0);
       if (written && typeof written.notice === 'string') said.push(written.notice);
 
+      // The package was handed over whole; what the next save needs of it is kept apart.
+      const kept = await packageBrowser(global).keep(bytes);
+      if (kept === bytes) scratch.bytes = null;  // still held: never written over
       const saved = {
         path: destination.path,
         token: destination.token,
-        bytes,
+        bytes: kept,
         manifest: built.manifest ?? null,
         authorship: built.authorship ?? null,
         verification: built.verification ?? null,

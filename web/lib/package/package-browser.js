@@ -45,6 +45,17 @@ function roomAfterContent(previous, opts, given) {
   return room;
 }
 
+// Memory of at least `needed` bytes for an archive: the holder's when it is large enough and not
+// far larger, else a new array (with room to grow into, kept in the holder when there is one).
+function scratchArena(scratch, needed) {
+  const held = scratch && scratch.bytes instanceof Uint8Array ? scratch.bytes : null;
+  if (held && held.length >= needed && held.length <= needed * 1.5) return held;
+  if (scratch) scratch.bytes = null;  // let the old one go before the new one is made
+  const arena = new Uint8Array(scratch ? needed + Math.ceil(needed / 16) : needed);
+  if (scratch) scratch.bytes = arena;
+  return arena;
+}
+
 export function createPackageBrowser({ global = globalThis, core, crypto, now, uuid, webIdentity } = {}) {
   const evidence = createEvidence({ global, crypto, now, uuid, webIdentity });
   const { env } = evidence;
@@ -142,7 +153,7 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
       evidenceSha256: () => sha256(jsonEntry(authorship)),
     });
     mark('inspect-checked');
-    checked.set(bytes, { key: checkedKey(opts), manifest, authorship });
+    checked.set(bytes, { key: checkedKey(opts), contentPath: normalizeName(contentPath), manifest, authorship });
     return { manifest, content, authorship, verification, _package: session, _bytes: bytes };
   }
 
@@ -190,10 +201,16 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
 
     // The content entry is encoded once, into the memory the archive is then written in: its bytes
     // are hashed and stay where they are, the other entries are written around them.
+    // A caller that saves again and again may lend that memory from one build to the next
+    // (`options.scratch`, a holder { bytes }): the archive is then written into the memory of the
+    // last one, so saving in a row does not leave one whole package after another for the collector.
+    // The caller must no longer read the last build's buffer then.
+    const scratch = isObject(given.scratch) ? given.scratch : null;
     let arena = null;
     const contentBytes = jsonEntryBytes(content, (size) => {
       const before = MANIFEST_ROOM + (previous ? storedSize(previous._package, MANIFEST_PATH) : 0);
-      arena = new Uint8Array(before + size + roomAfterContent(previous, opts, given));
+      const needed = before + size + roomAfterContent(previous, opts, given);
+      arena = scratchArena(scratch, needed);
       return arena.subarray(before, before + size);
     });
     mark('build-encoded');
@@ -297,14 +314,33 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
       contentSha256: async () => contentSha256,
       evidenceSha256: () => sha256(evidenceText),
     });
-    checked.set(buffer, { key: checkedKey(opts), ...written });
+    checked.set(buffer, { key: checkedKey(opts), contentPath: normalizeName(opts.contentPath), ...written });
     return { buffer, ...written, verification, content };
+  }
+
+  // What a later save needs of a package this runtime has checked or built, without its content
+  // entry (which a save always writes anew): an archive of its other entries, copied still
+  // compressed, known as checked like the package itself, so that holding on to it between saves
+  // does not hold a whole copy of the project. Other bytes are answered as they are.
+  async function keep(input) {
+    const bytes = toBytes(input);
+    const known = checked.get(bytes);
+    const zip = getCore();
+    if (!known || !zip || typeof zip.buildHybrid !== 'function') return bytes;
+    const { contentPath } = known;
+    const session = await zip.open(bytes);
+    if (!session.has(contentPath)) return bytes;
+    const entries = session.list((name) => name !== contentPath).map((name) => session.compressedEntry(name));
+    const kept = zip.buildHybrid(entries);
+    checked.set(kept, known);
+    return kept;
   }
 
   return Object.freeze({
     VERSION,
     build,
     inspect,
+    keep,
     sha256,
     createRecord: (createdAt) => createRecord(createdAt, env),
     appendEvent: (record, event) => appendEvent(record, event, env),

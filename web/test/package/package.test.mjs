@@ -211,6 +211,40 @@ describe('build and inspect', () => {
     assert.equal(removed.manifest.recording, undefined);
     assert.deepEqual(core.openSync(removed.buffer).list(), ['manifest.json', 'presentation.json', 'creation-evidence.json']);
   });
+
+  test('saves in a row over what each one kept, in the memory lent from one to the next, write every entry as a save from the whole package does', async () => {
+    const pb = browser({ global: { VeskaOrvaneRecordingMedia: { extensionForMime: () => 'webm' } } });
+    const picture = (seed, kilobytes) => `data:image/jpeg;base64,${Buffer.from(new Uint8Array(kilobytes * 1024).map((_, i) => (i * seed) % 256)).toString('base64')}`;
+    const withMedia = (title, sources) => ({ ...deck(title), slides: sources.map((src, i) => ({ id: `s${i}`, objects: [{ id: `o${i}`, type: 'image', content: { src } }] })) });
+    const take = new Uint8Array(3000).map((_, i) => i % 13);
+    const scratch = { bytes: null };
+    // Each document in turn: larger and smaller than the memory lent (its bytes left over from the
+    // save before), long strings that are escaped or not ASCII, no long string at all.
+    const saves = [
+      ['large media', withMedia('One', [picture(3, 900), picture(5, 700)])],
+      ['smaller: fits the lent memory', withMedia('Two', [picture(7, 800)])],
+      ['escaped and non-ASCII long strings', withMedia('Three', [`${picture(11, 600)}"\\\n`, `žabe ${'ü'.repeat(3000)}`])],
+      ['much larger: new memory', withMedia('Four', [picture(13, 1500), picture(17, 1500)])],
+      ['no long string', deck('Five')],
+    ];
+    let previous = await pb.keep((await pb.build(deck(), { ...ORVANE, recording: { bytes: take, metadata: { mimeType: 'video/webm', sha256: sha(take) } } })).buffer);
+    for (const [label, content] of saves) {
+      const built = await pb.build(content, { ...ORVANE, previousBytes: previous, scratch });
+      const session = core.openSync(built.buffer);
+      assert.deepEqual(Buffer.from(session.readSync('presentation.json')), Buffer.from(entryText(content)), label);
+      assert.deepEqual(session.readSync('recording/presentation.webm'), take, label);
+      const opened = await browser().inspect(new Uint8Array(built.buffer), ORVANE);
+      assert.deepEqual([opened.verification.status, opened.content], ['verified', content], label);
+      assert.equal(built.manifest.contentSha256, sha(entryText(content)), label);
+
+      previous = await pb.keep(built.buffer);
+      assert.deepEqual(core.openSync(previous).list(), session.list().filter((name) => name !== 'presentation.json'), label);
+      assert.ok(previous.buffer !== built.buffer.buffer && previous.length <= built.buffer.length - Buffer.byteLength(entryText(content)), label);
+    }
+    // Bytes this runtime did not check are kept as they are.
+    const foreign = new Uint8Array(core.buildStored([{ name: 'a.txt', data: 'x' }]));
+    assert.equal(await pb.keep(foreign), foreign);
+  });
 });
 
 describe('reading a stored JSON entry', () => {
