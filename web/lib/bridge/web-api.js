@@ -7,9 +7,9 @@ import { documentLimitProblem } from '../model/limits.js';
 import {
   PACKAGE_OPTIONS, PROJECT_EXTENSION, PROJECT_FILTERS, PRODUCT_NAME, SCHEMA_APP, cleanProjectName,
 } from './config.js';
+import { createRecoveryStore } from './recovery-store.js';
 
 const PAYLOAD_PREFIX = 'pembrix-recent-payload:';
-const RECOVERY_KEY = 'recovery';
 const noop = () => {};
 const unsubscribe = () => noop;
 
@@ -54,6 +54,7 @@ export function recoveryMessage(info) {
 
 // deps: { global, web (browser primitives), config (normalised), packageBrowser, schema }
 export function createWebApi({ global, web, config, packageBrowser, schema }) {
+  const recovery = createRecoveryStore(web.storage);
   const state = {
     projectHandle: null,
     projectName: '',
@@ -231,7 +232,7 @@ export function createWebApi({ global, web, config, packageBrowser, schema }) {
     const projectPath = typeof payload?.projectPath === 'string' && payload.projectPath
       ? payload.projectPath
       : state.projectName;
-    const ok = await web.storage.set(RECOVERY_KEY, { data, savedAt: new Date().toISOString(), projectPath });
+    const ok = await recovery.save({ data, savedAt: new Date().toISOString(), projectPath });
     return { ok: ok === true };
   }
 
@@ -277,8 +278,8 @@ export function createWebApi({ global, web, config, packageBrowser, schema }) {
       };
     },
     saveRecovery,
-    getRecovery: () => web.storage.get(RECOVERY_KEY),
-    clearRecovery: () => web.storage.delete(RECOVERY_KEY),
+    getRecovery: () => recovery.get(),
+    clearRecovery: () => recovery.clear(),
     async promptRecovery(info) {
       return global.confirm(recoveryMessage(info)) ? 'restore' : 'discard';
     },

@@ -185,9 +185,9 @@ function markIndex(item, count) {
   return Number.isInteger(index) && index >= 0 && index < count && item === `${LONG_MARK}:${index}` ? index : -1;
 }
 
-// Puts the long strings in place of their markers (a walk with a stack of its own: nesting is
-// bounded only later); answers how many were placed.
-function placeLongStrings(root, long) {
+// Replaces the string values below `root` (an object or array) for which `swap` answers a string
+// (a walk with a stack of its own: nesting may be bounded only later); answers how many it replaced.
+export function swapStringValues(root, swap) {
   let placed = 0;
   const stack = [root];
   while (stack.length) {
@@ -199,13 +199,21 @@ function placeLongStrings(root, long) {
         stack.push(item);
         continue;
       }
-      const index = markIndex(item, long.length);
-      if (index < 0) continue;
-      node[key] = long[index];
+      const swapped = typeof item === 'string' ? swap(item) : undefined;
+      if (swapped === undefined) continue;
+      node[key] = swapped;
       placed += 1;
     }
   }
   return placed;
+}
+
+// Puts the long strings in place of their markers; answers how many were placed.
+function placeLongStrings(root, long) {
+  return swapStringValues(root, (item) => {
+    const index = markIndex(item, long.length);
+    return index < 0 ? undefined : long[index];
+  });
 }
 
 function readWithoutLongStrings(bytes, spans) {
