@@ -5,7 +5,9 @@
 //   - open: from the program's start to the first slide drawn with its picture decoded;
 //   - save: each save's time in the page (package built, sealed, written by the host);
 //   - PSS of all the program's processes (UI, web and network process): the peak during the
-//     open and during the saves, and after the 1st, 10th and 20th save.
+//     open and during the saves, and after the 1st, 10th and 20th save;
+//   - the recovery copy written after one more edit (it is written every half minute of editing):
+//     the peak PSS from the edit until it is written.
 //
 //   VESKA_BIN=$PWD/build/veska-orvane bench/with-keyring.sh \
 //     xvfb-run -a -s "-screen 0 1600x1000x24" node bench/large-project.bench.mjs [opens] [saves]
@@ -222,6 +224,28 @@ try {
       rows.push([`PSS after save 1 / ${Math.ceil(SAVES / 2)} / ${SAVES}`, '', `${after[0].toFixed(0)} / ${after[Math.ceil(SAVES / 2) - 1].toFixed(0)} / ${after[SAVES - 1].toFixed(0)} MiB`]);
       rows.push([`PSS after save ${SAVES} by process`, '', split(pssByName(processTree(pid)))]);
       rows.push(['all saves (s)', times.map((t) => (t / 1000).toFixed(2)).join(' '), '']);
+
+      // One more edit, then the recovery copy the editor writes on its own (its main record's
+      // time read straight from the page's store, not the document).
+      const recoverySavedAt = () => app.executeAsync(`const done = arguments[arguments.length - 1];
+        const open = indexedDB.open('veska-pembrix-platform');
+        open.onerror = () => done('');
+        open.onsuccess = () => {
+          const read = open.result.transaction('kv').objectStore('kv').get('veska-pembrix:platform:veska-orvane:recovery');
+          read.onsuccess = () => done(read.result ? String(read.result.savedAt) : '');
+          read.onerror = () => done('');
+        };`);
+      const earlier = await recoverySavedAt();
+      await app.execute("return window.VeskaSlidesEditor.execute('page-add').then(() => true);");
+      await app.waitFor(async () => !(await app.execute('return window.VeskaSlidesEditor.getState().dirty;')) ? null : true,
+        { timeout: 60000, interval: 50, what: 'the edit' });
+      watch.reset();
+      await app.waitFor(async () => {
+        const at = await recoverySavedAt();
+        return at && at !== earlier ? at : null;
+      }, { timeout: 120000, interval: 100, what: 'the recovery copy' });
+      await sleep(2000);
+      rows.push(['recovery copy written after an edit', '', `peak PSS ${watch.peak().toFixed(0)} MiB (${watch.peakSplit()})`]);
     } finally {
       if (watch) await watch.stop();
       await app.stop();
