@@ -90,6 +90,7 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
     // A later save takes the package's other entries from what is kept; its content, already
     // parsed, is not held a second time.
     const kept = await packageBrowser(global).keep(bytes);
+    scratch.bytes = null;  // another project: the memory lent for the last one's saves goes
     state.previous = state.project;
     recording.dropPendingTake();
     state.project = {
@@ -213,6 +214,7 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
       return state.project?.path || '';
     },
     async clearProjectPath() {
+      scratch.bytes = null;
       state.project = null;
       state.previous = null;
       clears += 1;

@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import zlib from 'node:zlib';
 import { createDesktopBridge } from '../../lib/bridge/desktop.js';
 import { createDesktopEvidence } from '../../lib/bridge/evidence.js';
-import { WEB_DEFAULTS } from '../../lib/bridge/config.js';
+import { PACKAGE_OPTIONS, WEB_DEFAULTS } from '../../lib/bridge/config.js';
 import { createWebApi } from '../../lib/bridge/web-api.js';
 import { createBlankProject, normalizeProject } from '../../lib/model/index.js';
 import { VeskaPembrixSchema } from '../../lib/model/schema.js';
@@ -119,6 +119,34 @@ test('first save asks for the file and the names; save reuses the file; save as 
   assert.equal(opened.data.metadata.id, doc.metadata.id);
   assert.equal(opened.authorship.studentOwner.firstName, 'Ana');
   assert.deepEqual(env.calls('record_recent_project').at(-1), { token: 'token-open' });
+});
+
+test('saves in a row of a project with large media each write a package that opens as what was saved, across an open of another file', async () => {
+  const env = desktop();
+  const picture = (seed, kilobytes) => `data:image/jpeg;base64,${Buffer.from(new Uint8Array(kilobytes * 1024).map((_, i) => (i * seed) % 256)).toString('base64')}`;
+  const doc = documentTitled('Media');
+  const withPictures = (...sources) => {
+    doc.slides[0].objects = sources.map((src, i) => ({ id: `picture-${i}`, type: 'image', x: 0, y: 0, width: 10, height: 10, content: { src } }));
+    return doc;
+  };
+  const opensAs = async (sources, label) => {
+    const opened = await createPackageBrowser({ global: {}, core, webIdentity: webIdentity() })
+      .inspect(Buffer.from(env.written().bytesBase64, 'base64'), PACKAGE_OPTIONS);
+    assert.equal(opened.verification.status, 'verified', label);
+    assert.deepEqual(opened.content.slides[0].objects.map((object) => object.content.src), sources, label);
+  };
+  // Larger, smaller, and much larger than the package before it.
+  const rounds = [[picture(3, 1200), picture(5, 900)], [picture(7, 700)], [picture(11, 2500), picture(13, 2500)]];
+  for (const [i, sources] of rounds.entries()) {
+    await env.api.saveProject(withPictures(...sources), 'media', []);
+    await opensAs(sources, `save ${i + 1}`);
+  }
+  env.control.answer('pick_project', { result: env.target('/home/ana/media.vorxe', 'token-open') });
+  assert.equal((await env.api.openProject()).data.slides[0].objects.length, 2);
+  const last = [picture(17, 800)];
+  const saved = await env.api.saveProject(withPictures(...last), 'media', []);
+  assert.equal(lastEvent(saved), 'save');
+  await opensAs(last, 'the save after the open');
 });
 
 test('a second save while the first waits for its dialog is cancelled at once; a cancelled name prompt writes nothing', async () => {
