@@ -41,3 +41,17 @@ export function pssByName(pids) {
 export function pssMiB(pids) {
   return Object.values(pssByName(pids)).reduce((sum, mib) => sum + mib, 0);
 }
+
+// The summed private memory (pages no other process maps: Private_Clean + Private_Dirty) of the
+// processes, in MiB. Unlike PSS it does not change with how many other programs share the same
+// libraries at the time (other copies of the program running on the machine lower PSS).
+export function privateMiB(pids) {
+  let kib = 0;
+  for (const pid of pids) {
+    try {
+      const text = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      for (const m of text.matchAll(/^Private_(?:Clean|Dirty):\s+(\d+) kB/gm)) kib += Number(m[1]);
+    } catch { /* ended meanwhile */ }
+  }
+  return kib / 1024;
+}

@@ -1,7 +1,8 @@
 // Start-up of the real program beside LibreOffice Impress (when installed), as a user sees it: the
 // screen is read 25 times a second (build/veska-x11-watch) from the start of the process until the
 // last new picture ("visually complete"; a blinking caret only repeats earlier pictures), and the
-// PSS of every process of the program is summed 8 s after the start. Prints figures only.
+// PSS of every process of the program is summed 8 s after the start, with their private memory
+// (which, unlike PSS, does not fall when other programs share the same libraries). Prints figures only.
 //
 //   VESKA_BIN=build/veska-orvane dbus-run-session -- \
 //     xvfb-run -a -s "-screen 0 1600x1000x24" node bench/startup.bench.mjs [rounds]
@@ -14,7 +15,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 
-import { processTree, pssMiB } from './processes.mjs';
+import { privateMiB, processTree, pssMiB } from './processes.mjs';
 
 const rounds = Number(process.argv[2]) || 5;
 // PSS is read 8 s after the start; the screen is watched for 10 s (longer on a machine so busy
@@ -75,12 +76,14 @@ async function runOnce(contender) {
   const origin = Date.now();
   const child = spawn(contender.command, contender.args, { env: contender.env, stdio: 'ignore' });
   await sleep(SETTLE_MS);
-  const pss = pssMiB(processTree(child.pid));
+  const tree = processTree(child.pid);
+  const pss = pssMiB(tree);
+  const own = privateMiB(tree);
   if (pss < 50) console.log(`${contender.name}: only ${pss.toFixed(0)} MiB after 8 s (still starting?)`);
   const text = await screen.ended;
   await killTree(child);
   await sleep(300);
-  return { ...pictures(text, origin), pss };
+  return { ...pictures(text, origin), pss, own };
 }
 
 const scratch = await mkdtemp(path.join(os.tmpdir(), 'veska-startup-'));
@@ -118,12 +121,12 @@ const median = (values) => {
 };
 const fmt = (v, unit) => `${Number.isFinite(v) ? v.toFixed(unit === 'MiB' ? 0 : 2) : '—'} ${unit}`.padStart(10);
 console.log(`load: ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')} (1, 5, 15 min) on ${os.cpus().length} cores; medians of ${rounds}`);
-console.log(`${''.padEnd(40)} ${'first picture'.padStart(14)} ${'visually complete'.padStart(18)} ${'PSS at 8 s'.padStart(12)}`);
+console.log(`${''.padEnd(40)} ${'first picture'.padStart(14)} ${'visually complete'.padStart(18)} ${'PSS at 8 s'.padStart(12)} ${'private at 8 s'.padStart(15)}`);
 const complete = {};
 for (const [name, runs] of results) {
   complete[name] = median(runs.map((r) => r.last)) / 1000;
-  console.log(`${name.padEnd(40)} ${fmt(median(runs.map((r) => r.first)) / 1000, 's').padStart(14)} ${fmt(complete[name], 's').padStart(18)} ${fmt(median(runs.map((r) => r.pss)), 'MiB').padStart(12)}`);
-  console.log(`${''.padEnd(40)} all: ${runs.map((r) => `${((r.last ?? NaN) / 1000).toFixed(2)} s/${r.pss.toFixed(0)} MiB`).join(', ')}`);
+  console.log(`${name.padEnd(40)} ${fmt(median(runs.map((r) => r.first)) / 1000, 's').padStart(14)} ${fmt(complete[name], 's').padStart(18)} ${fmt(median(runs.map((r) => r.pss)), 'MiB').padStart(12)} ${fmt(median(runs.map((r) => r.own)), 'MiB').padStart(15)}`);
+  console.log(`${''.padEnd(40)} all: ${runs.map((r) => `${((r.last ?? NaN) / 1000).toFixed(2)} s/${r.pss.toFixed(0)} MiB/${r.own.toFixed(0)} MiB`).join(', ')}`);
 }
 if (contenders.length > 1) {
   const [ours, theirs] = contenders.map((c) => complete[c.name]);

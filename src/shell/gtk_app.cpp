@@ -81,12 +81,8 @@ WebKitWebContext* make_web_context(ShellCore& core) {
   } else {
     g_debug("no web-process extension beside the program: large payloads take the slower path");
   }
-  // Spelling is checked in editable text (text frames, table cells, notes) with the dictionaries of
-  // the interface languages; a word that one of them knows is correct (those not installed are
-  // left out by WebKit).
-  static const gchar* const kSpellingLanguages[] = {"en_US", "sl_SI", "hr_HR", nullptr};
-  webkit_web_context_set_spell_checking_enabled(context, TRUE);
-  webkit_web_context_set_spell_checking_languages(context, kSpellingLanguages);
+  // Spelling is turned on at the first key (start_spelling_at_first_key): its dictionaries are
+  // not loaded at start.
   register_app_scheme(core, context);
   g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
   if (core.options.automation) {
@@ -108,6 +104,24 @@ void set_default_icon(const manifest::Icon& icon) {
 }
 
 }  // namespace
+
+// Spelling is checked in editable text (text frames, table cells, notes) with the dictionaries of
+// the interface languages; a word that one of them knows is correct (those not installed are left
+// out by WebKit). Loading them takes about 25 MB of this process's memory and a noticeable time,
+// so they are loaded when a key first reaches a page: when the view is given one, or when the page
+// reports keys it saw (keys given to it some other way: the test driver's). A session that only
+// opens, looks and presents never loads them.
+void load_spelling(WebKitWebView* view) {
+  WebKitWebContext* context = webkit_web_view_get_context(view);
+  if (g_object_get_data(G_OBJECT(context), "veska-spelling")) return;
+  g_object_set_data(G_OBJECT(context), "veska-spelling", GINT_TO_POINTER(1));
+  static const gchar* const kSpellingLanguages[] = {"en_US", "sl_SI", "hr_HR", nullptr};
+  const gint64 started = g_get_monotonic_time();
+  webkit_web_context_set_spell_checking_languages(context, kSpellingLanguages);
+  webkit_web_context_set_spell_checking_enabled(context, TRUE);
+  g_debug("spelling dictionaries loaded in %.0f ms",
+          static_cast<double>(g_get_monotonic_time() - started) / 1000.0);
+}
 
 ShellCore::ShellCore(App& owner, ShellOptions shell_options)
     : app(owner),

@@ -123,8 +123,9 @@ gboolean on_limit(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-gboolean on_input(GtkWidget*, GdkEvent* event, gpointer data) {
+gboolean on_input(GtkWidget* widget, GdkEvent* event, gpointer data) {
   auto* order = static_cast<InputOrder*>(data);
+  if (event->type == GDK_KEY_PRESS) load_spelling(WEBKIT_WEB_VIEW(widget));
   if (order->passing) return FALSE;
   Kind kind = kind_of(event);
   if (order->held.empty() && !order->must_wait(kind)) {
@@ -146,6 +147,7 @@ void on_seen(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer
   bool read = std::sscanf(text, "%llu,%llu", &keys, &buttons) == 2;
   g_free(text);
   if (!read) return;
+  if (keys > 0 && order->view) load_spelling(WEBKIT_WEB_VIEW(order->view));
   order->page_counts = true;
   order->seen_keys = keys;
   order->seen_buttons = buttons;

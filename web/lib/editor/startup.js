@@ -9,7 +9,7 @@ import { bindLifecycleEvents } from './bind-events.js';
 import { hasCommand, registerCommand } from './commands.js';
 import { refreshHistoryControls } from './history-controls.js';
 import { resetHistory } from './history.js';
-import { bridge, editorGlobal, errorText, suite } from './host.js';
+import { bridge, editorGlobal, errorText, markPerformance, suite } from './host.js';
 import { setEditorCatalog, t } from './i18n.js';
 import { registerLifecycleCommands } from './lifecycle-commands.js';
 import { registerArrangeCommands } from './arrange/commands.js';
@@ -115,6 +115,15 @@ async function launchOrRecover(global) {
   return launched;
 }
 
+// Resolves once the page is parsed and every DOMContentLoaded listener has run (a task after it).
+function pageParsed(global) {
+  const doc = global.document;
+  if (doc.readyState !== 'loading') return Promise.resolve();
+  return new Promise((resolve) => {
+    doc.addEventListener('DOMContentLoaded', () => global.setTimeout(resolve, 0), { once: true });
+  });
+}
+
 export async function startEditor() {
   const global = editorGlobal();
   const doc = global.document;
@@ -122,6 +131,7 @@ export async function startEditor() {
   // 0. A background splash page leaves the launch project to the real start.
   const splash = new URL(global.location.href).searchParams.get('splashBackground') === '1';
 
+  markPerformance('veska:start');
   // 1. Icons and the page's elements.
   global.VeskaIcons?.hydrate?.(doc);
   collectElements(doc);
@@ -147,6 +157,7 @@ export async function startEditor() {
     });
   }
 
+  markPerformance('veska:commands');
   // 2. The interface theme (reads the settings: an unreadable settings file stops here).
   await initUiTheme();
 
@@ -154,27 +165,37 @@ export async function startEditor() {
   installPropertyGroupMemory();
 
   // 4. Language and font catalogue.
+  markPerformance('veska:theme');
   await loadLanguage(global);
+  markPerformance('veska:language');
   await loadFontCatalog(global);
+  markPerformance('veska:fonts');
 
   // 5. Full-screen state, where the host reports it.
   await watchFullscreen();
 
   // 6-7. A blank document, its first slide current, fitted to the window. The editor is drawn
   // once, when everything its first frame needs is in place (step 10); fitting before that gives
-  // the later fit (step 13) the same zoom, so nothing moves once the editor is on screen.
+  // the later fit (step 13) the same zoom, so nothing moves once the editor is on screen. The fit
+  // waits for the whole page to be parsed and its own start-up listeners run (the ribbon is built
+  // by one, above the canvas): fitted before it, the canvas would change its zoom once the ribbon
+  // came, and the editor would be shown without it.
+  await pageParsed(global);
+  markPerformance('veska:parsed');
   state.project = normalizeProject(createBlankProject());
   selectFirstSlide();
   resetHistory();
   fitCanvasToWindow();
   doc.documentElement.setAttribute('data-veska-editor-ready', '1');
 
+  markPerformance('veska:blank');
   // 8. The public object, then the ready event.
   publishEditorApi();
   publishTestHooks(global);
   refreshHistoryControls();
   global.dispatchEvent(new global.CustomEvent('veska:slides-ready', { detail: ribbonSelectionState() }));
 
+  markPerformance('veska:ready-event');
   // 9. Every other listener of the page.
   bindLifecycleEvents();
   installEditorMedia();
@@ -189,8 +210,10 @@ export async function startEditor() {
   installLinkedText();
   // 10. The editor is drawn and shown (the page keeps it hidden until then) once its listeners and
   // canvas hooks are in place: its first frame on screen is the whole editor.
+  markPerformance('veska:listeners');
   renderAll();
   doc.documentElement.setAttribute('data-veska-editor-shown', '1');
+  markPerformance('veska:shown');
   // The host reads the launch project from the program's start; its answer (a large project's
   // bytes are copied into this page's memory on its thread) is asked for in the frame that shows
   // the editor, so that it comes after that frame, while the recovery copy is looked for.
