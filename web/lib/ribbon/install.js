@@ -27,6 +27,7 @@ export function installRibbon(win = globalThis) {
   let masterShown = false;
   let colorPicker = null;
   let layoutSlideIds = null;
+  let builtCatalog = null;
   const cleanups = [];
 
   const editor = () => win.VeskaSlidesEditor || null;
@@ -543,6 +544,7 @@ export function installRibbon(win = globalThis) {
     }
     if (history) fresh.append(history);
     root = fresh;
+    builtCatalog = loader()?.catalog ?? null;
     syncedSignature = '';
     for (const node of root.querySelectorAll('[data-recording-playback]')) {
       node.hidden = true;
@@ -553,8 +555,11 @@ export function installRibbon(win = globalThis) {
       rootNode: root, tabSelector: '.slides-ribbon-tab', panelSelector: '.slides-ribbon-panel', fallbackTab: 'home', activateTab: setTab,
     }) || null;
     masterShown = false;
-    overflow = createRibbonOverflow(root, { win, menus, text });
+    // The first tab is chosen before the overflow exists: the overflow lays the ribbon out once,
+    // below, when its icons and states are in.
+    overflow = null;
     setTab('home');
+    overflow = createRibbonOverflow(root, { win, menus, text });
     win.VeskaUI?.hydrate?.(root);
     win.VeskaIcons?.hydrate?.(root);
     root.addEventListener('click', onClick);
@@ -601,7 +606,11 @@ export function installRibbon(win = globalThis) {
   listen(win, 'veska:locale-changed', (event) => {
     const locale = event?.detail?.locale || '';
     if (builtLocale !== null && locale === builtLocale) return;
+    const first = builtLocale === null;
     builtLocale = locale;
+    // The first language announced after the ribbon was built with its catalogue already in place
+    // (start-up: the catalogue loaded while the page was parsed) needs no second build.
+    if (first && builtCatalog !== null && loader()?.catalog === builtCatalog) return;
     const tab = activeTab();
     const focused = root?.contains(doc.activeElement) ? controlKey(doc.activeElement) : null;
     dispose();
