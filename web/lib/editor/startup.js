@@ -115,13 +115,13 @@ async function launchOrRecover(global) {
   return launched;
 }
 
-// Resolves once the page is parsed and every DOMContentLoaded listener has run (a task after it).
+// Resolves once the page is parsed and every DOMContentLoaded listener has run, with what they
+// left to the language load (the ribbon): a task after both.
 function pageParsed(global) {
   const doc = global.document;
-  if (doc.readyState !== 'loading') return Promise.resolve();
-  return new Promise((resolve) => {
-    doc.addEventListener('DOMContentLoaded', () => global.setTimeout(resolve, 0), { once: true });
-  });
+  const parsed = doc.readyState !== 'loading' ? Promise.resolve()
+    : new Promise((resolve) => doc.addEventListener('DOMContentLoaded', resolve, { once: true }));
+  return parsed.then(() => new Promise((resolve) => global.setTimeout(resolve, 0)));
 }
 
 export async function startEditor() {

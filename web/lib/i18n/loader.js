@@ -101,7 +101,18 @@ export function createLoader(options = {}) {
     win.dispatchEvent(new EventType(LOCALE_CHANGED_EVENT, { detail: { locale } }));
   }
 
-  async function load(requested = 'en') {
+  // The load under way (a promise of its answer), or null.
+  let loading = null;
+
+  function load(requested = 'en') {
+    const current = loadLanguage(requested);
+    loading = current;
+    const settle = () => { if (loading === current) loading = null; };
+    current.then(settle, settle);
+    return current;
+  }
+
+  async function loadLanguage(requested) {
     const wanted = normalizeLocale(requested);
     const ticket = ++generation;
     const [appEnglish, appLanguage] = await Promise.all([
@@ -128,6 +139,7 @@ export function createLoader(options = {}) {
     t,
     tf,
     localizeDocument,
+    get loading() { return loading; },
     get locale() { return locale; },
     get catalog() { return catalog; },
     get english() { return english; },

@@ -1,5 +1,6 @@
 // The editor page's start-up order and its public hooks: the property groups' memory is in place
-// before the later start-up steps can fail, `insertObject` answers once the object is there, and
+// before the later start-up steps can fail, the ribbon is built once and is there when the editor
+// is first shown, `insertObject` answers once the object is there, and
 // the test hooks exist only on a page started for tests, running the editor's own operations.
 // Needs the built tree: node web/build.mjs
 import assert from 'node:assert/strict';
@@ -156,6 +157,50 @@ test('the menu state record follows the selection, the history and the slides', 
     assert.equal(await page.evaluate(() => window.__menuStates.length), count);
     await page.evaluate(() => window.VeskaSlidesEditor.execute('select-all'));
     await latest({ group: true });
+  } finally {
+    await editor.close();
+  }
+});
+
+test('an editor ready before the page is parsed waits for it: it is first shown with the ribbon, built once in the loaded language', async () => {
+  const editor = await openEditor(browser, {
+    wait: false,
+    init: () => {
+      window.__ribbonStart = { builds: 0, shownWithRibbon: null };
+      new MutationObserver((records) => {
+        for (const record of records) {
+          for (const node of record.addedNodes) {
+            // The ribbon's place holder in the page's own markup is not a build.
+            if (node.classList?.contains('veska-slides-ribbon') && document.readyState !== 'loading') window.__ribbonStart.builds += 1;
+          }
+          if (record.attributeName === 'data-veska-editor-shown' && window.__ribbonStart.shownWithRibbon === null) {
+            window.__ribbonStart.shownWithRibbon = !!document.querySelector('.veska-slides-ribbon [data-ribbon-tab="home"]');
+          }
+        }
+      }).observe(document, { childList: true, subtree: true, attributes: true, attributeFilter: ['data-veska-editor-shown'] });
+    },
+  });
+  const { page } = editor;
+  try {
+    // The page's last script (and so the end of its parsing, where the ribbon is built) comes only
+    // once the editor has its language and fonts: everything its first frame needs but the ribbon.
+    await page.route('**/veska-feedback.js', async (route) => {
+      await page.waitForFunction(() => performance.getEntriesByName('veska:fonts').length > 0);
+      await route.continue();
+    });
+    await page.route('**/assets/i18n/en.json', async (route) => {
+      const response = await route.fetch();
+      const body = JSON.parse(await response.text());
+      body.more = 'More (from the catalogue)';
+      await route.fulfill({ response, body: JSON.stringify(body) });
+    });
+    await page.reload();
+    await page.waitForFunction(() => document.documentElement.hasAttribute('data-veska-editor-shown'));
+    const seen = await page.evaluate(() => ({
+      ...window.__ribbonStart,
+      more: document.querySelector('.veska-slides-ribbon .veska-ribbon-overflow-button')?.title,
+    }));
+    assert.deepEqual(seen, { builds: 1, shownWithRibbon: true, more: 'More (from the catalogue)' });
   } finally {
     await editor.close();
   }

@@ -102,3 +102,23 @@ test('a load overtaken by a later one does not put its language back', async () 
   assert.equal(loader.t('projectSaved'), 'Projekt je spremljen.');
   assert.deepEqual(events, [{ locale: 'hr' }]);
 });
+
+test('the load under way is known until it ends, whether it loaded or failed', async () => {
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  const { loader } = make({
+    ...files,
+    'app://localhost/assets/i18n/en.json': async () => { await held; return { ok: true, json: async () => JSON.parse(files['app://localhost/assets/i18n/en.json']) }; },
+    'app://localhost/assets/i18n/hr.json': () => { throw new Error('unreadable'); },
+  });
+  assert.equal(loader.loading, null);
+  const english = loader.load('en');
+  assert.equal(loader.loading, english);
+  release();
+  await english;
+  assert.equal(loader.loading, null);
+  const croatian = loader.load('hr');
+  assert.equal(loader.loading, croatian);
+  await croatian.catch(() => {});
+  assert.equal(loader.loading, null);
+});

@@ -14,5 +14,15 @@ function start() {
   installRibbon(globalThis);
 }
 
-if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start, { once: true });
-else start();
+// The ribbon is built once the page is parsed, in the page's language: while the editor's language
+// is still being loaded then, it is built when that language is announced (or, should the load
+// fail, once it has failed), not once in the built-in texts and again in the loaded ones.
+function whenParsed() {
+  const loading = globalThis.VeskaI18n?.loading;
+  if (!loading) { start(); return; }
+  globalThis.addEventListener('veska:locale-changed', start, { once: true });
+  loading.then(start, start);
+}
+
+if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', whenParsed, { once: true });
+else whenParsed();
