@@ -92,6 +92,8 @@ const rightHost = {
 
 function formatPanel() {
   if (panel) return panel;
+  // The panel's own served script (`VeskaDocumentChartFormatPanel`) is not part of the editor page:
+  // the editor holds the same panel; a page that loads the script gets that one.
   const factory = editorGlobal().VeskaDocumentChartFormatPanel?.create || createChartFormatPanel;
   panel = factory({
     document: doc(),
