@@ -107,10 +107,12 @@ void set_default_icon(const manifest::Icon& icon) {
 
 // Spelling is checked in editable text (text frames, table cells, notes) with the dictionaries of
 // the interface languages; a word that one of them knows is correct (those not installed are left
-// out by WebKit). Loading them takes about 25 MB of this process's memory and a noticeable time,
-// so they are loaded when a key first reaches a page: when the view is given one, or when the page
-// reports keys it saw (keys given to it some other way: the test driver's). A session that only
-// opens, looks and presents never loads them.
+// out by WebKit). Loading them takes about 30 MiB of this process's memory and 0.2-0.8 s of its
+// main thread (measured on a busy machine), which at start delayed the window, so they are loaded
+// when text is first about to be typed: when editable text in a page takes the focus (the page's
+// input-counting script reports it), or a key first reaches a page (given to the view, or reported
+// by the page: keys given to it some other way, the test driver's). A session that only opens,
+// looks and presents never loads them.
 void load_spelling(WebKitWebView* view) {
   WebKitWebContext* context = webkit_web_view_get_context(view);
   if (g_object_get_data(G_OBJECT(context), "veska-spelling")) return;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <string_view>
 
 #include "shell/gtk_internal.h"
 
@@ -36,6 +37,14 @@ constexpr const char* kCountingScript = R"JS((() => {
   for (const type of ['pointerdown', 'pointerup']) {
     window.addEventListener(type, (event) => { if (event.pointerType === 'mouse') { buttons += 1; post(); } }, true);
   }
+  // Text about to be typed: the host loads its spelling dictionaries then, once.
+  const editable = (event) => {
+    const target = event.target;
+    if (!target || !(target.isContentEditable || target.localName === 'textarea')) return;
+    window.removeEventListener('focusin', editable, true);
+    try { channel.postMessage('editable'); } catch { /* the window is closing */ }
+  };
+  window.addEventListener('focusin', editable, true);
 })();)JS";
 
 enum class Kind { Key, Button, Other };
@@ -142,6 +151,11 @@ void on_seen(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_string(value)) return;
   char* text = jsc_value_to_string(value);
+  if (std::string_view(text) == "editable") {
+    g_free(text);
+    if (order->view) load_spelling(WEBKIT_WEB_VIEW(order->view));
+    return;
+  }
   unsigned long long keys = 0;
   unsigned long long buttons = 0;
   bool read = std::sscanf(text, "%llu,%llu", &keys, &buttons) == 2;
