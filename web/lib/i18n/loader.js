@@ -55,12 +55,22 @@ function elementsWith(root, attribute) {
 
 // options: `baseUrl` (the folder the catalogues are fetched from, as any URL inside it),
 // `fetchImpl` (default the page's fetch); for tests and other hosts also `window` (where the
-// change is announced) and `document` (what `localizeDocument` fills by default).
+// change is announced) and `document` (what `localizeDocument` fills by default); `prefetch`, the
+// languages whose catalogues are asked for at once (a page's start: the answer is on its way while
+// the page's scripts are parsed), each taken by the first load that needs it.
 export function createLoader(options = {}) {
   const baseUrl = options.baseUrl ?? globalThis.location?.href;
   const fetchImpl = options.fetchImpl || ((...args) => globalThis.fetch(...args));
   const win = options.window ?? globalThis.window;
   const doc = options.document ?? globalThis.document;
+  const early = new Map(
+    (options.prefetch || []).map((name) => catalogueUrl(baseUrl, name)).map((url) => [url, fetchCatalogue(fetchImpl, url)]),
+  );
+  const catalogueAt = (url) => {
+    const asked = early.get(url);
+    early.delete(url);
+    return asked || fetchCatalogue(fetchImpl, url);
+  };
 
   let locale = 'en';
   let english = mergeLayers(CATALOG.en);
@@ -116,8 +126,8 @@ export function createLoader(options = {}) {
     const wanted = normalizeLocale(requested);
     const ticket = ++generation;
     const [appEnglish, appLanguage] = await Promise.all([
-      fetchCatalogue(fetchImpl, catalogueUrl(baseUrl, 'en')),
-      wanted === 'en' ? null : fetchCatalogue(fetchImpl, catalogueUrl(baseUrl, wanted)),
+      catalogueAt(catalogueUrl(baseUrl, 'en')),
+      wanted === 'en' ? null : catalogueAt(catalogueUrl(baseUrl, wanted)),
     ]);
     const nextEnglish = mergeLayers(appEnglish, CATALOG.en);
     const nextCatalog = wanted === 'en'

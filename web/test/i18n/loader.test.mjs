@@ -122,3 +122,15 @@ test('the load under way is known until it ends, whether it loaded or failed', a
   await croatian.catch(() => {});
   assert.equal(loader.loading, null);
 });
+
+test('a prefetched catalogue is asked for at once and taken by the first load only', async () => {
+  const { fetchImpl, requests } = fakeFetch();
+  const loader = createLoader({ baseUrl: BASE, fetchImpl, window: null, document: null, prefetch: ['en'] });
+  assert.deepEqual(requests.map((r) => r.url), ['app://localhost/assets/i18n/en.json']);
+  await loader.load('sl');
+  assert.deepEqual(requests.map((r) => r.url), ['app://localhost/assets/i18n/en.json', 'app://localhost/assets/i18n/sl.json']);
+  assert.equal(loader.t('projectSaved'), 'Projekt je shranjen.');
+  assert.equal(loader.english.saveAs, 'Save As…');
+  await loader.load('en');
+  assert.equal(requests.length, 3, 'a later load asks again');
+});

@@ -8,4 +8,5 @@ if (!shared || typeof shared.createLoader !== 'function') {
 const script = typeof document !== 'undefined' ? document.currentScript : null;
 const baseUrl = (script && script.src) || globalThis.location?.href;
 
-globalThis.VeskaI18n = shared.createLoader({ baseUrl });
+// English is the base of every language: its catalogue is asked for now, while the page loads.
+globalThis.VeskaI18n = shared.createLoader({ baseUrl, prefetch: ['en'] });
