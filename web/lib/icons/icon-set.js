@@ -19,6 +19,23 @@ export function createIconSet(bodies) {
       + `${body}</svg>`;
   }
 
+  // Each icon's markup is parsed once per document; its hosts get copies of that element (the
+  // ribbon alone holds hundreds of icons, and parsing markup for each took a noticeable part of the
+  // page's start).
+  const parsed = new WeakMap();  // document -> Map(name -> svg element)
+  function iconElement(doc, name) {
+    let icons = parsed.get(doc);
+    if (!icons) { icons = new Map(); parsed.set(doc, icons); }
+    let icon = icons.get(name);
+    if (!icon) {
+      const template = doc.createElement('template');
+      template.innerHTML = svg(name);
+      icon = template.content.firstElementChild;
+      icons.set(name, icon);
+    }
+    return icon.cloneNode(true);
+  }
+
   function hydrate(root) {
     const scope = root || (typeof document !== 'undefined' ? document : null);
     if (!scope || typeof scope.querySelectorAll !== 'function') return 0;
@@ -27,7 +44,7 @@ export function createIconSet(bodies) {
     for (const node of nodes) {
       const name = node.getAttribute('data-lucide') || 'square';
       // The markup comes from the built-in icon table only; the name is never written into it.
-      node.innerHTML = svg(name);
+      node.replaceChildren(iconElement(node.ownerDocument, name));
       node.classList.add('lucide-host');
       if (own(name)) node.removeAttribute('data-veska-icon-fallback');
       else node.setAttribute('data-veska-icon-fallback', '1');
