@@ -3,14 +3,16 @@
 // the student has answered. Declining opens the file (the copy is gone because the student said
 // so); accepting restores the copy, and the file replaces it only after the unsaved-changes
 // question, whose Cancel keeps the restored work. Every start shares one set of XDG folders. With
-// VESKA_E2E_SHOTS naming a folder, a picture of the question is kept there.
+// VESKA_E2E_SHOTS naming a folder, a picture of the question is kept there. A launch file that is
+// refused is reported until the student dismisses the report.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { writeProjectFile } from './support/project-file.mjs';
-import { TIME_SCALE, startProgram } from './support/webdriver.mjs';
+import { TIME_SCALE, clickWithX, pageWindow, startProgram } from './support/webdriver.mjs';
 
 const deck = (name, pages) => ({
   projectType: 'presentation',
@@ -120,3 +122,64 @@ test('a launch file waits for the answer to the recovery question', { timeout: 3
       'the restored copy is unsaved work');
   });
 });
+
+// A project file that was changed after it was saved (its content no longer matches its seal) is
+// refused at launch. The refusal names the file, says that an empty presentation is shown in its
+// place, and stays over the editor until the student dismisses it (a notice would leave after its
+// reading time, measured here on the page's own clock); OK, clicked with X input, dismisses it.
+test('a refused launch file is reported until the student dismisses it', { timeout: 300000 * TIME_SCALE }, async (t) => {
+  const root = await mkdtemp(path.join(os.tmpdir(), 'veska-launch-refused-'));
+  t.after(() => rm(root, { recursive: true, force: true }));
+  const sealed = await readFile(await writeProjectFile(path.join(root, 'sealed.vorxe'), deck('Genuine', 2)));
+  const file = path.join(root, 'altered.vorxe');
+  await writeFile(file, alterStoredEntry(sealed, 'presentation.json', 'Genuine', 'Changed'));
+
+  await session({}, [file], async (app) => {
+    const refusal = () => app.execute(`
+      const card = document.querySelector('.veska-confirm-not-opened');
+      return card && { title: card.querySelector('.veska-confirm-title').textContent,
+        detail: card.querySelector('.veska-confirm-detail').textContent,
+        buttons: [...card.querySelectorAll('button')].map((b) => b.textContent), at: performance.now() };`);
+    const shown = await app.waitFor(refusal, { timeout: 60000, what: 'the refusal' });
+    assert.equal(shown.title, 'Project not opened');
+    assert.match(shown.detail, /“altered\.vorxe” was not opened\. .*integrity.* An empty presentation is shown instead/);
+    assert.deepEqual(shown.buttons, ['OK']);
+    await editorUp(app);
+    assert.deepEqual(await slideNames(app), ['Slide 1'], 'nothing of the refused file is shown');
+    if (SHOTS) await writeFile(path.join(SHOTS, 'launch-refused.png'), await app.screenshot());
+
+    // Ten seconds on the page's clock: longer than any notice of this text stays.
+    await app.waitFor(() => app.execute('return performance.now() - arguments[0] > 10000;', [shown.at]),
+      { timeout: 60000 * TIME_SCALE, interval: 500, what: 'the page clock to pass a notice time' });
+    assert.ok(await refusal(), 'the refusal is still shown');
+
+    await clickWithX(app, await pageWindow(app), '.veska-confirm-not-opened button');
+    await app.waitFor(() => app.execute('return !document.querySelector(".veska-confirm-not-opened");'),
+      { timeout: 30000, what: 'the refusal to close' });
+    assert.deepEqual(await slideNames(app), ['Slide 1']);
+  });
+});
+
+// `bytes` (a ZIP whose entries are stored) with `from` replaced by `to` (the same length) inside the
+// entry `name`, its CRC written again: a well-formed archive whose content differs from its seal.
+function alterStoredEntry(bytes, name, from, to) {
+  const out = Buffer.from(bytes);
+  for (let at = 0; at + 30 < out.length; at += 1) {
+    if (out.readUInt32LE(at) !== 0x04034b50) continue;
+    const nameLength = out.readUInt16LE(at + 26);
+    const dataAt = at + 30 + nameLength + out.readUInt16LE(at + 28);
+    if (out.toString('utf8', at + 30, at + 30 + nameLength) !== name) continue;
+    assert.equal(out.readUInt16LE(at + 8), 0, 'the entry is stored');
+    const data = out.subarray(dataAt, dataAt + out.readUInt32LE(at + 18));
+    const text = data.toString('utf8');
+    assert.ok(text.includes(from) && from.length === to.length);
+    data.write(text.replace(from, to), 'utf8');
+    const crc = zlib.crc32(data);
+    out.writeUInt32LE(crc, at + 14);
+    for (let c = 0; c + 46 < out.length; c += 1) {
+      if (out.readUInt32LE(c) === 0x02014b50 && out.readUInt32LE(c + 42) === at) out.writeUInt32LE(crc, c + 16);
+    }
+    return out;
+  }
+  throw new Error(`no entry ${name}`);
+}

@@ -201,7 +201,14 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
       launchPending = null;
       const target = await pending;
       if (target === null || target === undefined) return null;
-      return open(target);
+      try {
+        return await open(target);
+      } catch (error) {
+        // A refused launch file is named by its refusal (the page tells the student which file).
+        const refusal = error instanceof Error ? error : new Error(String(error));
+        refusal.projectPath = String(target.path || '');
+        throw refusal;
+      }
     },
     saveProject: (document, title, events) => save(document, title, false, events),
     saveProjectAs: (document, title, events) => save(document, title, true, events),

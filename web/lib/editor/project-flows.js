@@ -217,7 +217,10 @@ export async function openLaunchProject({ confirm = null } = {}) {
     await adoptOpened(answer);
   } catch (error) {
     await restoreDesktopProjectPath('');
-    throw error;
+    // The refusal names the file it refused.
+    const refusal = error instanceof Error ? error : new Error(errorText(error));
+    refusal.projectPath ||= String(answer.path || '');
+    throw refusal;
   }
   return true;
 }

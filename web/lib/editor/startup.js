@@ -9,7 +9,7 @@ import { bindLifecycleEvents } from './bind-events.js';
 import { hasCommand, registerCommand } from './commands.js';
 import { refreshHistoryControls } from './history-controls.js';
 import { resetHistory } from './history.js';
-import { bridge, editorGlobal, errorText, markPerformance, suite } from './host.js';
+import { bridge, editorGlobal, errorText, markPerformance, settingsModule, suite } from './host.js';
 import { setEditorCatalog, t } from './i18n.js';
 import { registerLifecycleCommands } from './lifecycle-commands.js';
 import { registerArrangeCommands } from './arrange/commands.js';
@@ -95,7 +95,7 @@ async function watchFullscreen() {
 // launch file never throws it away unasked; then the launch project opens. A restored copy is
 // unsaved, so the launch file replaces it only after the unsaved-changes question (Cancel keeps the
 // restored copy). Answers whether a project was launched. A launch file that cannot be opened is
-// reported as a notice.
+// reported by a message that stays until it is dismissed (start-up does not wait for it).
 async function launchOrRecover(global) {
   let launched = false;
   try {
@@ -105,7 +105,7 @@ async function launchOrRecover(global) {
       launched = await openLaunchProject({ confirm: recovered ? confirmReplaceCurrent : null });
     } catch (error) {
       global.console?.warn?.(LAUNCH_WARNING, error);
-      showToast(`${t('projectCouldNotOpen')} ${errorText(error)}`.trim(), 'error');
+      reportLaunchRefusal(global, error);
     }
   } catch (error) {
     global.console?.warn?.(LAUNCH_WARNING, error);
@@ -122,6 +122,17 @@ function pageParsed(global) {
   const parsed = doc.readyState !== 'loading' ? Promise.resolve()
     : new Promise((resolve) => doc.addEventListener('DOMContentLoaded', resolve, { once: true }));
   return parsed.then(() => new Promise((resolve) => global.setTimeout(resolve, 0)));
+}
+
+function reportLaunchRefusal(global, error) {
+  const reason = errorText(error);
+  const name = String(error?.projectPath || '').split(/[\\/]/).pop();
+  const settings = settingsModule();
+  if (typeof settings?.showProjectNotOpened === 'function') {
+    Promise.resolve(settings.showProjectNotOpened({ name, reason })).catch((failure) => global.console?.warn?.(LAUNCH_WARNING, failure));
+    return;
+  }
+  showToast(`${t('projectCouldNotOpen')} ${reason}`.trim(), 'error');
 }
 
 export async function startEditor() {

@@ -1,5 +1,5 @@
-// The program's own questions over the page: unsaved changes (Don't Save, Cancel or Save) and the
-// recovery copy found at start (Discard or Restore).
+// The program's own questions over the page: unsaved changes (Don't Save, Cancel or Save), the
+// recovery copy found at start (Discard or Restore) and a launch project that was refused (OK).
 import { TEXT } from './texts.js';
 import { isTabKey } from '../ui/dom.js';
 
@@ -94,4 +94,23 @@ export function confirmRecovery(options = {}, lang = 'en') {
     backdropAnswers: false,
     className: 'veska-confirm-recovery',
   }).then((answer) => answer === 'restore');
+}
+
+// A project that was asked for and refused (the file named at launch): the refusal stays over the
+// editor until the student dismisses it with OK (or Escape) and says that an empty presentation is
+// shown in its place. `name` is the file's name where known; `reason` the refusal's sentence.
+// Answers once it is dismissed.
+export function showProjectNotOpened({ name = '', reason = '' } = {}, lang = 'en') {
+  if (typeof document === 'undefined' || !document.body) return Promise.resolve();
+  const T = TEXT[lang] || TEXT.en;
+  const pick = (key) => T[key] || TEXT.en[key];
+  const fill = (text) => text.replace('{name}', () => String(name)).replace('{reason}', () => String(reason || '').trim()).replace(/\s+/g, ' ').trim();
+  return askQuestion({
+    title: pick('notOpenedTitle'),
+    detail: fill(pick(String(name).trim() ? 'notOpenedDetail' : 'notOpenedUnnamed')),
+    buttons: [{ label: pick('ok'), answer: 'ok', className: 'veska-settings-button primary' }],
+    escapeAnswer: 'ok',
+    backdropAnswers: false,
+    className: 'veska-confirm-not-opened',
+  }).then(() => undefined);
 }

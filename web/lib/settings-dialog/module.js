@@ -5,7 +5,7 @@ import {
   filterFontCatalog, resolveLanguage, resolveAppearance, resolveInterfaceScale, buildSaveValues, groupFontRows,
 } from './core.js';
 import { settingsText } from './texts.js';
-import { confirmRecovery as askRecovery, confirmUnsavedChanges as askUnsaved } from './confirm.js';
+import { confirmRecovery as askRecovery, confirmUnsavedChanges as askUnsaved, showProjectNotOpened } from './confirm.js';
 import { createDocumentState } from './document-state.js';
 import { isTabKey } from '../ui/dom.js';
 import { enumerateSystemFonts, buildCatalog } from '../fonts-ui/fonts.js';
@@ -383,6 +383,7 @@ export function createSettingsModule() {
     open,
     confirmUnsavedChanges: (options = {}) => askUnsaved(options, lang()),
     confirmRecovery: (options = {}) => askRecovery(options, lang()),
+    showProjectNotOpened: (options = {}) => showProjectNotOpened(options, lang()),
     createDocumentState,
   });
   return api;

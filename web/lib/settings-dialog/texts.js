@@ -17,6 +17,9 @@ export const TEXT = Object.freeze({
     dontSave: 'Don’t Save', close: 'Close',
     recoveryTitle: 'Recover unsaved work', recoveryAvailable: 'A recovery copy of unsaved work is available. Restore it?',
     restoreRecovery: 'Restore', discardRecovery: 'Discard',
+    notOpenedTitle: 'Project not opened', ok: 'OK',
+    notOpenedDetail: 'The project “{name}” was not opened. {reason} An empty presentation is shown instead; the file was left as it is.',
+    notOpenedUnnamed: 'The project was not opened. {reason} An empty presentation is shown instead; the file was left as it is.',
   }),
   sl: Object.freeze({
     settings: 'Nastavitve', general: 'Splošno', fonts: 'Pisave', user: 'Uporabnik', files: 'Datoteke',
@@ -34,6 +37,9 @@ export const TEXT = Object.freeze({
     dontSave: 'Ne shrani', close: 'Zapri',
     recoveryTitle: 'Obnovitev neshranjenega dela', recoveryAvailable: 'Na voljo je obnovitvena kopija neshranjenega dela. Jo želite obnoviti?',
     restoreRecovery: 'Obnovi', discardRecovery: 'Zavrzi',
+    notOpenedTitle: 'Projekt ni odprt', ok: 'V redu',
+    notOpenedDetail: 'Projekt »{name}« ni bil odprt. {reason} Namesto njega je prikazana prazna predstavitev; datoteka je ostala nespremenjena.',
+    notOpenedUnnamed: 'Projekt ni bil odprt. {reason} Namesto njega je prikazana prazna predstavitev; datoteka je ostala nespremenjena.',
   }),
   hr: Object.freeze({
     settings: 'Postavke', general: 'Općenito', fonts: 'Fontovi', user: 'Korisnik', files: 'Datoteke',
@@ -51,6 +57,9 @@ export const TEXT = Object.freeze({
     dontSave: 'Nemoj spremiti', close: 'Zatvori',
     recoveryTitle: 'Oporavak nespremljenog rada', recoveryAvailable: 'Dostupna je kopija za oporavak nespremljenog rada. Želite li je vratiti?',
     restoreRecovery: 'Vrati', discardRecovery: 'Odbaci',
+    notOpenedTitle: 'Projekt nije otvoren', ok: 'U redu',
+    notOpenedDetail: 'Projekt „{name}” nije otvoren. {reason} Umjesto njega prikazana je prazna prezentacija; datoteka je ostala nepromijenjena.',
+    notOpenedUnnamed: 'Projekt nije otvoren. {reason} Umjesto njega prikazana je prazna prezentacija; datoteka je ostala nepromijenjena.',
   }),
 });
 

@@ -27,6 +27,11 @@ const editorState = (page) => page.evaluate(() => window.VeskaSlidesEditor.getSt
 const snapshot = (page) => page.evaluate(() => window.VeskaSlidesEditor.getProjectSnapshot());
 // Two painted frames: the start's last step (run on the next frame) is done.
 const painted = (page) => page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => requestAnimationFrame(() => resolve())); }));
+// The refusal of a launch file, shown until it is dismissed: its sentence.
+const refusal = async (page) => {
+  await page.waitForSelector('.veska-confirm-not-opened');
+  return page.textContent('.veska-confirm-not-opened .veska-confirm-detail');
+};
 
 describe('desktop mode start', () => {
   test('an unreadable settings file stops the start with the failure box', async () => {
@@ -99,9 +104,9 @@ describe('desktop mode start', () => {
     });
     const { page } = editor;
     try {
-      await editor.waitForToast(/./, { type: 'error' });
-      const [text] = await editor.toasts();
-      assert.equal(text, 'Project could not be opened. This presentation has 20,000 slides; a presentation can hold up to 1,000.');
+      assert.equal(await refusal(page), 'The project “huge.vorxe” was not opened. This presentation has 20,000 slides; a presentation '
+        + 'can hold up to 1,000. An empty presentation is shown instead; the file was left as it is.');
+      await page.locator('.veska-confirm-not-opened button').click();
       assert.equal(await page.evaluate(() => window.veskaDesktop.getProjectPath()), '');
       assert.equal((await editorState(page)).slideCount, 1);
       await run(page, 'page-add');
@@ -145,15 +150,13 @@ describe('desktop mode start', () => {
     }
   });
 
-  test('a launch file that cannot be opened is reported and leaves an unbound blank document', async () => {
+  test('a launch file that cannot be opened is reported until dismissed and leaves an unbound blank document', async () => {
     const editor = await openEditor(browser, {
       shell: { launch_project: { result: { packageBase64: 'UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA==', path: '/home/ana/broken.vorxe', token: 'token-launch' } } },
     });
     const { page } = editor;
     try {
-      await editor.waitForToast(/./, { type: 'error' });
-      const [text] = await editor.toasts();
-      assert.match(text, /^Project could not be opened\. \S/);
+      assert.match(await refusal(page), /^The project “broken\.vorxe” was not opened\. \S.* An empty presentation is shown instead/);
       assert.equal(await page.evaluate(() => window.veskaDesktop.getProjectPath()), '');
       assert.equal((await editorState(page)).slideCount, 1);
     } finally {
