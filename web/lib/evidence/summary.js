@@ -15,10 +15,22 @@ export function storageLine(journalStatus, signature) {
   return journalStatus === 'ok' && signature !== 'invalid' ? 'saving' : 'failed';
 }
 
+// Who sealed a file whose signature verifies: the student owner's name, else the signing key's id;
+// null for any other file (the seal of a changed file names no one that can be trusted).
+export function signerLine(summary, texts) {
+  if (signatureLine(summary) !== 'signed') return null;
+  const owner = summary.authorship && typeof summary.authorship === 'object' ? summary.authorship.studentOwner : null;
+  const name = owner && typeof owner.fullName === 'string' ? owner.fullName.trim() : '';
+  if (name) return texts.signedBy.replace('{name}', () => name);
+  const id = String(summary.verification.signerId || '').trim();
+  return id ? texts.signedByKey.replace('{id}', () => id) : null;
+}
+
 export function evidenceLines(summary, journalStatus, language) {
   const texts = EVIDENCE_TEXTS[textLanguage(language)];
   const signature = signatureLine(summary);
-  return [texts[signature], texts[storageLine(journalStatus, signature)]];
+  const signer = signerLine(summary, texts);
+  return [texts[signature], ...(signer ? [signer] : []), texts[storageLine(journalStatus, signature)]];
 }
 
 // The detail of `veska:authorship-evidence-viewed`, or null when no package is current.

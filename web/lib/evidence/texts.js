@@ -48,6 +48,8 @@ export const EVIDENCE_TEXTS = Object.freeze({
     unknown: 'File signature: unavailable',
     saving: 'Authorship evidence: saved automatically',
     failed: 'Authorship evidence: storage or verification failed',
+    signedBy: 'Signed by: {name}',
+    signedByKey: 'Signed by: signing key {id}',
   }),
   hr: Object.freeze({
     title: 'Dokaz o autorstvu',
@@ -60,6 +62,8 @@ export const EVIDENCE_TEXTS = Object.freeze({
     unknown: 'Potpis datoteke: nije dostupan',
     saving: 'Dokaz o autorstvu: automatski se sprema',
     failed: 'Dokaz o autorstvu: spremanje ili provjera nije uspjela',
+    signedBy: 'Potpisnik: {name}',
+    signedByKey: 'Potpisnik: ključ za potpisivanje {id}',
   }),
   sl: Object.freeze({
     title: 'Dokazilo o avtorstvu',
@@ -72,6 +76,8 @@ export const EVIDENCE_TEXTS = Object.freeze({
     unknown: 'Podpis datoteke: ni na voljo',
     saving: 'Dokazilo o avtorstvu: shranjuje se samodejno',
     failed: 'Dokazilo o avtorstvu: shranjevanje ali preverjanje ni uspelo',
+    signedBy: 'Podpisnik: {name}',
+    signedByKey: 'Podpisnik: ključ za podpisovanje {id}',
   }),
 });
 

@@ -150,6 +150,37 @@ describe('desktop mode start', () => {
     }
   });
 
+  // The Evidence of Authorship dialog, opened from the File tab as a student does, says who sealed
+  // the file: the student owner of a locked project, else the key that signed it; a file without
+  // a verified seal names no one.
+  test('the evidence dialog names who signed the opened project', async () => {
+    const packages = createPackageBrowser({ global: {}, core: createPackageCore({ zlib }), webIdentity: webIdentity() });
+    const deck = { projectType: 'presentation', metadata: { title: 'Signed' }, slides: [{ id: 'slide-a', objects: [] }] };
+    const owned = await packages.build(deck, { ...ORVANE, studentOwnerMode: 'required', studentOwner: { firstName: 'Ana', lastName: 'Novak' } });
+    const keyOnly = await packages.build(deck, ORVANE);
+    const { signerId } = (await packages.inspect(keyOnly.buffer, ORVANE)).verification;
+    const cases = [
+      [owned, 'File signature: verified', 'Signed by: Ana Novak'],
+      [keyOnly, 'File signature: verified', `Signed by: signing key ${signerId}`],
+      [null, 'File signature: unsigned', null],
+    ];
+    for (const [built, signature, signer] of cases) {
+      const launch = built ? { packageBase64: Buffer.from(built.buffer).toString('base64'), path: '/home/ana/signed.vorxe', token: 'token-launch' } : null;
+      const editor = await openEditor(browser, { shell: { ...EVIDENCE, launch_project: { result: launch } } });
+      const { page } = editor;
+      try {
+        if (built) await page.waitForFunction(() => window.VeskaSlidesEditor?.getProjectSnapshot().metadata.title === 'Signed');
+        await page.click('.slides-ribbon-tab[data-ribbon-tab="file"]');
+        await page.click('[data-veska-pembrix-evidence-open]');
+        await page.waitForFunction(() => document.querySelector('.veska-pembrix-evidence-body p'));
+        assert.deepEqual(await page.locator('.veska-pembrix-evidence-body p').allTextContents(),
+          [signature, ...(signer ? [signer] : []), 'Authorship evidence: saved automatically']);
+      } finally {
+        await editor.close();
+      }
+    }
+  });
+
   test('a launch file that cannot be opened is reported until dismissed and leaves an unbound blank document', async () => {
     const editor = await openEditor(browser, {
       shell: { launch_project: { result: { packageBase64: 'UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA==', path: '/home/ana/broken.vorxe', token: 'token-launch' } } },

@@ -115,7 +115,7 @@ describe('evidence dialog', () => {
         verification: { status: 'verified', signerId: 's' },
       };
     });
-    assert.deepEqual(await lines(), ['File signature: verified', 'Authorship evidence: saved automatically']);
+    assert.deepEqual(await lines(), ['File signature: verified', 'Signed by: Ana Novak', 'Authorship evidence: saved automatically']);
     assert.deepEqual(await page.evaluate(() => window.viewed), [{ projectId: 'p1', contentSha256: 'c1', signed: true, dirty: true }]);
     await page.evaluate(() => { window.veskaDesktop.summary.verification.status = 'modified'; });
     assert.deepEqual(await lines(), ['File signature: verification failed', 'Authorship evidence: storage or verification failed']);
