@@ -2,7 +2,7 @@
 // Ctrl clicks selecting several slides for duplicate and delete, cards that keep their size in a
 // long list and a slide added at its end scrolled into view, a card click ending a text edit on the
 // canvas, and notes that mark the document unsaved while typing, go to the slide they show and
-// report pastes to the authorship journal.
+// report pastes to the authorship journal, and that keep the whole slide in view when they open.
 // Needs the built tree: node web/build.mjs
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -210,6 +210,48 @@ describe('speaker notes', () => {
       const notes = await slides(page);
       assert.deepEqual(notes.map((slide) => slide.notes), ['First slide', 'Second slide', '', 'Fourth']);
       assert.deepEqual([notes[0].id, notes[1].id], [one.id, two.id]);
+      assert.deepEqual(editor.errors, []);
+    } finally {
+      await editor.close();
+    }
+  });
+
+  // The notes take their room from the canvas: a slide fitted to the window (or wholly in view)
+  // stays wholly in view when they open, and a fitted slide grows back when they close; a zoom the
+  // student chose larger than the fit is left alone.
+  test('opening the notes keeps the whole slide in view; closing them gives the room back', async () => {
+    // A wide window: the fitted slide takes the whole height that the notes then take from it.
+    const editor = await openEditor(browser, { viewport: { width: 1600, height: 860 } });
+    const { page } = editor;
+    // The slide as drawn (its width shows the zoom) and where it lies.
+    const view = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => {
+      const frame = document.getElementById('canvasFrame').getBoundingClientRect();
+      const room = document.getElementById('canvasScroll').getBoundingClientRect();
+      const notes = document.getElementById('speakerNotesPanel');
+      resolve({
+        width: Math.round(frame.width),
+        inView: frame.top >= room.top - 0.5 && frame.bottom <= room.bottom + 0.5 && frame.left >= room.left - 0.5 && frame.right <= room.right + 0.5,
+        belowNotes: notes.hidden ? true : frame.bottom <= notes.getBoundingClientRect().top + 0.5,
+      });
+    }))));
+    try {
+      await page.click('#fitZoomButton');
+      const fitted = await view();
+      assert.ok(fitted.inView);
+      await run(page, 'slide-notes-toggle');
+      const open = await view();
+      assert.ok(open.inView && open.belowNotes, `the whole slide is in view over the notes: ${JSON.stringify(open)}`);
+      assert.ok(open.width < fitted.width);
+      await run(page, 'slide-notes-toggle');
+      assert.deepEqual(await view(), fitted, 'closed, the slide is fitted as before');
+
+      await page.click('#zoomInButton');
+      await page.click('#zoomInButton');
+      const chosen = (await view()).width;
+      assert.ok(chosen > fitted.width);
+      await run(page, 'slide-notes-toggle');
+      assert.equal((await view()).width, chosen, 'a larger zoom the student chose stays');
+      await run(page, 'slide-notes-toggle');
       assert.deepEqual(editor.errors, []);
     } finally {
       await editor.close();

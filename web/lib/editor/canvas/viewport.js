@@ -219,6 +219,28 @@ export function fitCanvasToWindow() {
   return state.zoom;
 }
 
+// The zoom that fits the spread into the canvas's room as it is laid out now.
+function fitZoomNow() {
+  const viewport = scrollViewport();
+  if (!viewport || !state.project) return null;
+  return fitZoomFor(viewport.clientWidth, viewport.clientHeight, state.project, state.project.editor?.rulers?.show !== false);
+}
+
+// Runs `change`, which gives the canvas more or less room (a panel under or beside it opened or
+// closed), and fits the page again where it was wholly in view before and the new room would cut it
+// off, or where it was fitted (a room that grows back shows it as large as before). A zoom the user
+// chose larger than the fit is left as it is.
+export function keepPageInView(change) {
+  const before = fitZoomNow();
+  const answer = change();
+  const after = fitZoomNow();
+  if (before === null || after === null) return answer;
+  const fitted = Math.abs(state.zoom - before) < 0.005;
+  const cutOff = state.zoom <= before + 0.005 && state.zoom > after + 0.005;
+  if ((fitted && Math.abs(after - before) >= 0.005) || cutOff) fitCanvasToWindow();
+  return answer;
+}
+
 export function fitCanvasToWindowStable() {
   const global = editorGlobal();
   const chosen = zoomsChosen;

@@ -5,6 +5,7 @@
 // changes while the field has the focus, the field shows the new slide.
 import { addCanvasHook } from '../canvas/hooks.js';
 import { currentCanvasSlide } from '../canvas/scene.js';
+import { keepPageInView } from '../canvas/viewport.js';
 import { commitHistory } from '../history.js';
 import { scheduleRulerRender } from '../canvas/ruler-view.js';
 import { registerCommand } from '../commands.js';
@@ -40,9 +41,10 @@ export function renderSpeakerNotes() {
 }
 
 // on: true, false, or undefined to toggle. Answers whether the panel is now open.
+// The notes take room from the canvas: a page in view stays wholly in view.
 export function toggleSpeakerNotes(on) {
   state.speakerNotesOpen = typeof on === 'boolean' ? on : !state.speakerNotesOpen;
-  renderSpeakerNotes();
+  keepPageInView(renderSpeakerNotes);
   // The canvas area changed size: the rulers follow on the next frame.
   scheduleRulerRender();
   notifyRibbonState();
