@@ -1,5 +1,5 @@
 // File > Print in the real program: the editor's `file-print` opens a `print-<uuid>` window on the
-// print page, which takes its payload once, lays out every slide and opens the GTK print dialog;
+// print page, which takes its payload once, lays out every slide (whole in the window) and opens the GTK print dialog;
 // closing that dialog leaves the window open with its Print button.
 //
 // WebKit does not run the print dialog for views under WebDriver automation (window.print() is
@@ -111,6 +111,16 @@ test('file-print opens a print window that shows every slide and takes its paylo
     assert.deepEqual(await app.invoke('print_payload', {}), { ok: false, error: 'No print job is available.', type: 'string' });
     assert.equal(await app.execute(`const b = document.getElementById("printAgain");
       return !b.hidden && getComputedStyle(b).display === "block" ? b.textContent : null;`), 'Print');
+    // On screen every slide is whole in the window (the page is narrower than a slide) and the Print
+    // button covers none of them.
+    const onScreen = await app.execute(`const room = document.documentElement.clientWidth;
+      const button = document.getElementById("printAgain").getBoundingClientRect();
+      const slides = [...document.querySelectorAll("#root > .veska-native-slide")].map((s) => s.getBoundingClientRect());
+      return { room, narrower: room < 1280, slides: slides.map((r) => ({ whole: r.left >= 0 && r.right <= room && r.width > 0,
+        uncovered: r.top >= button.bottom || r.bottom <= button.top || r.right <= button.left || r.left >= button.right,
+        shape: Math.round((r.width / r.height) * 1000) })) };`);
+    assert.ok(onScreen.narrower, `a window narrower than a slide: ${onScreen.room}`);
+    assert.deepEqual(onScreen.slides, Array(slides).fill({ whole: true, uncovered: true, shape: 1778 }));
     printAgainAt = await app.execute(`const r = document.getElementById("printAgain").getBoundingClientRect();
       return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`);
   } finally {

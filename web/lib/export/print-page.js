@@ -46,6 +46,30 @@ async function settle(global) {
   }
 }
 
+// The room beside the slides on screen (the body's padding left and right, in CSS pixels).
+export const SCREEN_SIDE_ROOM = 32;
+
+// The screen scale at which slides `slideWidth` wide fit a window `windowWidth` wide, never above 1.
+export function screenFit(windowWidth, slideWidth) {
+  const room = Number(windowWidth) - SCREEN_SIDE_ROOM;
+  const need = Number(slideWidth);
+  if (!(room > 0) || !(need > 0)) return 1;
+  return Math.min(1, room / need);
+}
+
+// Keeps the slides whole on screen: scaled to the window's width now and after every resize.
+function fitSlidesToWindow(global, root) {
+  const doc = global.document;
+  const fit = () => {
+    const widest = Math.max(0, ...Array.from(root.querySelectorAll('.veska-native-slide'), (slide) => parseFloat(slide.style.width) || 0));
+    const scale = screenFit(doc.documentElement.clientWidth, widest);
+    doc.documentElement.style.setProperty('--veska-print-fit', String(scale));
+    doc.documentElement.style.setProperty('--veska-print-fit-gap', `${-root.offsetHeight * (1 - scale)}px`);
+  };
+  fit();
+  global.addEventListener('resize', fit);
+}
+
 // deps: { global, shell (the wrapper of platform/shell.js, or null) }
 export async function runPrintPage({ global, shell }) {
   const doc = global.document;
@@ -64,6 +88,7 @@ export async function runPrintPage({ global, shell }) {
     const rule = doc.createElement('style');
     rule.textContent = pageRule(payload.page);
     doc.head.append(rule);
+    if (payload.nativePdf !== true) fitSlidesToWindow(global, root);
     await settle(global);
     if (payload.nativePdf !== true) {
       await nextFrame(global);
