@@ -127,13 +127,9 @@ export function closePreview() {
     modal.classList.add('hidden');
   }
   const left = leavePreviewFullscreen(global.document, modal);
-  // Once out of full screen, the keyboard goes back to the slide canvas (focusable from script
-  // only, not a Tab stop), unless the user turned elsewhere or the preview opened again meanwhile.
-  focusLater(() => {
-    const canvas = $('canvas');
-    if (canvas && !canvas.hasAttribute('tabindex')) canvas.tabIndex = -1;
-    return canvas;
-  }, { after: left });
+  // Once out of full screen, the keyboard goes back to the slide canvas (a Tab stop), unless the
+  // user turned elsewhere or the preview opened again meanwhile.
+  focusLater(() => $('canvas'), { after: left });
 }
 
 export function registerPreviewCommands() {
