@@ -56,6 +56,7 @@ import {
   clampMovedPosition, computeSnappedMove, guideTolerance, shiftAxisConstraint, snapSwitches,
 } from './snapping.js';
 import { itx } from './texts.js';
+import { noteObjectsWritten } from '../written.js';
 
 export const MOVE_THRESHOLD = 2;
 export const MARQUEE_THRESHOLD = 3;
@@ -810,6 +811,11 @@ export function handleCanvasPointerUp(event) {
         renderSmartGuides();
         runCanvasHooks('quickToolbar:render');
         return;
+      }
+      // A move wrote the positions of the objects it carried (what follows them is compared when idle).
+      if (interaction.mode === 'move') {
+        const objects = activeObjects();
+        noteObjectsWritten((interaction.items || []).map((item) => objectInScope(item.id, objects)));
       }
       commitHistory('');
       if (!cancelled) state.suppressNextCanvasClick = true;
