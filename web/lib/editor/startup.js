@@ -194,6 +194,7 @@ export async function startEditor() {
   await pageParsed(global);
   markPerformance('veska:parsed');
   state.project = normalizeProject(createBlankProject());
+  const blank = state.project;
   selectFirstSlide();
   resetHistory();
   fitCanvasToWindow();
@@ -233,9 +234,10 @@ export async function startEditor() {
   // 11. Launch project or recovery copy (not for a background splash page).
   const launched = splash ? false : await launchOrRecover(global);
 
-  // 13. Fit the page once the layout has settled.
+  // 13. Fit the page once the layout has settled (the blank one only: a document opened meanwhile
+  // keeps the zoom it was opened with).
   global.requestAnimationFrame?.(() => {
-    if (!launched && !state.dirty) fitCanvasToWindow();
+    if (!launched && !state.dirty && state.project === blank) fitCanvasToWindow();
     notifyRibbonState();
   });
   return editorState();

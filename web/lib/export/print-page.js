@@ -60,6 +60,7 @@ export function screenFit(windowWidth, slideWidth) {
 // Keeps the slides whole on screen: scaled to the window's width now and after every resize.
 function fitSlidesToWindow(global, root) {
   const doc = global.document;
+  doc.documentElement.classList.add('print-window-fit');
   const fit = () => {
     const widest = Math.max(0, ...Array.from(root.querySelectorAll('.veska-native-slide'), (slide) => parseFloat(slide.style.width) || 0));
     const scale = screenFit(doc.documentElement.clientWidth, widest);

@@ -7,7 +7,8 @@ import { currentCanvasSlide } from '../canvas/scene.js';
 import { commitHistory } from '../history.js';
 import { editorGlobal } from '../host.js';
 import { t, tf } from '../i18n.js';
-import { fitCanvasToWindow, renderAll } from '../render.js';
+import { fitCanvasToWindowNextFrame } from '../canvas/viewport.js';
+import { renderAll } from '../render.js';
 import { notifyRibbonState } from '../ribbon-state.js';
 import { els, state } from '../state.js';
 import { showToast } from '../toast.js';
@@ -290,7 +291,7 @@ function hostFor(doc) {
     inspector.classList.remove('hidden');
     inspectorShownByPane = true;
     // The canvas column got narrower: fit the page again once the layout has settled.
-    editorGlobal().requestAnimationFrame?.(() => fitCanvasToWindow());
+    fitCanvasToWindowNextFrame();
   }
   return inspector;
 }

@@ -241,6 +241,13 @@ export function keepPageInView(change) {
   return answer;
 }
 
+// Fits the page in the next frame, once a panel that gives or takes the canvas's room has been laid
+// out; dropped when a zoom was chosen meanwhile (a document opened at its own zoom keeps it).
+export function fitCanvasToWindowNextFrame() {
+  const chosen = zoomsChosen;
+  raf(() => { if (zoomsChosen === chosen) fitCanvasToWindow(); });
+}
+
 export function fitCanvasToWindowStable() {
   const global = editorGlobal();
   const chosen = zoomsChosen;

@@ -12,7 +12,8 @@ import {
   activeObjects, enterIsolationForObject, exitIsolation, getObjectGroupIds, groupDisplayLabel, isolationAllowsObject,
   isolationBreadcrumbItems, selectedMovementObjects, selectedObjects, setIsolationFromBreadcrumb, setSelection,
 } from '../interaction/selection.js';
-import { fitCanvasToWindow, renderAll, renderCanvas } from '../render.js';
+import { fitCanvasToWindowNextFrame } from '../canvas/viewport.js';
+import { renderAll, renderCanvas } from '../render.js';
 import { notifyRibbonState } from '../ribbon-state.js';
 import { els, state } from '../state.js';
 import { setAttribute, setProperty, toggleClass } from '../../ui/writes.js';
@@ -425,6 +426,6 @@ export function hideLayersPane() {
   inspector.hidden = true;
   inspector.classList.add('hidden');
   inspector.ownerDocument.body.classList.remove('inspector-open', 'slides-layers-open');
-  editorGlobal().requestAnimationFrame?.(() => fitCanvasToWindow());
+  fitCanvasToWindowNextFrame();
   notifyRibbonState();
 }

@@ -8,7 +8,7 @@ import { documentBleedBounds, hasDocumentBleed } from '../canvas/page-geometry.j
 import { commitHistory } from '../history.js';
 import { editorGlobal } from '../host.js';
 import { pointerToCanvas } from '../interaction/pointer.js';
-import { fitCanvasToWindow } from '../render.js';
+import { fitCanvasToWindowNextFrame } from '../canvas/viewport.js';
 import { defaultObject } from '../objects/defaults.js';
 import { activeObjects, commitAndRender, pageSize, setSelection } from '../objects/scope.js';
 import { objectServices } from '../objects/services.js';
@@ -156,7 +156,7 @@ export function activateRightTab(name) {
   const doc = editorGlobal().document;
   const inspector = doc.querySelector('.inspector');
   if (inspector) {
-    if (inspector.hidden) editorGlobal().requestAnimationFrame?.(() => fitCanvasToWindow());
+    if (inspector.hidden) fitCanvasToWindowNextFrame();
     inspector.hidden = false;
     inspector.classList.remove('hidden');
     doc.body.classList.add('inspector-open');
