@@ -136,9 +136,10 @@ int main(int argc, char** argv) {
   // 7. The dispatcher of the program's named commands.
   auto table = std::make_shared<const commands::CommandTable>(commands::build_command_table());
   app.set_invoke_handler([table](shell::App& shell_app, std::shared_ptr<shell::Window> window,
-                                 std::string name, shell::Json args, commands::Resolver resolve) {
+                                 std::string name, shell::Json args,
+                                 commands::AttachedBytes attached, commands::Resolver resolve) {
     return commands::invoke_handler(*table, shell_app, std::move(window), std::move(name),
-                                    std::move(args), std::move(resolve));
+                                    std::move(args), std::move(attached), std::move(resolve));
   });
 
   // 8. The editor window's close guard.

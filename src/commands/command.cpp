@@ -42,12 +42,15 @@ Result<std::string> Args::take_text(std::string_view key) {
   return std::move(it->get_ref<std::string&>());
 }
 
-Result<Json> Args::take_bytes_or_text(std::string_view key) {
+Result<BytesOrText> Args::take_bytes_or_text(std::string_view key) {
+  if (attached_.bytes && attached_.key == key) return BytesOrText{std::move(attached_.bytes), {}};
   if (!object_.is_object()) return missing(key);
   auto it = object_.find(key);
   if (it == object_.end()) return missing(key);
-  if (!it->is_string() && !it->is_binary()) return invalid(key, "a string");
-  return std::move(*it);
+  if (it->is_binary())
+    return BytesOrText{std::make_shared<core::OwnedBytes>(std::move(it->get_binary())), {}};
+  if (!it->is_string()) return invalid(key, "a string");
+  return BytesOrText{nullptr, std::move(it->get_ref<std::string&>())};
 }
 
 Result<std::optional<std::string>> Args::optional_text(std::string_view key) {
@@ -150,17 +153,27 @@ Answer run_body(const CommandFn& body, CommandCall& call) {
 bool invoke_handler(const CommandTable& table, shell::App& app,
                     std::shared_ptr<shell::Window> window, std::string name, Json args,
                     Resolver resolve) {
+  return invoke_handler(table, app, std::move(window), std::move(name), std::move(args), {},
+                        std::move(resolve));
+}
+
+bool invoke_handler(const CommandTable& table, shell::App& app,
+                    std::shared_ptr<shell::Window> window, std::string name, Json args,
+                    AttachedBytes attached, Resolver resolve) {
   const CommandEntry* entry = table.find(name);
   if (entry == nullptr) return false;
   if (entry->kind == CommandKind::Sync) {
-    CommandCall call{app, std::move(window), Args(std::move(name), std::move(args))};
+    CommandCall call{app, std::move(window),
+                     Args(std::move(name), std::move(args), std::move(attached))};
     resolve(run_body(entry->body, call));
     return true;
   }
   CommandFn body = entry->body;
   app.spawn([&app, body = std::move(body), window = std::move(window), name = std::move(name),
-             args = std::move(args), resolve = std::move(resolve)]() mutable {
-    CommandCall call{app, std::move(window), Args(std::move(name), std::move(args))};
+             args = std::move(args), attached = std::move(attached),
+             resolve = std::move(resolve)]() mutable {
+    CommandCall call{app, std::move(window),
+                     Args(std::move(name), std::move(args), std::move(attached))};
     resolve(run_body(body, call));
   });
   return true;

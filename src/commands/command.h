@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/byte_source.h"
 #include "core/result.h"
 #include "shell/app.h"
 
@@ -23,11 +24,24 @@ namespace veska::commands {
 using core::Result;
 using shell::Json;
 
+// Large bytes that came with a call beside its JSON (the large-payload channel's sealed memfd):
+// the argument `key` holds them.
+struct AttachedBytes {
+  std::string key;
+  std::shared_ptr<core::ByteSource> bytes;
+};
+
+// Large bytes an argument carried: a source to read them from in pieces, or Base64 text.
+struct BytesOrText {
+  std::shared_ptr<core::ByteSource> bytes;  // set when the bytes came as they are
+  std::string text;
+};
+
 // Typed, non-coercing extraction of page-sent arguments.
 class Args {
  public:
-  Args(std::string command, Json object)
-      : command_(std::move(command)), object_(std::move(object)) {}
+  Args(std::string command, Json object, AttachedBytes attached = {})
+      : command_(std::move(command)), object_(std::move(object)), attached_(std::move(attached)) {}
 
   Result<std::string> text(std::string_view key);
   Result<std::optional<std::string>> optional_text(std::string_view key);  // absent or null: none
@@ -37,9 +51,9 @@ class Args {
   Result<Json> value(std::string_view key);  // any JSON, null included; must be present
   // Moves a (possibly very large) text out of the arguments instead of copying it.
   Result<std::string> take_text(std::string_view key);
-  // Moves large bytes out: a binary value (bytes the large-payload channel handed over as they
-  // are; page JSON never holds one) or, as the contract names them, Base64 text.
-  Result<Json> take_bytes_or_text(std::string_view key);
+  // Moves large bytes out: bytes attached to the call (handed over as they are; page JSON never
+  // holds them), a binary value, or, as the contract names them, Base64 text.
+  Result<BytesOrText> take_bytes_or_text(std::string_view key);
 
   const std::string& command() const { return command_; }
   const Json& raw() const { return object_; }
@@ -51,6 +65,7 @@ class Args {
 
   std::string command_;
   Json object_;
+  AttachedBytes attached_;
 };
 
 struct CommandCall {
@@ -100,6 +115,10 @@ using Resolver = std::function<void(Answer)>;
 bool invoke_handler(const CommandTable& table, shell::App& app,
                     std::shared_ptr<shell::Window> window, std::string name, Json args,
                     Resolver resolve);
+// The same for a call whose large bytes came beside its JSON.
+bool invoke_handler(const CommandTable& table, shell::App& app,
+                    std::shared_ptr<shell::Window> window, std::string name, Json args,
+                    AttachedBytes attached, Resolver resolve);
 
 std::string command_not_found_text(std::string_view name);
 

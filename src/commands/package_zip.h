@@ -1,7 +1,7 @@
 // A small reader of ZIP archives, enough to check a project package before it is handed to the
 // pages or written to disk: end records (ZIP64 included), the central directory and the local
 // headers. Nothing is decompressed. The archive is held in memory or read in pieces (the parts the
-// check looks at), such as from the Base64 text a page sends.
+// check looks at), such as from the Base64 text a page sends or the sealed memfd it hands over.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/byte_source.h"
 #include "core/result.h"
 
 namespace veska::commands {
@@ -28,28 +29,9 @@ struct ZipEntry {
   std::uint64_t local_header_offset = 0;
 };
 
-// The archive as the reader sees it.
-class ArchiveBytes {
- public:
-  virtual ~ArchiveBytes() = default;
-  virtual std::uint64_t size() const = 0;
-  // The bytes [offset, offset + size), which lie inside the archive; the view stays valid until
-  // the next read.
-  virtual core::Result<std::string_view> read(std::uint64_t offset, std::size_t size) = 0;
-};
-
-// An archive held in memory whole.
-class ArchiveInMemory final : public ArchiveBytes {
- public:
-  explicit ArchiveInMemory(std::string_view bytes) : bytes_(bytes) {}
-  std::uint64_t size() const override { return bytes_.size(); }
-  core::Result<std::string_view> read(std::uint64_t offset, std::size_t size) override {
-    return bytes_.substr(static_cast<std::size_t>(offset), size);
-  }
-
- private:
-  std::string_view bytes_;
-};
+// The archive as the reader sees it: in memory, or read in pieces from where it lies.
+using ArchiveBytes = core::ByteSource;
+using ArchiveInMemory = core::BytesInMemory;
 
 core::Result<ZipEnd> read_zip_end(ArchiveBytes& archive);
 core::Result<std::vector<ZipEntry>> read_zip_directory(ArchiveBytes& archive, const ZipEnd& end);

@@ -429,13 +429,12 @@ Result<std::optional<std::string>> write_through_grant(EditorState& state, const
   return write_package(state, token, package, [&] { std::string().swap(bytes_base64); });
 }
 
-Result<std::optional<std::string>> write_bytes_through_grant(EditorState& state,
-                                                             const std::string& token,
-                                                             std::vector<std::uint8_t> bytes) {
+Result<std::optional<std::string>> write_bytes_through_grant(
+    EditorState& state, const std::string& token, std::shared_ptr<core::ByteSource> bytes) {
   core::log_timing("write-start");
-  ArchiveInMemory package(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  return write_package(state, token, package, [&] { std::vector<std::uint8_t>().swap(bytes); });
+  if (!bytes) return fail("the call's data is missing");
+  core::ByteSource& package = *bytes;
+  return write_package(state, token, package, [&] { bytes.reset(); });
 }
 
 void read_launch_project_early(EditorState& state) {
@@ -488,12 +487,11 @@ Result<Json> launch_project(CommandCall& call) {
 
 Result<Json> write_project(CommandCall& call) {
   VESKA_TRY(std::string token, call.args.text("token"));
-  VESKA_TRY(Json payload, call.args.take_bytes_or_text("bytesBase64"));
+  VESKA_TRY(BytesOrText payload, call.args.take_bytes_or_text("bytesBase64"));
   auto& state = call.app.state<EditorState>();
-  VESKA_TRY(auto notice,
-            payload.is_binary()
-                ? write_bytes_through_grant(state, token, std::move(payload.get_binary()))
-                : write_through_grant(state, token, std::move(payload.get_ref<std::string&>())));
+  VESKA_TRY(auto notice, payload.bytes
+                             ? write_bytes_through_grant(state, token, std::move(payload.bytes))
+                             : write_through_grant(state, token, std::move(payload.text)));
   if (!notice) return Json(nullptr);
   Json answer = Json::object();
   answer["notice"] = *notice;

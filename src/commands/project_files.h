@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "commands/command.h"
 #include "commands/editor_state.h"
+#include "core/byte_source.h"
 #include "core/result.h"
 #include "core/sha256.h"
 
@@ -58,8 +60,7 @@ core::Result<std::string> read_project_file(const std::filesystem::path& path,
 // Size limits, entry count, declared expansion and the three required entries (defined with
 // the ZIP reader, so that the fuzz target needs nothing else).
 core::Status validate_package(std::string_view bytes);
-class ArchiveBytes;
-core::Status validate_package(ArchiveBytes& bytes);
+core::Status validate_package(core::ByteSource& bytes);
 
 // Canonical path, extension, read, validate, hash, grant: the ProjectTarget object. Its
 // `packageBase64` holds the file's bytes as a binary value: the shell answers them as Base64 text
@@ -78,11 +79,10 @@ void read_launch_project_early(EditorState& state);
 core::Result<std::optional<std::string>> write_through_grant(EditorState& state,
                                                              const std::string& token,
                                                              std::string bytes_base64);
-// The same for bytes handed over as they are (a binary `bytesBase64` from the large-payload
-// channel): nothing to decode.
-core::Result<std::optional<std::string>> write_bytes_through_grant(EditorState& state,
-                                                                   const std::string& token,
-                                                                   std::vector<std::uint8_t> bytes);
+// The same for bytes handed over as they are (the large-payload channel's sealed memfd, or a
+// binary `bytesBase64`): nothing to decode; the source is read in pieces and let go once written.
+core::Result<std::optional<std::string>> write_bytes_through_grant(
+    EditorState& state, const std::string& token, std::shared_ptr<core::ByteSource> bytes);
 
 void register_project_commands(CommandTable& table);
 

@@ -20,9 +20,11 @@ struct ShellOptions {
   bool automation = false;
 };
 
-// Handles one named command call from a page; false when no command has that name.
-using InvokeHandler = std::function<bool(App&, std::shared_ptr<Window>, std::string name, Json args,
-                                         commands::Resolver resolve)>;
+// Handles one named command call from a page (with the large bytes that came beside its JSON,
+// if any); false when no command has that name.
+using InvokeHandler =
+    std::function<bool(App&, std::shared_ptr<Window>, std::string name, Json args,
+                       commands::AttachedBytes attached, commands::Resolver resolve)>;
 
 struct ShellCore;
 

@@ -292,7 +292,7 @@ gboolean on_page_message(WebKitUserContentManager*, JSCValue* message,
 
   if (kind == "invoke") {
     bool taken =
-        core.invoke && core.invoke(core.app, window, name, std::move(args), resolver_for(reply));
+        core.invoke && core.invoke(core.app, window, name, std::move(args), {}, resolver_for(reply));
     if (!taken) answer_error(reply, commands::command_not_found_text(name));
   } else if (kind == "shell") {
     run_shell_operation(*window, name, std::move(args), reply);

@@ -1,6 +1,6 @@
 // UI side of the large-payload channel: command calls that arrive from the web-process extension
 // as a small JSON envelope plus, for one large argument (a string, or bytes that reach the command
-// as a binary JSON value), a sealed memfd; answers go back the same way. A binary member of an
+// as the sealed memfd itself, read in pieces), a sealed memfd; answers go back the same way. A binary member of an
 // answer travels as bytes (a Uint8Array in the page) when the call asked for bytes, else as its
 // Base64 text. Page code sees the same `invoke` either way.
 #include <fcntl.h>
@@ -63,12 +63,11 @@ int sealed_memfd(std::string_view bytes) {
   return fd;
 }
 
-template <typename Bytes>
-Result<Bytes> read_fd(int fd, guint64 length) {
+Result<std::string> read_fd(int fd, guint64 length) {
   struct stat st {};
   if (fstat(fd, &st) != 0 || static_cast<guint64>(st.st_size) != length)
     return core::fail("the call's data has the wrong size");
-  Bytes bytes;
+  std::string bytes;
   core::resize_large(bytes, length);  // huge pages: a fresh copy of a whole project faults little
   std::size_t got = 0;
   while (got < bytes.size()) {
@@ -205,6 +204,7 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
   std::string name = envelope.value("name", std::string());
   const bool takes_bytes = envelope.contains("bytes") && envelope["bytes"] == true;
   Json args = envelope.contains("args") ? std::move(envelope["args"]) : Json::object();
+  commands::AttachedBytes attached;
   if (handle >= 0) {
     GUnixFDList* fds = webkit_user_message_get_fd_list(message);
     int fd = fds ? g_unix_fd_list_get(fds, handle, nullptr) : -1;
@@ -218,28 +218,25 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
       send_error(*call, "malformed call");
       return TRUE;
     }
-    // Bytes reach the command as a binary value, which page JSON can never hold.
-    Json blob;
-    std::string failure;
+    // Bytes reach the command as the sealed memfd itself, read in pieces where it lies (no copy
+    // of the whole); page JSON can never hold them. A string is read whole.
     if (bytes_blob) {
-      auto bytes = read_fd<std::vector<std::uint8_t>>(fd, length);
-      if (bytes.ok())
-        blob = Json::binary(std::move(bytes).value());
-      else
-        failure = bytes.error();
+      auto source = core::SealedFileBytes::adopt(fd, length);  // takes the descriptor
+      if (!source.ok()) {
+        send_error(*call, source.error());
+        return TRUE;
+      }
+      args.erase(blob_key->get<std::string>());
+      attached = {blob_key->get<std::string>(), std::move(source).value()};
     } else {
-      auto bytes = read_fd<std::string>(fd, length);
-      if (bytes.ok())
-        blob = std::move(bytes).value();
-      else
-        failure = bytes.error();
+      auto text = read_fd(fd, length);
+      close(fd);
+      if (!text.ok()) {
+        send_error(*call, text.error());
+        return TRUE;
+      }
+      args[blob_key->get<std::string>()] = std::move(text).value();
     }
-    close(fd);
-    if (!failure.empty()) {
-      send_error(*call, failure);
-      return TRUE;
-    }
-    args[blob_key->get<std::string>()] = std::move(blob);
   }
 
   commands::Resolver resolve = [call, takes_bytes](commands::Answer answer) {
@@ -251,7 +248,7 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
       });
     }
   };
-  bool taken = core.invoke && core.invoke(core.app, window, name, std::move(args), resolve);
+  bool taken = core.invoke && core.invoke(core.app, window, name, std::move(args), std::move(attached), resolve);
   if (!taken) send_error(*call, commands::command_not_found_text(name));
   return TRUE;
 }

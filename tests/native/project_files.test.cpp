@@ -3,7 +3,9 @@
 #include "commands/project_files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include "commands/package_entry.h"
 #include "commands/package_zip.h"
 #include "core/base64.h"
+#include "core/byte_source.h"
 #include "core/sha256.h"
 #include "support/file_helpers.h"
 #include "support/zip_builder.h"
@@ -309,6 +312,138 @@ TEST(WriteProject, BytesHandedOverAsTheyAreAreCheckedAndWrittenLikeText) {
   ASSERT_TRUE(t.write_bytes(t.grant(pdf), raw).ok);
   EXPECT_EQ(read_file(pdf), raw);
   EXPECT_TRUE(leftover_temporaries(t.folder).empty());
+}
+
+// A memfd holding `bytes` with the given seals, as the web process hands a save over.
+int memfd_with(std::string_view bytes, int seals) {
+  int fd = memfd_create("test-transfer", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  if (seals) {
+    EXPECT_EQ(fcntl(fd, F_ADD_SEALS, seals), 0);
+  }
+  return fd;
+}
+constexpr int kAllSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
+
+std::shared_ptr<core::ByteSource> sealed_source(std::string_view bytes) {
+  return core::SealedFileBytes::adopt(memfd_with(bytes, kAllSeals), bytes.size()).value();
+}
+
+TEST(SealedFileBytes, ReadsPiecesAndRefusesAFileThatCouldChange) {
+  const std::string bytes = "0123456789abcdef";
+  struct Case {
+    const char* what;
+    int seals;
+    std::uint64_t size;
+    const char* error;  // nullptr: taken
+  } cases[] = {
+      {"sealed", kAllSeals, bytes.size(), nullptr},
+      {"sealed without F_SEAL_SEAL", F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE, bytes.size(),
+       nullptr},
+      {"writable", F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL, bytes.size(),
+       "the call's data is not sealed"},
+      {"can shrink", F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL, bytes.size(),
+       "the call's data is not sealed"},
+      {"no seals", 0, bytes.size(), "the call's data is not sealed"},
+      {"another size", kAllSeals, bytes.size() + 1, "the call's data has the wrong size"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int fd = memfd_with(bytes, c.seals);
+    {
+      auto source = core::SealedFileBytes::adopt(fd, c.size);
+      if (c.error) {
+        ASSERT_FALSE(source.ok());
+        EXPECT_EQ(source.error(), c.error);
+      } else {
+        ASSERT_TRUE(source.ok()) << source.error();
+        auto& s = **source;
+        EXPECT_EQ(s.size(), bytes.size());
+        EXPECT_EQ(s.read(3, 5).value(), "34567");
+        EXPECT_EQ(s.read(14, 2).value(), "ef");
+        EXPECT_EQ(s.read(0, 16).value(), bytes);
+        EXPECT_EQ(s.read(16, 0).value(), "");
+        EXPECT_FALSE(s.read(15, 2).ok());  // past the end
+        EXPECT_FALSE(s.read(17, 0).ok());
+        EXPECT_FALSE(s.read(1, std::numeric_limits<std::size_t>::max()).ok());
+      }
+    }
+    // Taken or refused, the descriptor is closed.
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+  }
+}
+
+// Bytes in memory that count what is read and can fail from an offset on, as a source whose
+// reading breaks down in the middle of a save.
+class WatchedSource final : public core::ByteSource {
+ public:
+  explicit WatchedSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  core::Result<std::string_view> read(std::uint64_t offset, std::size_t size) override {
+    if (offset + size > fail_from) return core::fail("the call's data cannot be read");
+    read_total += size;
+    largest_read = std::max(largest_read, size);
+    return std::string_view(bytes_).substr(offset, size);
+  }
+  std::uint64_t fail_from = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t read_total = 0;
+  std::size_t largest_read = 0;
+
+ private:
+  std::string bytes_;
+};
+
+TEST(WriteProject, ASealedMemfdIsCheckedAndWrittenInPieces) {
+  WriteFixture t;
+  const auto file = t.folder / "Deck.vorxe";
+  const std::string token = t.grant(file);
+  std::string media(6 << 20, '\0');
+  for (std::size_t i = 0; i < media.size(); ++i) media[i] = static_cast<char>((i * 2654435761u) >> 13);
+  const std::string v1 = minimal_package(), v2 = minimal_package({{"media/picture.bin", media}});
+  auto write_attached = [&](const std::string& to, std::shared_ptr<core::ByteSource> bytes) {
+    return t.call("write_project", {{"token", to}}, "main", {"bytesBase64", std::move(bytes)});
+  };
+
+  // The bytes beside the call's JSON are what is written; the grant learns their hash.
+  ASSERT_TRUE(write_attached(token, sealed_source(v1)).ok);
+  EXPECT_EQ(read_file(file), v1);
+  auto second = write_attached(token, sealed_source(v2));
+  ASSERT_TRUE(second.ok) << second.error;
+  EXPECT_EQ(read_file(file), v2);
+  EXPECT_EQ(read_file(t.folder / "Deck.vorxe.bak"), v1);
+  EXPECT_EQ(commands::lookup_grant(*t.state, token)->hash, core::sha256(v2));
+  const auto pdf = t.folder / "talk.pdf";
+  ASSERT_TRUE(write_attached(t.grant(pdf), sealed_source("%PDF- not a package")).ok);
+  EXPECT_EQ(read_file(pdf), "%PDF- not a package");
+
+  // The check reads only the parts of the archive it looks at; the write reads small pieces.
+  WatchedSource checked(v2);
+  ASSERT_TRUE(validate_package(checked).ok());
+  EXPECT_LT(checked.read_total, v2.size() / 40);  // the end records and the directory
+  auto watched = std::make_shared<WatchedSource>(v2);
+  ASSERT_TRUE(commands::write_bytes_through_grant(*t.state, token, watched).ok());
+  EXPECT_LE(watched->largest_read, 1u << 20);
+  EXPECT_EQ(read_file(file), v2);
+
+  // A damaged package, or a source that fails on the way (after the check passed), leaves the
+  // project, its backup and the folder as they were; the next save goes through.
+  const std::string backup = read_file(t.folder / "Deck.vorxe.bak");
+  auto damaged = write_attached(token, sealed_source(v1.substr(0, v1.size() - 9)));
+  EXPECT_TRUE(is_reader_text(damaged.error)) << damaged.error;
+  auto failing = std::make_shared<WatchedSource>(v2);
+  failing->fail_from = v2.size() / 2;
+  EXPECT_EQ(commands::write_bytes_through_grant(*t.state, token, failing).error(),
+            "the call's data cannot be read");
+  EXPECT_EQ(read_file(file), v2);
+  EXPECT_EQ(read_file(t.folder / "Deck.vorxe.bak"), backup);
+  EXPECT_TRUE(leftover_temporaries(t.folder).empty());
+  ASSERT_TRUE(write_attached(token, sealed_source(v1)).ok);
+  EXPECT_EQ(read_file(file), v1);
+
+  // Text under the same name still takes the message path's way.
+  ASSERT_TRUE(t.write(token, v2).ok);
+  EXPECT_EQ(read_file(file), v2);
 }
 
 TEST(WriteProject, NewFileThenReplaceWithBackup) {

@@ -238,7 +238,8 @@ inline core::Status FakeWindow::destroy() {
 // Runs one command through the real handler and waits for its answer.
 inline commands::Answer call_command(const commands::CommandTable& table, FakeApp& app,
                                      const std::string& window_label, const std::string& name,
-                                     Json args = Json::object()) {
+                                     Json args = Json::object(),
+                                     commands::AttachedBytes attached = {}) {
   auto window = app.window(window_label);
   if (!window) {
     auto created = app.create_window(shell::WindowConfig{.label = window_label});
@@ -247,7 +248,7 @@ inline commands::Answer call_command(const commands::CommandTable& table, FakeAp
   std::optional<commands::Answer> answer;
   std::mutex m;
   bool taken = commands::invoke_handler(table, app, window, name, std::move(args),
-                                        [&](commands::Answer a) {
+                                        std::move(attached), [&](commands::Answer a) {
                                           std::lock_guard lock(m);
                                           answer = std::move(a);
                                         });

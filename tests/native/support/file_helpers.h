@@ -132,8 +132,8 @@ struct FileTestApp {
     app.manage(std::make_shared<evidence::KeyAccess>(credentials));
   }
   commands::Answer call(const std::string& name, Json args = Json::object(),
-                        const std::string& window = "main") {
-    return call_command(table, app, window, name, std::move(args));
+                        const std::string& window = "main", commands::AttachedBytes attached = {}) {
+    return call_command(table, app, window, name, std::move(args), std::move(attached));
   }
 };
 
