@@ -91,23 +91,27 @@ async function projectFile(folder) {
 }
 
 // Samples the tree's PSS every 50 ms; `peak()` answers the highest value since the last reset,
-// `peakSplit()` that sample's share of each process.
+// `peakSplit()` that sample's share of each process, `ownPeaks()` each process's own highest value
+// (a process's short-lived copy can pass between two peaks of the sum).
 function pssWatch(root) {
   let peak = 0;
   let peakSplit = '';
+  let own = {};
   let running = true;
   const loop = (async () => {
     while (running) {
       const byName = pssByName(processTree(root));
       const total = Object.values(byName).reduce((sum, mib) => sum + mib, 0);
       if (total > peak) { peak = total; peakSplit = split(byName); }
+      for (const [name, mib] of Object.entries(byName)) own[name] = Math.max(own[name] ?? 0, mib);
       await sleep(50);
     }
   })();
   return {
     peak: () => peak,
     peakSplit: () => peakSplit,
-    reset: () => { peak = 0; peakSplit = ''; },
+    ownPeaks: () => split(own),
+    reset: () => { peak = 0; peakSplit = ''; own = {}; },
     stop: async () => { running = false; await loop; },
   };
 }
@@ -218,9 +222,11 @@ try {
       }
       const peak = watch.peak();
       const peakSplit = watch.peakSplit();
+      const ownPeaks = watch.ownPeaks();
       const median = [...times].sort((a, b) => a - b)[Math.floor(times.length / 2)];
       rows.push(['first save (owner names asked, not timed while asked)', `${(first / 1000).toFixed(2)} s`, `PSS after ${afterFirst.toFixed(0)} MiB`]);
       rows.push([`saves 1–${SAVES}: median / slowest`, `${(median / 1000).toFixed(2)} s / ${(Math.max(...times) / 1000).toFixed(2)} s`, `peak PSS ${peak.toFixed(0)} MiB (${peakSplit})`]);
+      rows.push([`saves 1–${SAVES}: each process's own peak PSS`, '', ownPeaks]);
       rows.push([`PSS after save 1 / ${Math.ceil(SAVES / 2)} / ${SAVES}`, '', `${after[0].toFixed(0)} / ${after[Math.ceil(SAVES / 2) - 1].toFixed(0)} / ${after[SAVES - 1].toFixed(0)} MiB`]);
       rows.push([`PSS after save ${SAVES} by process`, '', split(pssByName(processTree(pid)))]);
       rows.push(['all saves (s)', times.map((t) => (t / 1000).toFixed(2)).join(' '), '']);
