@@ -72,6 +72,28 @@ describe('slide list', () => {
     }
   });
 
+  test('a slide dragged to another place in the list: the status bar names the slide shown by its new name and place', async () => {
+    const editor = await openEditor(browser);
+    const { page } = editor;
+    try {
+      const ids = (await deckOf(page, 3)).map((slide) => slide.id);
+      const shownName = () => page.evaluate(() => document.getElementById('currentPageName').textContent);
+      assert.equal(await shownName(), 'Slide 1');
+      const box = await card(page, 2).boundingBox();
+      await card(page, 0).dragTo(card(page, 2), { targetPosition: { x: box.width / 2, y: box.height - 4 } });
+      await page.waitForFunction((first) => window.VeskaSlidesEditor.getProjectSnapshot().slides[2].id === first, ids[0]);
+      assert.equal(await currentSlide(page), ids[0], 'the moved slide is still the one shown');
+      assert.deepEqual((await slides(page)).map((slide) => slide.name), ['Slide 1', 'Slide 2', 'Slide 3']);
+      assert.equal(await shownName(), 'Slide 3', 'the status bar follows the move');
+      await run(page, 'undo');
+      await page.waitForFunction((first) => window.VeskaSlidesEditor.getProjectSnapshot().slides[0].id === first, ids[0]);
+      assert.equal(await shownName(), 'Slide 1', 'and the undo');
+      assert.deepEqual(editor.errors, []);
+    } finally {
+      await editor.close();
+    }
+  });
+
   test('a long list keeps every card at its full size, number, picture and names apart; a slide added at its end is scrolled into view', async () => {
     const editor = await openEditor(browser, { viewport: { width: 1400, height: 700 } });
     const { page } = editor;

@@ -4,7 +4,7 @@ import { normalizeSlideAnimationSequence } from '../../model/animation.js';
 import { createSlide } from '../../model/project.js';
 import { deepCopy, makeId } from '../../model/util.js';
 import { commitHistory } from '../history.js';
-import { renderSlides } from '../render.js';
+import { renderCurrentPageName, renderSlides } from '../render.js';
 import { runCanvasHooks } from '../canvas/hooks.js';
 import { notifyRibbonState } from '../ribbon-state.js';
 import { state } from '../state.js';
@@ -129,6 +129,8 @@ export function reorderSlides(sourceId, targetId, placeAfter = false) {
   followDefaultNames(positions);
   commitHistory('');
   renderSlides();
+  // The page shown may have a new place and, with it, a new default name.
+  renderCurrentPageName();
   runCanvasHooks('projectProperties:render');
   notifyRibbonState();
   return true;
