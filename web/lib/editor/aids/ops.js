@@ -15,6 +15,7 @@ import { renderAll } from '../render.js';
 import { notifyRibbonState } from '../ribbon-state.js';
 import { els, state } from '../state.js';
 import { showToast } from '../toast.js';
+import { noteObjectsWritten } from '../written.js';
 
 const selection = () => selectedObjects(activeObjects());
 const unlockedSelection = () => selection().filter((object) => !object.locked);
@@ -167,6 +168,7 @@ export function toggleEditorAid(kind) {
     editor.showGrid = editor.showGrid !== true;
   } else return false;
   syncEditorAidInputs();
+  noteObjectsWritten([]);  // a view setting of the document: no object changed
   commitAndRender();
   return true;
 }
@@ -182,6 +184,7 @@ export function toggleSnapFromToolbar(kind) {
     editor.guides.snap = editor.guides.snap === false;
   } else return false;
   syncEditorAidInputs();
+  noteObjectsWritten([]);  // a view setting of the document: no object changed
   commitAndRender();
   renderSnapToolMenuState();
   return true;
