@@ -6,7 +6,7 @@ import { setDirty } from './dirty.js';
 import { hideHistoryPopover, refreshHistoryControls } from './history-controls.js';
 import { inferHistoryLabel, labelFromShapes, objectsById } from './history-labels.js';
 import { t, tf } from './i18n.js';
-import { editorGlobal } from './host.js';
+import { idleSlices } from './idle-slices.js';
 import { noteDocumentChanged, renderAll } from './render.js';
 import { createSnapshotCodec } from './snapshots.js';
 import { state } from './state.js';
@@ -35,13 +35,13 @@ export const historyCodec = () => codec;
 // An edit is recorded by comparing the objects of the page shown and of the master pages (where an
 // edit acts; only the objects it wrote to when it said so, see written.js) with what the last entry
 // holds; the other objects are taken as they were and checked once the editor is idle, after the
-// edit's frame is drawn, a few milliseconds at a time so that input is handled in between (on a large document the check takes longer than the
-// edit): the edit's entry takes those of them that differ as they are then. Every other reading or
+// edit's frame is drawn, a few milliseconds at a time so that input is handled in between (on a
+// large document the check takes longer than the edit): the edit's entry takes those of them that
+// differ as they are then. Every other reading or
 // writing of the history finishes that check first. An edit that changed nothing on the pages
 // compared is compared whole at once.
 let unchecked = null;
 const SETTLE_SLICE_MS = 4;
-let settleTimer = 0;
 
 function commitScope(project = state.project) {
   const ids = new Set();
@@ -87,22 +87,12 @@ function addLinkedStories(project, objects, ids) {
   return true;
 }
 
-function scheduleSettle() {
-  if (settleTimer) return;
-  const global = editorGlobal();
-  const later = (fn) => (typeof global.setTimeout === 'function' ? global.setTimeout(fn, 0) : setTimeout(fn, 0));
-  const now = () => (typeof global.performance?.now === 'function' ? global.performance.now() : Date.now());
-  settleTimer = -1;
-  const slice = () => {
-    settleTimer = 0;
-    if (!unchecked) return;
-    const until = now() + SETTLE_SLICE_MS;
-    if (checkOf(unchecked).step(() => now() >= until)) settleHistory();
-    else settleTimer = later(slice);
-  };
-  if (typeof global.requestAnimationFrame === 'function') global.requestAnimationFrame(() => { settleTimer = later(slice); });
-  else settleTimer = later(slice);
-}
+const scheduleSettle = idleSlices((stop) => {
+  if (!unchecked) return true;
+  if (!checkOf(unchecked).step(stop)) return false;
+  settleHistory();
+  return true;
+}, SETTLE_SLICE_MS);
 
 // The check of the objects an edit took as unchanged, begun when first needed.
 const checkOf = (pending) => (pending.check ||= codec.settling(pending.entry, pending.trusted));

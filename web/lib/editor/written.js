@@ -4,7 +4,8 @@
 // history's check of the objects it trusted, the canvas's check of the elements it kept), so an
 // edit that wrote more than it said is still recorded and drawn, a frame or two later.
 //
-// A note lasts until the end of the task that made it, and only for the document it was made on.
+// A note lasts until the script that made it has run (it is dropped in the next microtask), and only
+// for the document it was made on; a command that waits in between compares everything as before.
 import { state } from './state.js';
 
 let written = null;

@@ -217,13 +217,14 @@ export function objectNodesFor(canvas, layers, context, shared, { build = null, 
       const key = drawKey(object, scope, base, list);
       let entry = kept.entries.get(name) ?? kept.parked.get(name);
       const skip = Boolean(entry) && entry.key === key && trusted(entry, object);
-      if (skip) kept.unchecked.add(entry);
-      else if (entry) kept.unchecked.delete(entry);
+      if (entry) kept.unchecked.delete(entry);
       if (!entry || entry.key !== key || !(skip || sameObject(entry, object)) || !intact(entry)) {
         const previous = entry;
         entry = buildEntry(object, scope, base, list, context, key, build);
         built += 1;
         if (entry && previous?.node.parentNode === canvas) takeOver(previous, entry);
+      } else if (skip) {
+        kept.unchecked.add(entry);
       }
       if (!entry) continue;
       entry.object = object;

@@ -13,6 +13,7 @@ import { editorGlobal, markPerformance } from '../host.js';
 import { t, tf } from '../i18n.js';
 import { focusLater } from '../overlays.js';
 import { els, state } from '../state.js';
+import { idleSlices } from '../idle-slices.js';
 import { objectsWritten } from '../written.js';
 import { holdCanvasChrome } from './chrome.js';
 import { renderConnectorVector, syncConnectorGeometry } from './connectors.js';
@@ -132,30 +133,23 @@ export function renderCanvas() {
     markPerformance('veska:first-slide');
   }
   nextFrame(() => runCanvasHooks('canvas:afterFrame'));
-  if (written) scheduleKeptCheck(canvas);
+  if (written) {
+    checkedCanvas = canvas;
+    scheduleKeptCheck();
+  }
 }
 
 // The elements an edit's render kept without comparing their objects (it said what it wrote) are
 // compared once its frame is drawn, a few milliseconds at a time; one that changed after all has the
 // canvas drawn again.
-const KEPT_CHECK_SLICE_MS = 4;
-let keptCheckTimer = 0;
-
-function scheduleKeptCheck(canvas) {
-  if (keptCheckTimer) return;
-  const global = editorGlobal();
-  const now = () => global.performance?.now?.() ?? Date.now();
-  keptCheckTimer = -1;
-  const slice = () => {
-    keptCheckTimer = 0;
-    if (!canvas.isConnected) return;
-    const until = now() + KEPT_CHECK_SLICE_MS;
-    const { done, stale } = checkKeptElements(canvas, () => now() >= until);
-    if (stale) renderCanvas();
-    else if (!done) keptCheckTimer = global.setTimeout(slice, 0);
-  };
-  nextFrame(() => { keptCheckTimer = global.setTimeout(slice, 0); });
-}
+let checkedCanvas = null;
+const scheduleKeptCheck = idleSlices((stop) => {
+  const canvas = checkedCanvas;
+  if (!canvas?.isConnected) return true;
+  const { done, stale } = checkKeptElements(canvas, stop);
+  if (stale) renderCanvas();
+  return done || stale;
+});
 
 // ----- page list -----
 
