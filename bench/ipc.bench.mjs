@@ -21,8 +21,9 @@ function row(label, ms, bytes) {
   console.log(`${label.padEnd(58)} ${ms.toFixed(1).padStart(9)} ms${rate}`);
 }
 
-// A project of that Base64 length, opened from the recent list (seeded before the program starts).
-async function recentAnswer(length) {
+// A project of that Base64 length, opened from the recent list (seeded before the program starts);
+// `asBytes`: the answer asked for as bytes (a Uint8Array read from shared memory), as opens do.
+async function recentAnswer(length, asBytes = false) {
   const folder = await mkdtemp(path.join(os.tmpdir(), 'veska-bench-'));
   const file = path.join(folder, 'bench.vorxe');
   const target = (length / 4) * 3;
@@ -41,9 +42,9 @@ async function recentAnswer(length) {
     return await program.executeAsync(`
       const done = arguments[arguments.length - 1];
       const t0 = performance.now();
-      window.__SHELL__.invoke('open_recent_project', { path: arguments[0] })
+      window.__SHELL__.invoke('open_recent_project', { path: arguments[0] }, arguments[1] ? { bytes: true } : undefined)
         .then((target) => done({ ms: performance.now() - t0, length: target.packageBase64.length }),
-              (error) => done({ ms: performance.now() - t0, error: String(error) }));`, [file]);
+              (error) => done({ ms: performance.now() - t0, error: String(error) }));`, [file, asBytes]);
   } finally {
     await program.stop();
     await rm(folder, { recursive: true, force: true });
@@ -84,10 +85,23 @@ try {
               (error) => done({ ms: performance.now() - t0, error: String(error) }));`, [length]);
     row(`page -> native: ${mib} MiB of Base64 (write_project)`, up.ms, length);
     if (!up.error) console.log('  (unexpected: the write was accepted)');
+    // The same as bytes, as saves hand a package over.
+    const upBytes = await app.executeAsync(`
+      const done = arguments[arguments.length - 1];
+      const bytes = new Uint8Array(arguments[0]).fill(65);
+      const t0 = performance.now();
+      window.__SHELL__.invoke('write_project', { token: 'no-such-token', bytesBase64: bytes })
+        .then(() => done({ ms: performance.now() - t0, error: null }),
+              (error) => done({ ms: performance.now() - t0, error: String(error) }));`, [length]);
+    row(`page -> native: ${mib} MiB as bytes (write_project)`, upBytes.ms, length);
+    if (!upBytes.error) console.log('  (unexpected: the write was accepted)');
 
     // Native to page: an inflated package entry of zeros whose Base64 is `length` characters, or,
     // beyond the entry limit, a project of that size opened from the recent list.
     const size = (length / 4) * 3;
+    const openedBytes = await recentAnswer(length, true);
+    if (openedBytes.error) console.log(`native -> page: ${mib} MiB as bytes refused: ${openedBytes.error}`);
+    else row(`native -> page: ${(size / MiB).toFixed(0)} MiB as bytes (open_recent_project)`, openedBytes.ms, size);
     if (size > ENTRY_LIMIT) {
       const opened = await recentAnswer(length);
       if (opened.error) console.log(`native -> page: ${mib} MiB refused: ${opened.error}`);

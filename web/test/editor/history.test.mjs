@@ -310,7 +310,11 @@ test('an edit that also changes another page is recorded whole, by the idle chec
   const near = () => slide().objects[0];
   const doc = () => JSON.stringify(state.project);
   const entry = () => historyCodec().expand(state.history[state.historyIndex]);
-  const idle = () => new Promise((resolve) => setTimeout(resolve, 20));
+  // The idle check runs in slices between tasks: wait for the entry to take the change (a bounded
+  // number of turns; on a busy machine one slice may not finish it).
+  const idle = async () => {
+    for (let turn = 0; turn < 2000 && entry() !== doc(); turn += 1) await new Promise((resolve) => setTimeout(resolve, 1));
+  };
   const cases = [
     // [what happens before the history is read again, how it is read]
     ['the idle check', idle],
