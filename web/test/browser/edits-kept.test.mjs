@@ -196,6 +196,54 @@ test('the unsaved-changes question speaks the language chosen on the ribbon', as
   assert.equal(await page.evaluate(() => window.__interactionTest.state.project.slides.length), 2, 'Cancel keeps the document');
 });
 
+// JPEG data URLs drawn in the page: a small one at a low quality (encoding it again at the
+// compression's quality makes it larger) and a large one, of many times the size its frame needs.
+const jpegs = (page) => page.evaluate(() => {
+  const jpeg = (w, h, quality) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    const context = canvas.getContext('2d');
+    const gradient = context.createLinearGradient(0, 0, w, h);
+    gradient.addColorStop(0, '#1d4ed8');
+    gradient.addColorStop(1, '#f59e0b');
+    context.fillStyle = gradient;
+    context.fillRect(0, 0, w, h);
+    context.fillStyle = '#ffffff';
+    for (let x = 0; x < w; x += 16) context.fillRect(x, (x * 7) % h, 6, 6);
+    return canvas.toDataURL('image/jpeg', quality);
+  };
+  return { small: jpeg(64, 48, 0.3), large: jpeg(1600, 1200, 0.95) };
+});
+const picture = (name, src, width, height) => ({ type: 'image', name, x: 40, y: 40, width, height, content: { src } });
+
+test('Compress Pictures keeps only smaller results and reports the pictures it changed', async () => {
+  const editor = await open(deck([]));
+  const { page } = editor;
+  const { small, large } = await jpegs(page);
+  await editor.load(deck([picture('Small', small, 120, 90), picture('Large', large, 160, 120)]));
+  const history = () => page.evaluate(() => window.__interactionTest.state.historyIndex);
+  const compress = async () => {
+    const mark = await toastCount(page);
+    const changed = await page.evaluate(() => window.__interactionTest.execute('compress-all-pictures'));
+    return { changed, said: await toastLog(page, { from: mark }) };
+  };
+  const start = await history();
+
+  let run = await compress();
+  assert.deepEqual(run, { changed: true, said: ['Compressed 1 picture(s).'] });
+  assert.equal((await editor.object('Small')).content.src, small, 'a picture that would grow is kept as it was');
+  const compressed = (await editor.object('Large')).content.src;
+  assert.ok(compressed.startsWith('data:image/jpeg;') && compressed.length < large.length / 4, `${large.length} -> ${compressed.length}`);
+  assert.equal(await history(), start + 1, 'one undo step');
+
+  // A second run finds nothing worth encoding again: it changes nothing and says so.
+  run = await compress();
+  assert.deepEqual(run, { changed: false, said: ['Pictures are already optimized.'] });
+  assert.equal((await editor.object('Large')).content.src, compressed);
+  assert.equal(await history(), start + 1, 'no undo step');
+});
+
 test('linked story: a character composed through an input method right after typing is stored once', async () => {
   const a = 'object-00000000-0000-4000-8000-00000000a001';
   const b = 'object-00000000-0000-4000-8000-00000000b002';
