@@ -2,12 +2,13 @@
 // copy: the recovery question comes first, as at every start, and nothing is thrown away before
 // the student has answered. Declining opens the file (the copy is gone because the student said
 // so); accepting restores the copy, and the file replaces it only after the unsaved-changes
-// question, whose Cancel keeps the restored work. Every start shares one set of XDG folders. With
+// question, whose Cancel keeps the restored work unbound. A copy of the launch file's own project
+// stays after Restore. Every start shares one set of XDG folders. With
 // VESKA_E2E_SHOTS naming a folder, a picture of the question is kept there. A launch file that is
 // refused is reported until the student dismisses the report.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, realpath, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -26,6 +27,19 @@ const SHOTS = process.env.VESKA_E2E_SHOTS || '';
 const FILE_DECK = deck('Launched', 3);
 const RECOVERED_DECK = deck('Recovered', 2);
 
+// XDG folders shared by a test's starts and the project file they launch, removed after the test.
+async function sharedStarts(t, prefix) {
+  const root = await mkdtemp(path.join(os.tmpdir(), prefix));
+  t.after(() => rm(root, { recursive: true, force: true }));
+  const folders = {
+    XDG_CONFIG_HOME: path.join(root, 'config'),
+    XDG_DATA_HOME: path.join(root, 'data'),
+    XDG_CACHE_HOME: path.join(root, 'cache'),
+  };
+  for (const folder of Object.values(folders)) await mkdir(folder, { recursive: true });
+  return { folders, file: await writeProjectFile(path.join(root, 'launched.vorxe'), FILE_DECK) };
+}
+
 // One start of the program with the shared folders, ended whatever `body` does.
 async function session(folders, args, body) {
   const app = await startProgram({ args, env: folders });
@@ -41,12 +55,13 @@ const editorUp = (app) => app.waitFor(
   { timeout: 30000, what: 'the editor' },
 );
 
-// The earlier session's copy, written the way the editor writes it.
-async function leaveRecoveryCopy(app) {
+// The earlier session's copy, written the way the editor writes it (bound to the file the session
+// has open, if any).
+async function leaveRecoveryCopy(app, data = RECOVERED_DECK) {
   const saved = await app.executeAsync(`
     const done = arguments[arguments.length - 1];
     window.VeskaPlatform.recovery.save({ data: arguments[0] }).then((r) => done(r ?? true), (e) => done({ error: String(e) }));`,
-  [RECOVERED_DECK]);
+  [data]);
   assert.ok(saved && !saved.error && saved.ok !== false, `the recovery copy was written: ${JSON.stringify(saved)}`);
 }
 
@@ -71,18 +86,20 @@ const answer = async (app, which) => {
 };
 
 const slideNames = (app) => app.execute('return window.VeskaSlidesEditor.getProjectSnapshot().slides.map((s) => s.name);');
+// The file a save would write to ('' for none).
+const boundFile = (app) => app.executeAsync(`
+  const done = arguments[arguments.length - 1];
+  window.veskaDesktop.getProjectPath().then(done, (e) => done({ error: String(e) }));`);
+// Start-up has dealt with the recovery copy and the launch file, or it asks the unsaved-changes
+// question: whichever comes first.
+const settledOrAsking = (app) => app.waitFor(() => app.execute(`
+  if (document.querySelector('.veska-confirm-dialog')) return 'asking';
+  return performance.getEntriesByName('veska:launch-settled').length ? 'settled' : null;`),
+{ timeout: 30000, what: 'start-up to deal with the launch file' });
 const names = (d) => d.slides.map((s) => s.name);
 
 test('a launch file waits for the answer to the recovery question', { timeout: 300000 * TIME_SCALE }, async (t) => {
-  const root = await mkdtemp(path.join(os.tmpdir(), 'veska-launch-recovery-'));
-  t.after(() => rm(root, { recursive: true, force: true }));
-  const folders = {
-    XDG_CONFIG_HOME: path.join(root, 'config'),
-    XDG_DATA_HOME: path.join(root, 'data'),
-    XDG_CACHE_HOME: path.join(root, 'cache'),
-  };
-  for (const folder of Object.values(folders)) await mkdir(folder, { recursive: true });
-  const file = await writeProjectFile(path.join(root, 'launched.vorxe'), FILE_DECK);
+  const { folders, file } = await sharedStarts(t, 'veska-launch-recovery-');
 
   // Session 1 ends without a save and leaves its recovery copy.
   await session(folders, [], async (first) => {
@@ -101,7 +118,7 @@ test('a launch file waits for the answer to the recovery question', { timeout: 3
     await second.waitFor(async () => JSON.stringify(await slideNames(second)) === JSON.stringify(names(FILE_DECK)),
       { timeout: 30000, what: 'the launched file' });
     assert.equal(await recoveryRecord(second), null, 'the declined copy is removed, as the student chose');
-    // This session too ends without a save, leaving a copy.
+    // This session too ends without a save, leaving a copy of another project (bound to the file).
     await leaveRecoveryCopy(second);
   });
 
@@ -120,6 +137,38 @@ test('a launch file waits for the answer to the recovery question', { timeout: 3
     assert.deepEqual(await slideNames(third), names(RECOVERED_DECK), 'Cancel keeps the restored copy');
     assert.equal(await third.execute('return window.VeskaSlidesEditor.getState().dirty === true;'), true,
       'the restored copy is unsaved work');
+    assert.equal(await boundFile(third), '', 'a save does not write the restored copy over the launch file');
+  });
+});
+
+// The earlier session had the launch file itself open and left unsaved changes: its copy (bound to
+// the file, of the same project) is newer than the file, so after Restore the file is not opened
+// over it (no unsaved-changes question whose Don't Save would throw it away); the restored work
+// stays unsaved and bound to the file.
+test('a restored copy of the launched project itself stays over its file', { timeout: 300000 * TIME_SCALE }, async (t) => {
+  const { folders, file } = await sharedStarts(t, 'veska-launch-same-');
+  let edited;
+
+  await session(folders, [file], async (first) => {
+    await editorUp(first);
+    await first.waitFor(async () => JSON.stringify(await slideNames(first)) === JSON.stringify(names(FILE_DECK)),
+      { timeout: 30000, what: 'the launched file' });
+    await first.execute('window.VeskaSlidesEditor.execute("page-add"); return true;');
+    edited = await first.execute('return window.VeskaSlidesEditor.getProjectSnapshot();');
+    assert.equal(edited.slides.length, FILE_DECK.slides.length + 1);
+    await leaveRecoveryCopy(first, edited);
+  });
+
+  await session(folders, [file], async (second) => {
+    await question(second);
+    await answer(second, 'restore');
+    await editorUp(second);
+    assert.equal(await settledOrAsking(second), 'settled', 'no question about replacing the restored work');
+    assert.deepEqual(await slideNames(second), names(edited), 'the restored work is shown');
+    assert.equal(await second.execute('return window.VeskaSlidesEditor.getState().dirty === true;'), true,
+      'the restored work is unsaved');
+    assert.equal(await boundFile(second), await realpath(file), 'a save writes it to its own file');
+    assert.match(await second.execute('return document.title;'), /^Launched \*/);
   });
 });
 

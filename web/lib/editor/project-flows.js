@@ -201,17 +201,34 @@ export async function openProjectWebPayload(key, persistent = false) {
   }
 }
 
+const sameProjectId = (a, b) => {
+  const id = a?.metadata?.id;
+  return typeof id === 'string' && id !== '' && id === b?.metadata?.id;
+};
+
 // The launch project at start-up: loaded without questions; a failure unbinds the file again so
 // that a later save never writes the blank document over it, and is reported by the caller.
-// `confirm`, when given, is asked only once a launch project is known to be there; answering false
-// leaves the current document.
-export async function openLaunchProject({ confirm = null } = {}) {
+// `restored` is the recovery copy restored just before (`{ projectPath }`, or null). A copy of the
+// launch file's own project (bound to that file, the same project id) is newer than the file: it
+// stays, unsaved, bound to that file, and the file is not opened over it. A copy of another
+// project is replaced only when `confirm` (asked once a launch project is known to be there)
+// agrees; answering false leaves the restored copy with the binding it had, so that a save never
+// writes it over the launch file.
+export async function openLaunchProject({ confirm = null, restored = null } = {}) {
   const host = bridge();
   if (!host || typeof host.getLaunchProject !== 'function') return false;
+  const before = restored ? await boundPath() : '';
   const answer = await host.getLaunchProject();
   const path = typeof answer === 'string' ? answer.trim() : '';
   if (typeof answer === 'string' ? !path : (!answer || typeof answer !== 'object' || !answer.data)) return false;
-  if (confirm && !(await confirm())) return false;
+  if (!path && restored?.projectPath && answer.path === restored.projectPath && sameProjectId(answer.data, state.project)) {
+    await host.adoptProjectPath?.(answer.path);
+    return true;
+  }
+  if (confirm && !(await confirm())) {
+    if (!path) await restoreDesktopProjectPath(before);
+    return false;
+  }
   if (path) return openProjectPath(answer);
   try {
     await adoptOpened(answer);

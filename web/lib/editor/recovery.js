@@ -150,19 +150,20 @@ async function askToRestore(detail) {
   return editorGlobal().confirm(detail);
 }
 
-// Offers the recovery copy of an earlier session; answers true when it was restored.
+// Offers the recovery copy of an earlier session; answers null when none was restored, else
+// `{ projectPath }`: the file the copy's project was bound to ('' for a project never saved).
 // loadProjectData is the editor's load (passed in to keep this module free of the flows).
 export async function restoreRecoveryIfAvailable({ loadProjectData }) {
   try {
     const store = recoveryStore();
-    if (!store) return false;
+    if (!store) return null;
     const record = await store.get();
-    if (!record || !record.data || typeof record.data !== 'object') return false;
+    if (!record || !record.data || typeof record.data !== 'object') return null;
     const accepted = await askToRestore(tf('recoveryAvailable', { time: savedAtText(record.savedAt) }));
     if (!accepted) {
       journal()?.discard?.(record.data.authorshipDraftId);
       await store.clear();
-      return false;
+      return null;
     }
     loadProjectData(record.data, { recovery: true });
     const projectPath = typeof record.projectPath === 'string' ? record.projectPath : '';
@@ -171,9 +172,9 @@ export async function restoreRecoveryIfAvailable({ loadProjectData }) {
     slidesDocumentState()?.setRecovered?.(true);
     setDirty(true);
     showToast(t('recoveryRestored'));
-    return true;
+    return { projectPath };
   } catch (error) {
     editorGlobal().console?.warn?.('[Veska Orvane] recovery copy could not be restored:', error);
-    return false;
+    return null;
   }
 }

@@ -92,9 +92,10 @@ async function watchFullscreen() {
 }
 
 // The recovery copy of an earlier session is offered first, as at every start, so that opening a
-// launch file never throws it away unasked; then the launch project opens. A restored copy is
-// unsaved, so the launch file replaces it only after the unsaved-changes question (Cancel keeps the
-// restored copy). Answers whether a project was launched. A launch file that cannot be opened is
+// launch file never throws it away unasked; then the launch project opens. A restored copy of the
+// launch file's own project is newer than the file and stays (unsaved, bound to the file); one of
+// another project is replaced only after the unsaved-changes question (Cancel keeps the restored
+// copy). Answers whether a project was launched. A launch file that cannot be opened is
 // reported by a message that stays until it is dismissed (start-up does not wait for it).
 async function launchOrRecover(global) {
   let launched = false;
@@ -102,7 +103,7 @@ async function launchOrRecover(global) {
     await startRecovery();
     const recovered = await restoreRecoveryIfAvailable({ loadProjectData });
     try {
-      launched = await openLaunchProject({ confirm: recovered ? confirmReplaceCurrent : null });
+      launched = await openLaunchProject({ confirm: recovered ? confirmReplaceCurrent : null, restored: recovered });
     } catch (error) {
       global.console?.warn?.(LAUNCH_WARNING, error);
       reportLaunchRefusal(global, error);
@@ -111,6 +112,7 @@ async function launchOrRecover(global) {
     global.console?.warn?.(LAUNCH_WARNING, error);
   } finally {
     state.recoveryReady = true;
+    markPerformance('veska:launch-settled');
   }
   return launched;
 }

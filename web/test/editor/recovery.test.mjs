@@ -59,7 +59,7 @@ test('the copy of an earlier session is not overwritten before the user was aske
   assert.equal(await persistRecovery(), false);
   assert.deepEqual(env.stored(), EARLIER, 'untouched while the question is pending');
 
-  assert.equal(await restoreRecoveryIfAvailable({ loadProjectData }), false);
+  assert.equal(await restoreRecoveryIfAvailable({ loadProjectData }), null);
   assert.match(env.global.confirmed[0], /^A recovery copy from .+ is available\. Restore it\?$/);
   assert.equal(env.stored(), null, 'declining clears the record');
   assert.deepEqual(env.discarded, ['draft-earlier-000001']);
@@ -74,7 +74,7 @@ test('the copy of an earlier session is not overwritten before the user was aske
 
 test('accepting the copy loads it, binds its path, clears the record and leaves the document unsaved', async () => {
   const env = page({ record: EARLIER, confirm: [true] });
-  assert.equal(await restoreRecoveryIfAvailable({ loadProjectData }), true);
+  assert.deepEqual(await restoreRecoveryIfAvailable({ loadProjectData }), { projectPath: '/home/ana/talk.vorxe' });
   assert.equal(state.project.metadata.title, 'Earlier session');
   assert.equal(state.project.slides[0].name, 'Old work');
   assert.deepEqual(env.adopted, ['/home/ana/talk.vorxe']);
