@@ -169,6 +169,7 @@ test('a restored copy of the launched project itself stays over its file', { tim
       'the restored work is unsaved');
     assert.equal(await boundFile(second), await realpath(file), 'a save writes it to its own file');
     assert.match(await second.execute('return document.title;'), /^Launched \*/);
+    if (SHOTS) await writeFile(path.join(SHOTS, 'restored-over-launch-file.png'), await second.screenshot());
   });
 });
 
