@@ -20,6 +20,7 @@ import { applyFormulaVisual } from './formula.js';
 import { canvasHookValue, runCanvasHooks } from './hooks.js';
 import { applyImageVisualStyle } from './images.js';
 import { attachLabelEditing } from './label-editing.js';
+import { canvasAudioView, paintAudioParts } from './audio-playback.js';
 import { cornerRadiusCss, effectFilterCss, fillCss, lineBarCss, lineMarkerElement } from './paint.js';
 import { appendTableSelectors, buildTableElement } from './table.js';
 import { renderFlowchartVector, renderPathVector, renderShapeVector } from './vectors.js';
@@ -51,7 +52,7 @@ export function selectedIdSet() {
   return new Set(Array.isArray(ids) ? ids : []);
 }
 
-function icon(doc, name) {
+export function iconElement(doc, name) {
   const host = htmlNode(doc, 'i', '');
   host.setAttribute('data-lucide', name);
   host.setAttribute('aria-hidden', 'true');
@@ -231,7 +232,7 @@ function buildComment(inner, object) {
   boxLook(inner, s, { background: '#f5840b', borderWidth: 1, borderColor: '#d8b84a', radius: 8 });
   Object.assign(inner.style, { color: colour(s.color, '#ffffff'), display: 'grid', placeItems: 'center' });
   inner.title = typeof c.text === 'string' && c.text ? c.text : t('comment');
-  inner.appendChild(icon(inner.ownerDocument, 'message-square'));
+  inner.appendChild(iconElement(inner.ownerDocument, 'message-square'));
 }
 
 function buildWeb(inner, object) {
@@ -269,7 +270,7 @@ function buildVideo(inner, object) {
     inner.appendChild(video);
   } else {
     const placeholder = htmlNode(doc, 'div', 'video-placeholder');
-    placeholder.appendChild(icon(doc, 'video'));
+    placeholder.appendChild(iconElement(doc, 'video'));
     inner.appendChild(placeholder);
   }
 }
@@ -290,24 +291,27 @@ function buildAudio(inner, object, ctx) {
   const parts = [];
   if (c.controls !== false) {
     const toggle = htmlNode(doc, 'span', 'editor-audio-toggle');
-    toggle.appendChild(icon(doc, 'play'));
+    toggle.dataset.state = 'play';
+    toggle.appendChild(iconElement(doc, 'play'));
     parts.push(toggle);
   }
   if (c.showSeek !== false) parts.push(htmlNode(doc, 'span', 'editor-audio-track'));
   if (c.showDuration !== false) parts.push(htmlNode(doc, 'span', 'editor-audio-time', '0:00 / 0:00'));
   if (c.showVolume !== false) {
     const volume = htmlNode(doc, 'span', 'editor-audio-volume');
-    volume.appendChild(icon(doc, 'volume-2'));
+    volume.appendChild(iconElement(doc, 'volume-2'));
     volume.appendChild(htmlNode(doc, 'span', 'editor-audio-volume-track'));
     parts.push(volume);
   }
   if (!parts.length) {
     const label = htmlNode(doc, 'span', 'editor-audio-no-controls');
-    label.appendChild(icon(doc, 'audio-lines'));
+    label.appendChild(iconElement(doc, 'audio-lines'));
     label.appendChild(htmlNode(doc, 'span', 'editor-audio-name', c.fileName || t('audio')));
     parts.push(label);
   }
   for (const part of parts) inner.appendChild(part);
+  // A sound started on the canvas keeps showing its state when the element is built again.
+  if (!ctx.thumbnail) paintAudioParts(inner, canvasAudioView(object.id), iconElement);
 }
 
 function buildImage(inner, object, ctx) {
