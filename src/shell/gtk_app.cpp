@@ -7,6 +7,7 @@
 #include "core/paths.h"
 #include "core/uuid.h"
 #include "shell/gtk_internal.h"
+#include "shell/spelling_languages.h"
 
 namespace veska::shell {
 
@@ -105,24 +106,53 @@ void set_default_icon(const manifest::Icon& icon) {
 
 }  // namespace
 
-// Spelling is checked in editable text (text frames, table cells, notes) with the dictionaries of
-// the interface languages; a word that one of them knows is correct (those not installed are left
-// out by WebKit). Loading them takes about 30 MiB of this process's memory and 0.2-0.8 s of its
-// main thread (measured on a busy machine), which at start delayed the window, so they are loaded
-// when text is first about to be typed: when editable text in a page takes the focus (the page's
-// input-counting script reports it), or a key first reaches a page (given to the view, or reported
-// by the page: keys given to it some other way, the test driver's). A session that only opens,
-// looks and presents never loads them.
+// Spelling is checked in editable text (text frames, table cells, notes) with the English,
+// Slovenian and Croatian dictionaries: a word that one of them knows is correct (those not
+// installed are left out by WebKit). The interface language's dictionary comes first, so that its
+// suggestions lead in the text's menu (`spelling_languages.h`). Loading them takes about 30 MiB of
+// this process's memory and 0.2-0.8 s of its main thread (measured on a busy machine), which at
+// start delayed the window, so they are loaded when text is first about to be typed: when editable
+// text in a page takes the focus (the page's input-counting script reports it, with the page's
+// language), or a key first reaches a page (given to the view, or reported by the page: keys given
+// to it some other way, the test driver's). A session that only opens, looks and presents never
+// loads them.
+namespace {
+
+constexpr const char* kSpellingLoaded = "veska-spelling";
+constexpr const char* kSpellingLanguage = "veska-spelling-language";
+constexpr const char* kSpellingOrder = "veska-spelling-order";
+
+void apply_spelling_languages(WebKitWebContext* context) {
+  const auto* language = static_cast<const char*>(g_object_get_data(G_OBJECT(context), kSpellingLanguage));
+  const std::vector<std::string> order = spelling_languages(language ? language : "");
+  std::string joined;
+  for (const auto& name : order) joined += (joined.empty() ? "" : " ") + name;
+  const auto* current = static_cast<const char*>(g_object_get_data(G_OBJECT(context), kSpellingOrder));
+  if (current && joined == current) return;
+  std::vector<const gchar*> names;
+  for (const auto& name : order) names.push_back(name.c_str());
+  names.push_back(nullptr);
+  const gint64 started = g_get_monotonic_time();
+  webkit_web_context_set_spell_checking_languages(context, names.data());
+  g_object_set_data_full(G_OBJECT(context), kSpellingOrder, g_strdup(joined.c_str()), g_free);
+  g_debug("spelling languages: %s (%.0f ms)", joined.c_str(),
+          static_cast<double>(g_get_monotonic_time() - started) / 1000.0);
+}
+
+}  // namespace
+
 void load_spelling(WebKitWebView* view) {
   WebKitWebContext* context = webkit_web_view_get_context(view);
-  if (g_object_get_data(G_OBJECT(context), "veska-spelling")) return;
-  g_object_set_data(G_OBJECT(context), "veska-spelling", GINT_TO_POINTER(1));
-  static const gchar* const kSpellingLanguages[] = {"en_US", "sl_SI", "hr_HR", nullptr};
-  const gint64 started = g_get_monotonic_time();
-  webkit_web_context_set_spell_checking_languages(context, kSpellingLanguages);
+  if (g_object_get_data(G_OBJECT(context), kSpellingLoaded)) return;
+  g_object_set_data(G_OBJECT(context), kSpellingLoaded, GINT_TO_POINTER(1));
+  apply_spelling_languages(context);
   webkit_web_context_set_spell_checking_enabled(context, TRUE);
-  g_debug("spelling dictionaries loaded in %.0f ms",
-          static_cast<double>(g_get_monotonic_time() - started) / 1000.0);
+}
+
+void follow_spelling_language(WebKitWebView* view, std::string_view language) {
+  WebKitWebContext* context = webkit_web_view_get_context(view);
+  g_object_set_data_full(G_OBJECT(context), kSpellingLanguage, g_strndup(language.data(), language.size()), g_free);
+  if (g_object_get_data(G_OBJECT(context), kSpellingLoaded)) apply_spelling_languages(context);
 }
 
 ShellCore::ShellCore(App& owner, ShellOptions shell_options)

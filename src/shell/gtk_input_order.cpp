@@ -37,14 +37,13 @@ constexpr const char* kCountingScript = R"JS((() => {
   for (const type of ['pointerdown', 'pointerup']) {
     window.addEventListener(type, (event) => { if (event.pointerType === 'mouse') { buttons += 1; post(); } }, true);
   }
-  // Text about to be typed: the host loads its spelling dictionaries then, once.
-  const editable = (event) => {
+  // Text about to be typed: the host loads its spelling dictionaries then (once), its page's
+  // language (the interface language) leading.
+  window.addEventListener('focusin', (event) => {
     const target = event.target;
     if (!target || !(target.isContentEditable || target.localName === 'textarea')) return;
-    window.removeEventListener('focusin', editable, true);
-    try { channel.postMessage('editable'); } catch { /* the window is closing */ }
-  };
-  window.addEventListener('focusin', editable, true);
+    try { channel.postMessage(`editable:${document.documentElement.lang}`); } catch { /* the window is closing */ }
+  }, true);
 })();)JS";
 
 enum class Kind { Key, Button, Other };
@@ -151,9 +150,13 @@ void on_seen(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_string(value)) return;
   char* text = jsc_value_to_string(value);
-  if (std::string_view(text) == "editable") {
+  constexpr std::string_view kEditable = "editable:";
+  if (std::string_view(text).starts_with(kEditable)) {
+    if (order->view) {
+      follow_spelling_language(WEBKIT_WEB_VIEW(order->view), std::string_view(text).substr(kEditable.size()));
+      load_spelling(WEBKIT_WEB_VIEW(order->view));
+    }
     g_free(text);
-    if (order->view) load_spelling(WEBKIT_WEB_VIEW(order->view));
     return;
   }
   unsigned long long keys = 0;

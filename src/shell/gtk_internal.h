@@ -131,9 +131,12 @@ void install_file_drop(GtkShellWindow& window);
 // holding one kind back while the page has not seen the other yet (gtk_input_order.cpp).
 void install_input_order(WebKitWebView* view, WebKitUserContentManager* manager);
 
-// Loads the spelling dictionaries, once, when the first key reaches a page (gtk_app.cpp; called by
-// gtk_input_order.cpp, which sees the keys given to a view and those its page reports).
+// Loads the spelling dictionaries, once, when editable text first takes the focus or the first key
+// reaches a page (gtk_app.cpp; called by gtk_input_order.cpp, which sees the keys given to a view
+// and what its page reports).
 void load_spelling(WebKitWebView* view);
+// The interface language of the page in `view` (its language tag): its dictionary leads from now on.
+void follow_spelling_language(WebKitWebView* view, std::string_view language);
 
 // One page of exactly this size without margins (the caller owns the result).
 GtkPageSetup* page_setup_mm(double width_mm, double height_mm);

@@ -1,6 +1,8 @@
 // Spelling in the real program: words typed into a text frame are checked with the English,
 // Slovenian and Croatian dictionaries. Misspelt words get WebKit's red underline; right words of
-// the three languages do not (seen in pictures of the words: red where there was none).
+// the three languages do not (seen in pictures of the words: red where there was none), in English
+// and in Slovenian, where the Slovenian dictionary leads (its suggestions come first in the text's
+// menu; the host's debug output names the order it gave the web view).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -23,9 +25,9 @@ const DECK = Object.freeze({
 
 const typing = (text) => ({ type: 'key', id: 'keyboard', actions: [...text].flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]) });
 
-test('text frames mark misspelt words and accept English, Slovenian and Croatian ones', { timeout: 180000 * TIME_SCALE }, async () => {
+test('text frames mark misspelt words and accept English, Slovenian and Croatian ones in either interface language', { timeout: 180000 * TIME_SCALE }, async () => {
   const folder = await mkdtemp(path.join(os.tmpdir(), 'veska-spelling-'));
-  const app = await startProgram();
+  const app = await startProgram({ env: { G_MESSAGES_DEBUG: 'veska' } });
   // How much redder than green a frame's picture is (red underlines; the text is black on white).
   // `words` in the frame: the box of the first place they appear, or the whole frame.
   const redness = async (id, name, words = '') => {
@@ -47,14 +49,17 @@ test('text frames mark misspelt words and accept English, Slovenian and Croatian
     await writeFile(file, await app.screenshot());
     return Number(execFileSync('identify', ['-format', '%[fx:mean.r-mean.g]', `${file}[${r[0]}x${r[1]}+${r[2]}+${r[3]}]`], { encoding: 'utf8' }));
   };
-  // Opens a frame for editing with a double press and types at the end of its text.
-  const typeInto = async (id, text) => {
+  // Opens a frame for editing with a double press and types at the end of its text (or over all
+  // of it).
+  const typeInto = async (id, text, { replace = false } = {}) => {
     const r = await app.execute(`const r = document.querySelector('#canvas [data-object-id="' + arguments[0] + '"]').getBoundingClientRect();
       return { x: Math.round(r.left + 20), y: Math.round(r.top + 20) };`, [id]);
     await app.doublePress(r, () => app.execute(`const e = document.activeElement;
       return !!e?.classList.contains('inline-text-editing') && e.spellcheck === true && !!e.closest('[data-object-id="' + arguments[0] + '"]');`, [id]),
     `the double press on ${id}`);
-    await app.actions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: '\uE010' }, { type: 'keyUp', value: '\uE010' }] }]);
+    const keys = replace ? [{ type: 'keyDown', value: '\uE009' }, { type: 'keyDown', value: 'a' }, { type: 'keyUp', value: 'a' }, { type: 'keyUp', value: '\uE009' }]
+      : [{ type: 'keyDown', value: '\uE010' }, { type: 'keyUp', value: '\uE010' }];
+    await app.actions([{ type: 'key', id: 'keyboard', actions: keys }]);
     await app.actions([typing(text)]);
   };
   try {
@@ -69,6 +74,18 @@ test('text frames mark misspelt words and accept English, Slovenian and Croatian
       { timeout: 30000, what: 'a red underline under the last word' });
     const right = await redness('object-right', 'right', 'Start house prosojnica prezentacija');
     assert.ok(right < 0.001, `no underline under words of the three languages (${right})`);
+    await app.waitForLog(/spelling languages: en_US sl_SI hr_HR /, { timeout: 30000 });
+
+    // In Slovenian the Slovenian dictionary leads, and the other languages' right words stay right.
+    await app.executeAsync(`const done = arguments[arguments.length - 1];
+      Promise.resolve(window.VeskaI18n.load('sl')).then(() => done(true), () => done(false));`);
+    await app.waitFor(() => app.execute("return document.documentElement.lang === 'sl';"), { what: 'the Slovenian interface' });
+    await typeInto('object-right', 'house prezentacija prosojnica qxzvv ', { replace: true });
+    await app.waitForLog(/spelling languages: sl_SI en_US hr_HR /, { timeout: 30000 });
+    await app.waitFor(async () => (await redness('object-right', 'wrong-sl', 'qxzvv')) > 0.004,
+      { timeout: 30000, what: 'a red underline under the misspelt word typed in Slovenian' });
+    const rightInSlovenian = await redness('object-right', 'right-sl', 'house prezentacija prosojnica');
+    assert.ok(rightInSlovenian < 0.001, `no underline under words of the three languages in Slovenian (${rightInSlovenian})`);
   } catch (error) {
     error.message += `\n--- driver and program output ---\n${app.log.join('').slice(-4000)}`;
     throw error;
