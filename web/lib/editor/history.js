@@ -42,6 +42,9 @@ export const historyCodec = () => codec;
 // compared is compared whole at once.
 let unchecked = null;
 const SETTLE_SLICE_MS = 4;
+// The ids of objects an edit took as unchanged that no check has compared since (those of other
+// pages, left by an edit that said what it wrote to the next check of everything).
+const farUnchecked = new Set();
 
 function commitScope(project = state.project) {
   const ids = new Set();
@@ -66,7 +69,11 @@ function nearTrusted(trusted) {
   const near = commitScope(project);
   const slide = project.slides.find((s) => s && s.id === state.currentSlideId);
   if (!addLinkedStories(project, slide?.objects, near)) return trusted;
-  return trusted.filter(({ object }) => near.has(object?.id));
+  return trusted.filter(({ object }) => {
+    if (near.has(object?.id)) return true;
+    farUnchecked.add(object?.id);
+    return false;
+  });
 }
 
 // Adds to `ids` every frame of the linked stories that have a frame among `objects`, and their
@@ -104,6 +111,8 @@ export function settleHistory() {
   unchecked = null;
   if (!pending || !state.project) return false;
   const index = state.historyIndex;
+  // A check of every object the edit did not compare reaches those of other pages too.
+  if (pending.whole) farUnchecked.clear();
   if (state.history[index] === pending.entry) {
     const check = checkOf(pending);
     check.step();
@@ -115,6 +124,7 @@ export function settleHistory() {
   } else {
     // Not reached while every history step settles first; compared whole to be sure.
     const snapshot = codec.snapshot(state.project);
+    farUnchecked.clear();
     if (index >= 0 && codec.same(state.history[index], snapshot)) return false;
     const shapes = { before: currentShape, after: codec.lastEncodedShape() };
     currentShape = shapes.after;
@@ -196,6 +206,7 @@ function afterChange() {
 
 export function resetHistory() {
   unchecked = null;
+  farUnchecked.clear();
   state.history = state.project ? [codec.snapshot(state.project)] : [];
   currentShape = state.project ? codec.lastEncodedShape() : null;
   state.historyMeta = state.project
@@ -218,17 +229,23 @@ export function commitHistory(text, options = {}) {
   const written = given ? null : objectsWritten();
   let snapshot = codec.snapshot(state.project, { changed: given ? options.changed : written ?? commitScope() });
   let trusted = codec.lastTrustedObjects();
-  if (written && trusted.length) trusted = nearTrusted(trusted);
+  let whole = true;
+  if (written && trusted.length) {
+    const near = nearTrusted(trusted);
+    whole = near === trusted;
+    trusted = near;
+  }
   // Nothing changed on the pages compared: the edit may have acted elsewhere, so everything is.
   if (!given && trusted.length && index >= 0 && codec.same(state.history[index], snapshot)) {
     snapshot = codec.snapshot(state.project);
+    farUnchecked.clear();
     trusted = [];
   }
   const shapes = { before: currentShape, after: codec.lastEncodedShape() };
   // A scope given by the caller (typing) is vouched for; the next edit's check covers the rest.
   const check = (entry) => {
     if (given || !trusted.length) return;
-    unchecked = { trusted, entry };
+    unchecked = { trusted, entry, whole };
     scheduleSettle();
   };
   if (index >= 0 && codec.same(state.history[index], snapshot)) {
@@ -284,6 +301,7 @@ function addEntry(snapshot, text, { key, inlineText, shapes, now = clock() }) {
 export function replaceCurrentSnapshot() {
   if (!state.project || state.historyIndex < 0) return;
   unchecked = null;
+  farUnchecked.clear();
   state.history[state.historyIndex] = codec.snapshot(state.project);
   currentShape = codec.lastEncodedShape();
 }
@@ -337,8 +355,19 @@ export function restoreHistory(index) {
   const primary = state.selectedObjectId;
   const context = restoreHooks.beforeRestore ? restoreHooks.beforeRestore() : null;
   // The entry is the document exactly as it was (every entry was taken from the shown document);
-  // objects the step left alone are taken over from the document shown now.
-  state.project = state.project ? codec.restore(state.history[index], state.project) : normalizeProject(codec.decode(state.history[index]));
+  // objects the step left alone are taken over from the document shown now. Of those, only the ones
+  // that may have changed since they were last written are compared: the objects of the page shown
+  // and of the master pages (where an edit not yet recorded acts) and those no check reached since an
+  // edit took them as unchanged. Every other object was compared when the last edit was recorded or
+  // by the check of everything after it, which settleHistory finished.
+  if (state.project) {
+    const compare = commitScope();
+    for (const id of farUnchecked) compare.add(id);
+    state.project = codec.restore(state.history[index], state.project, { compare });
+  } else {
+    state.project = normalizeProject(codec.decode(state.history[index]));
+  }
+  farUnchecked.clear();
   state.historyIndex = index;
   // Written once now, so that the next edit finds every object's text and the make-up to compare.
   // Every object of the restored document is either one the restore found unchanged (its text is

@@ -240,14 +240,18 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
     return check.result();
   }
 
-  // The objects of a document whose text the cache holds and that are unchanged since, by text.
-  function unchangedObjects(doc) {
+  // The objects of a document whose text the cache holds, by that text: those in `compare` (a Set of
+  // ids; every object when null) only when unchanged since it was written, the others as they were
+  // last written, without reading them.
+  function cachedObjects(doc, compare = null) {
     const found = new Map();
     const add = (list) => {
       for (const object of Array.isArray(list) ? list : []) {
         if (!isRecord(object)) continue;
         const hit = cache.get(object);
-        if (hit && !found.has(hit.text) && sameValue(hit.copy, object)) found.set(hit.text, object);
+        if (!hit || found.has(hit.text)) continue;
+        if ((!compare || compare.has(object.id)) && !sameValue(hit.copy, object)) continue;
+        found.set(hit.text, object);
       }
     };
     const page = (value) => { if (isRecord(value)) { add(value.objects); add(value.topObjects); } };
@@ -261,9 +265,15 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
   // The document of a snapshot, taking from `live` (the document now shown) every object whose text
   // is unchanged instead of reading it again: undo and redo then cost about what the step changed,
   // and the objects kept keep their cached texts. Without `live`, as decode.
-  function restore(value, live = null) {
+  //
+  // `compare` (a Set of ids) is for a caller that knows which objects of `live` may have changed
+  // since they were last written (the history: those of the page shown and of the master pages,
+  // where an edit not yet recorded acts, and those no check has reached since an edit took them as
+  // unchanged): only those are compared with their copies, every other object is taken as it was
+  // last written. Without it every object is compared.
+  function restore(value, live = null, { compare = null } = {}) {
     if (!isSnapshot(value) || !live) return decode(value);
-    const reusable = unchangedObjects(live);
+    const reusable = cachedObjects(live, compare instanceof Set ? compare : null);
     if (!reusable.size) return decode(value);
     const kept = [];
     const pieces = value.pieces.slice();

@@ -7,6 +7,7 @@ import {
 import { execute, registerCommand } from '../../lib/editor/commands.js';
 import { inferHistoryLabel } from '../../lib/editor/history-labels.js';
 import { createSnapshotCodec } from '../../lib/editor/snapshots.js';
+import { noteObjectsWritten } from '../../lib/editor/written.js';
 import * as flow from '../../lib/dtp/flow.js';
 import { t, tf } from '../../lib/editor/i18n.js';
 import { editorEnv, loadBlankDocument, manualClock, state } from './editor-env.mjs';
@@ -364,4 +365,57 @@ test('an edit that also changes another page is recorded whole, by the idle chec
   clock.advance(5000);
   assert.equal(commitHistory(''), true);
   assert.equal(entry(), doc());
+});
+
+// Undo and redo take the objects of other pages over from the document shown without comparing them,
+// except those that may have changed since they were last written: an edit that said what it wrote
+// but also changed another page leaves that page to the next check of everything, and an edit not
+// yet recorded acts on the page shown. Both are given back exactly.
+test('undo and redo give back objects an edit changed beyond what it said, and changes not yet recorded', () => {
+  state.project.slides.push({ ...structuredClone(slide()), id: 'other', objects: [shape('far', 'Far'), shape('still', 'Still')] });
+  slide().objects.push(shape('near', 'Near'), shape('beside', 'Beside'));
+  commitHistory('');
+  const far = () => state.project.slides[1].objects[0];
+  const near = () => slide().objects[0];
+  const doc = () => JSON.stringify(state.project);
+  const cases = [
+    ['an edit that said it wrote only the object on the page shown', () => {
+      near().x += 10;
+      far().name = `${far().name}+`;
+      noteObjectsWritten([near()]);
+      clock.advance(5000);
+      assert.equal(commitHistory(''), true);
+    }],
+    ['two such edits in a row', () => {
+      for (const step of [1, 2]) {
+        far().x += step;
+        noteObjectsWritten([near()]);
+        near().y += step;
+        clock.advance(5000);
+        assert.equal(commitHistory(''), true);
+      }
+    }],
+  ];
+  for (const [label, edit] of cases) {
+    const before = doc();
+    const still = state.project.slides[1].objects[1];
+    const steps = state.historyIndex;
+    edit();
+    // (The change on the other page reaches an entry with the next check of everything; the page
+    // shown is redone.)
+    const after = JSON.stringify(slide());
+    while (state.historyIndex > steps) undo();
+    assert.equal(doc(), before, `${label}: undo`);
+    assert.equal(state.project.slides[1].objects[1], still, `${label}: an object no edit touched is taken over`);
+    while (state.historyIndex < state.history.length - 1) redo();
+    assert.equal(JSON.stringify(slide()), after, `${label}: redo`);
+  }
+  // A change on the page shown that no entry holds yet is taken back by undo like the rest.
+  const recorded = doc();
+  clock.advance(5000);
+  near().name = 'Renamed';
+  commitHistory('');
+  slide().objects[1].name = 'Not recorded';
+  undo();
+  assert.equal(doc(), recorded);
 });
