@@ -42,9 +42,6 @@ export const historyCodec = () => codec;
 // compared is compared whole at once.
 let unchecked = null;
 const SETTLE_SLICE_MS = 4;
-// The ids of objects an edit took as unchanged that no check has compared since (those of other
-// pages, left by an edit that said what it wrote to the next check of everything).
-const farUnchecked = new Set();
 
 function commitScope(project = state.project) {
   const ids = new Set();
@@ -69,11 +66,7 @@ function nearTrusted(trusted) {
   const near = commitScope(project);
   const slide = project.slides.find((s) => s && s.id === state.currentSlideId);
   if (!addLinkedStories(project, slide?.objects, near)) return trusted;
-  return trusted.filter(({ object }) => {
-    if (near.has(object?.id)) return true;
-    farUnchecked.add(object?.id);
-    return false;
-  });
+  return trusted.filter(({ object }) => near.has(object?.id));
 }
 
 // Adds to `ids` every frame of the linked stories that have a frame among `objects`, and their
@@ -111,8 +104,6 @@ export function settleHistory() {
   unchecked = null;
   if (!pending || !state.project) return false;
   const index = state.historyIndex;
-  // A check of every object the edit did not compare reaches those of other pages too.
-  if (pending.whole) farUnchecked.clear();
   if (state.history[index] === pending.entry) {
     const check = checkOf(pending);
     check.step();
@@ -124,7 +115,6 @@ export function settleHistory() {
   } else {
     // Not reached while every history step settles first; compared whole to be sure.
     const snapshot = codec.snapshot(state.project);
-    farUnchecked.clear();
     if (index >= 0 && codec.same(state.history[index], snapshot)) return false;
     const shapes = { before: currentShape, after: codec.lastEncodedShape() };
     currentShape = shapes.after;
@@ -206,7 +196,6 @@ function afterChange() {
 
 export function resetHistory() {
   unchecked = null;
-  farUnchecked.clear();
   state.history = state.project ? [codec.snapshot(state.project)] : [];
   currentShape = state.project ? codec.lastEncodedShape() : null;
   state.historyMeta = state.project
@@ -229,23 +218,17 @@ export function commitHistory(text, options = {}) {
   const written = given ? null : objectsWritten();
   let snapshot = codec.snapshot(state.project, { changed: given ? options.changed : written ?? commitScope() });
   let trusted = codec.lastTrustedObjects();
-  let whole = true;
-  if (written && trusted.length) {
-    const near = nearTrusted(trusted);
-    whole = near === trusted;
-    trusted = near;
-  }
+  if (written && trusted.length) trusted = nearTrusted(trusted);
   // Nothing changed on the pages compared: the edit may have acted elsewhere, so everything is.
   if (!given && trusted.length && index >= 0 && codec.same(state.history[index], snapshot)) {
     snapshot = codec.snapshot(state.project);
-    farUnchecked.clear();
     trusted = [];
   }
   const shapes = { before: currentShape, after: codec.lastEncodedShape() };
   // A scope given by the caller (typing) is vouched for; the next edit's check covers the rest.
   const check = (entry) => {
     if (given || !trusted.length) return;
-    unchecked = { trusted, entry, whole };
+    unchecked = { trusted, entry };
     scheduleSettle();
   };
   if (index >= 0 && codec.same(state.history[index], snapshot)) {
@@ -301,7 +284,6 @@ function addEntry(snapshot, text, { key, inlineText, shapes, now = clock() }) {
 export function replaceCurrentSnapshot() {
   if (!state.project || state.historyIndex < 0) return;
   unchecked = null;
-  farUnchecked.clear();
   state.history[state.historyIndex] = codec.snapshot(state.project);
   currentShape = codec.lastEncodedShape();
 }
@@ -355,19 +337,21 @@ export function restoreHistory(index) {
   const primary = state.selectedObjectId;
   const context = restoreHooks.beforeRestore ? restoreHooks.beforeRestore() : null;
   // The entry is the document exactly as it was (every entry was taken from the shown document);
-  // objects the step left alone are taken over from the document shown now. Of those, only the ones
-  // that may have changed since they were last written are compared: the objects of the page shown
-  // and of the master pages (where an edit not yet recorded acts) and those no check reached since an
-  // edit took them as unchanged. Every other object was compared when the last edit was recorded or
-  // by the check of everything after it, which settleHistory finished.
+  // objects the step left alone are taken over from the document shown now, by the text they were
+  // last written as. Only those where an edit not yet recorded acts are compared with their copies:
+  // the objects of the page shown, of the master pages and of the linked stories with a frame there.
+  // Every other object was compared when the last edit was recorded or by the check after it (which
+  // settleHistory finished), or is one that an edit which said what it wrote changed on another page
+  // besides: such a change is kept as the document shows it until the next check of everything
+  // records it (no entry holds it, so reading the object from an entry would lose it).
   if (state.project) {
     const compare = commitScope();
-    for (const id of farUnchecked) compare.add(id);
+    const slide = state.project.slides.find((s) => s && s.id === state.currentSlideId);
+    addLinkedStories(state.project, slide?.objects, compare);
     state.project = codec.restore(state.history[index], state.project, { compare });
   } else {
     state.project = normalizeProject(codec.decode(state.history[index]));
   }
-  farUnchecked.clear();
   state.historyIndex = index;
   // Written once now, so that the next edit finds every object's text and the make-up to compare.
   // Every object of the restored document is either one the restore found unchanged (its text is

@@ -367,55 +367,51 @@ test('an edit that also changes another page is recorded whole, by the idle chec
   assert.equal(entry(), doc());
 });
 
-// Undo and redo take the objects of other pages over from the document shown without comparing them,
-// except those that may have changed since they were last written: an edit that said what it wrote
-// but also changed another page leaves that page to the next check of everything, and an edit not
-// yet recorded acts on the page shown. Both are given back exactly.
-test('undo and redo give back objects an edit changed beyond what it said, and changes not yet recorded', () => {
+// Undo and redo take the objects of other pages over from the document shown by the text they were
+// last written as, without comparing them: an object the step left alone is the same object, a
+// change not yet recorded on the page shown is taken back like the rest, and a change that an edit
+// which said what it wrote made on another page besides (no entry holds it) is never lost: it stays
+// in the document and the next check of everything records it.
+test('undo and redo take over the other pages, take back what is not yet recorded on the page shown and lose nothing', () => {
   state.project.slides.push({ ...structuredClone(slide()), id: 'other', objects: [shape('far', 'Far'), shape('still', 'Still')] });
   slide().objects.push(shape('near', 'Near'), shape('beside', 'Beside'));
   commitHistory('');
   const far = () => state.project.slides[1].objects[0];
   const near = () => slide().objects[0];
   const doc = () => JSON.stringify(state.project);
-  const cases = [
-    ['an edit that said it wrote only the object on the page shown', () => {
-      near().x += 10;
-      far().name = `${far().name}+`;
-      noteObjectsWritten([near()]);
-      clock.advance(5000);
-      assert.equal(commitHistory(''), true);
-    }],
-    ['two such edits in a row', () => {
-      for (const step of [1, 2]) {
-        far().x += step;
-        noteObjectsWritten([near()]);
-        near().y += step;
-        clock.advance(5000);
-        assert.equal(commitHistory(''), true);
-      }
-    }],
-  ];
-  for (const [label, edit] of cases) {
-    const before = doc();
-    const still = state.project.slides[1].objects[1];
-    const steps = state.historyIndex;
-    edit();
-    // (The change on the other page reaches an entry with the next check of everything; the page
-    // shown is redone.)
-    const after = JSON.stringify(slide());
-    while (state.historyIndex > steps) undo();
-    assert.equal(doc(), before, `${label}: undo`);
-    assert.equal(state.project.slides[1].objects[1], still, `${label}: an object no edit touched is taken over`);
-    while (state.historyIndex < state.history.length - 1) redo();
-    assert.equal(JSON.stringify(slide()), after, `${label}: redo`);
+  const shown = () => JSON.stringify(slide());
+  const before = shown();
+  const still = state.project.slides[1].objects[1];
+  for (const step of [1, 2]) {
+    near().x += step;
+    far().x += step;
+    noteObjectsWritten([near()]);
+    clock.advance(5000);
+    assert.equal(commitHistory(''), true);
   }
+  const after = shown();
+  undo();
+  undo();
+  assert.equal(shown(), before, 'undo gives back the page shown');
+  assert.equal(state.project.slides[1].objects[1], still, 'an object no step touched is the same object');
+  assert.equal(far().x, 13, 'the change on the other page is kept');
+  redo();
+  redo();
+  assert.equal(shown(), after, 'redo gives back the page shown');
+  // The next edit that says nothing checks everything: its entry holds the kept change.
+  beside().name = 'Beside again';
+  clock.advance(5000);
+  commitHistory('');
+  assert.equal(snapshotJson(state.historyIndex), doc());
+  assert.equal(far().x, 13);
   // A change on the page shown that no entry holds yet is taken back by undo like the rest.
   const recorded = doc();
   clock.advance(5000);
   near().name = 'Renamed';
   commitHistory('');
-  slide().objects[1].name = 'Not recorded';
+  beside().name = 'Not recorded';
   undo();
   assert.equal(doc(), recorded);
+
+  function beside() { return slide().objects[1]; }
 });
