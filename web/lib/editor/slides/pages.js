@@ -13,6 +13,7 @@ import { cloneIdMap, cloneObjectsWithNewIds } from '../objects/clone.js';
 import { commitAndRender, isPresentationProtected, record } from '../objects/scope.js';
 import { txt } from '../objects/texts.js';
 import { followDefaultNames, pagePositions } from './names.js';
+import { noteObjectsWritten } from '../written.js';
 
 export const LAST_PAGE_MESSAGE = 'A presentation must contain at least one page.';
 
@@ -48,6 +49,8 @@ export function addSlide() {
   slides.push(slide);
   makeCurrent([slide.id], slide.id);
   leaveObjectEditing();
+  // The new page's objects are new; no object of another page is written.
+  noteObjectsWritten([]);
   commitAndRender();
   return slide;
 }
