@@ -12,7 +12,7 @@ export async function loadFontCatalog(global = globalThis) {
     const published = global.VeskaFontCatalog;
     let entries = catalogEntries(Array.isArray(published) ? published : published?.families);
     if (!entries.length) {
-      const response = await global.fetch(FONT_CATALOG_URL, { cache: 'no-store' });
+      const response = await global.fetch(FONT_CATALOG_URL, { cache: 'no-cache' });
       if (!response.ok) throw new Error(`${FONT_CATALOG_URL}: ${response.status}`);
       entries = catalogEntries(await response.json());
     }

@@ -41,7 +41,7 @@ test('font catalogue: published list, catalogue file, or Inter with the failure 
     const { global, warnings, requests } = page(c);
     assert.equal(await loadFontCatalog(global), c.ok, c.what);
     assert.deepEqual(state.fontCatalog.map((entry) => entry.family), c.families, c.what);
-    assert.deepEqual(requests, c.asked ? [[FONT_CATALOG_URL, { cache: 'no-store' }]] : [], c.what);
+    assert.deepEqual(requests, c.asked ? [[FONT_CATALOG_URL, { cache: 'no-cache' }]] : [], c.what);
     assert.deepEqual(warnings, c.ok ? [] : [FONT_CATALOG_FAILED], c.what);
   }
   assert.equal(FONT_CATALOG_FAILED, '[Veska Orvane] font catalog load failed; using Inter.');
