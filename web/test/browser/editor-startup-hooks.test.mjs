@@ -55,6 +55,61 @@ test('insertObject answers once the object is in the document', async () => {
   }
 });
 
+test('insertObject answers with the rulers already marking the new object', async () => {
+  const editor = await openEditor(browser);
+  try {
+    // Read in the task that receives the answer: no frame has come between.
+    const seen = await editor.page.evaluate(async () => {
+      const band = (id) => document.querySelector(`#${id} .ruler-selection-range`);
+      const bands = () => [band('horizontalRuler'), band('verticalRuler')].map((b) => Boolean(b) && b.style.visibility !== 'hidden');
+      const before = bands();
+      await window.VeskaSlidesEditor.insertObject('chart');
+      const chart = window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects.find((o) => o.type === 'chart');
+      const [x, y] = [band('horizontalRuler'), band('verticalRuler')];
+      return {
+        before,
+        shown: bands(),
+        ratio: parseFloat(x.style.width) / parseFloat(y.style.height),
+        want: chart.width / chart.height,
+      };
+    });
+    assert.deepEqual([seen.before, seen.shown], [[false, false], [true, true]]);
+    assert.ok(Math.abs(seen.ratio - seen.want) < 0.02, `band ${seen.ratio} for an object of ${seen.want}`);
+  } finally {
+    await editor.close();
+  }
+});
+
+test('the editor works with the presentation core the page publishes', async () => {
+  // The published core, wrapped as the page publishes it, counts the chart contents it is given.
+  const editor = await openEditor(browser, {
+    init: () => {
+      window.__coreCharts = 0;
+      let core = null;
+      Object.defineProperty(window, 'VeskaPresentationCore', {
+        configurable: true,
+        get: () => core,
+        set: (published) => {
+          core = Object.freeze({
+            ...published,
+            normalizeChartContent(raw) { window.__coreCharts += 1; return published.normalizeChartContent(raw); },
+          });
+        },
+      });
+    },
+  });
+  try {
+    const counted = await editor.page.evaluate(async () => {
+      const before = window.__coreCharts;
+      await window.VeskaSlidesEditor.insertObject('chart');
+      return window.__coreCharts - before;
+    });
+    assert.ok(counted > 0, 'the chart inserted was normalised by the published core');
+  } finally {
+    await editor.close();
+  }
+});
+
 test('the test hooks exist only on a page started for tests and run the editor\'s own operations', async () => {
   const plain = await openEditor(browser);
   try {
