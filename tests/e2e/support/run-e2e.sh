@@ -35,8 +35,11 @@ if [ "${1:-}" = "--session" ]; then
     eval "$(printf "veska-test" | gnome-keyring-daemon --unlock --components=secrets)"
     export GNOME_KEYRING_CONTROL
     # Xvfb writes the display number it took once it listens: no race between parallel sessions.
+    # Its key repeat starts only after a minute: on a busy machine the release of a key the tests
+    # type (xdotool) can come more than the usual 0.66 s after its press, and a repeated Space or
+    # Page Down moved a slide show one slide too far.
     exec 3> "$VESKA_E2E_SCRATCH/display"
-    Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp \
+    Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -ardelay 60000 -arinterval 60000 \
       > "$VESKA_E2E_SCRATCH/xvfb.log" 2>&1 &
     xvfb=$!
     exec 3>&-

@@ -209,6 +209,9 @@ describe('web mode', () => {
       await page.keyboard.press('Control+C');
       await page.waitForFunction(async () => (await navigator.clipboard.readText()) === 'cd');
       await page.evaluate(() => navigator.clipboard.writeText('XY'));
+      // The paste reads the system clipboard: only once it holds the new text (on a busy machine a
+      // paste right after the write could still read the copied "cd", leaving the field as it was).
+      await page.waitForFunction(async () => (await navigator.clipboard.readText()) === 'XY');
       await page.keyboard.press('Control+V');
       await page.waitForFunction(() => document.getElementById('clipboardProbe').value === 'abXYef');
       assert.equal(await page.evaluate(() => document.getElementById('clipboardProbe').selectionStart), 4);
