@@ -249,10 +249,15 @@ test('hidden rulers, fit and measurement inputs', async () => {
     const scroll = document.getElementById('canvasScroll');
     const fitted = canvas.fitCanvasToWindow();
     const expected = Math.min((scroll.clientWidth - 52) / 1280, (scroll.clientHeight - 52) / 720);
+    const frameAt = () => { const r = document.getElementById('canvasFrame').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
+    const shownFrame = frameAt();
+    const track = document.querySelector('#horizontalRuler .ruler-track');
     state.project.editor.rulers.show = false;
     renderCanvas();
     const hidden = [document.getElementById('canvasViewport').classList.contains('rulers-hidden'),
-      document.getElementById('horizontalRuler').children.length, document.getElementById('rulerCorner').textContent];
+      document.querySelector('#horizontalRuler .ruler-track') === track,
+      ['rulerCorner', 'horizontalRuler', 'verticalRuler'].map((id) => getComputedStyle(document.getElementById(id)).visibility),
+      JSON.stringify(frameAt()) === JSON.stringify(shownFrame)];
     const hiddenSeen = seen();
     state.project.editor.rulers.show = true;
     renderCanvas();
@@ -264,7 +269,7 @@ test('hidden rulers, fit and measurement inputs', async () => {
   });
   assert.ok(Math.abs(result.fitted - result.expected) < 1e-9);
   assert.deepEqual(result.shownAtLoad, [true, true, true], 'rulers on: corner and both rulers show');
-  assert.deepEqual(result.hidden, [true, 0, '']);
+  assert.deepEqual(result.hidden, [true, true, ['hidden', 'hidden', 'hidden'], true], 'hidden rulers keep their ticks, unseen, and the page stays where it was');
   assert.deepEqual(result.hiddenSeen, [false, false, false]);
   assert.deepEqual(result.shownAgain, [true, true, true, true], 'turning the setting back on shows them again');
   assert.deepEqual(result.input, ['2', '0.01', '0', '10', 'inch']);

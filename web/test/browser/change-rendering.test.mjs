@@ -127,12 +127,23 @@ test('one changed object is drawn again; everything else is kept; its thumbnail 
     assert.equal(Object.values(undone.objects).filter((kept) => !kept).length, 1);
     assert.equal(undone.objects['object-change-0-1'], false);
 
-    // A view command keeps every element.
+    // A view command keeps every element. Hidden rulers keep their ticks, unseen, and the page
+    // stays where it was.
+    const view = () => page.evaluate(() => {
+      const frame = document.getElementById('canvasFrame').getBoundingClientRect();
+      const rulers = ['rulerCorner', 'horizontalRuler', 'verticalRuler'].map((id) => document.getElementById(id));
+      window.__track ||= document.querySelector('#horizontalRuler .ruler-track');
+      return { frame: [frame.left, frame.top, frame.width, frame.height], hidden: document.getElementById('canvasViewport').classList.contains('rulers-hidden'),
+        seen: rulers.map((node) => getComputedStyle(node).visibility !== 'hidden' && getComputedStyle(node).display !== 'none'),
+        sameTicks: document.querySelector('#horizontalRuler .ruler-track') === window.__track };
+    });
+    const shown = await view();
+    assert.deepEqual([shown.hidden, shown.seen], [false, [true, true, true]]);
     await mark(page);
     await page.evaluate(() => window.VeskaSlidesEditor.execute('toggle-rulers'));
     await frames(page);
     assert.ok(Object.values((await seen(page)).objects).every(Boolean), 'toggle-rulers kept every element');
-    assert.equal(await page.evaluate(() => document.getElementById('canvasViewport').classList.contains('rulers-hidden')), true);
+    assert.deepEqual(await view(), { ...shown, hidden: true, seen: [false, false, false] });
 
     // An element moved from outside the renderer is built again at the next render, at its place.
     await page.evaluate(() => { document.querySelector('#canvas > .canvas-object[data-object-id="object-change-0-2"]').style.left = '999px'; });

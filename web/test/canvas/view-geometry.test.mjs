@@ -48,12 +48,11 @@ test('ruler steps and ticks', () => {
   assert.equal(rulerRenderKey('x', 1280, 720, 1.001), rulerRenderKey('x', 1280, 720, 1.004));
 });
 
-test('fit zoom: rulers, gutter and facing-page spreads', () => {
+test('fit zoom: the rulers\' room, gutter and facing-page spreads', () => {
   const single = project();
-  assert.equal(fitZoomFor(1332, 772, single, true), 1);
-  assert.equal(fitZoomFor(1308, 748, single, false), 1);
-  assert.equal(fitZoomFor(1332, 772, project({ pageLayout: { facingPages: true } }), true), 0.5);
-  assert.equal(fitZoomFor(10, 10, single, true), 0.25);
+  assert.equal(fitZoomFor(1332, 772, single), 1);
+  assert.equal(fitZoomFor(1332, 772, project({ pageLayout: { facingPages: true } })), 0.5);
+  assert.equal(fitZoomFor(10, 10, single), 0.25);
 });
 
 test('measurement units', () => {

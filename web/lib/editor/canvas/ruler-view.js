@@ -39,13 +39,9 @@ export function renderRulers() {
     node.hidden = !shown;
     node.classList.toggle('hidden', !shown);
   }
-  if (!shown) {
-    for (const ruler of [els.horizontalRuler, els.verticalRuler]) {
-      if (ruler) { ruler.replaceChildren(); delete ruler.dataset.renderKey; }
-    }
-    setNodeText(els.rulerCorner, '');
-    return;
-  }
+  // Hidden rulers keep their ticks: taken out of the page, the ticks (each ruler's track is moved
+  // with a transform) had the web view paint the whole canvas area again.
+  if (!shown) return;
   setNodeText(els.rulerCorner, 'px');
   const page = pageSizeOf(project);
   const options = { pageWidth: page.width, pageHeight: page.height, zoom: state.zoom, bounds: selectionVisualBounds() };

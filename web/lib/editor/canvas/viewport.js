@@ -200,11 +200,11 @@ export function handleCanvasWheelZoom(event) {
   return true;
 }
 
-// The smaller of the room's width over the spread width and its height over the page height.
-export function fitZoomFor(roomWidth, roomHeight, project, rulersShown = true) {
-  const ruler = rulersShown ? RULER_THICKNESS : 0;
-  const width = Math.max(100, roomWidth - VIEWPORT_GUTTER - ruler);
-  const height = Math.max(100, roomHeight - VIEWPORT_GUTTER - ruler);
+// The smaller of the room's width over the spread width and its height over the page height. The
+// rulers' room is kept whether they show or not (the page does not move when they are toggled).
+export function fitZoomFor(roomWidth, roomHeight, project) {
+  const width = Math.max(100, roomWidth - VIEWPORT_GUTTER - RULER_THICKNESS);
+  const height = Math.max(100, roomHeight - VIEWPORT_GUTTER - RULER_THICKNESS);
   const extent = spreadDisplayExtent(project);
   return clampZoom(Math.min(width / extent.width, height / extent.height), 1);
 }
@@ -212,8 +212,7 @@ export function fitZoomFor(roomWidth, roomHeight, project, rulersShown = true) {
 export function fitCanvasToWindow() {
   const viewport = scrollViewport();
   if (!viewport || !state.project) return state.zoom;
-  const rulersShown = state.project.editor?.rulers?.show !== false;
-  state.zoom = fitZoomFor(viewport.clientWidth, viewport.clientHeight, state.project, rulersShown);
+  state.zoom = fitZoomFor(viewport.clientWidth, viewport.clientHeight, state.project);
   renderCanvas();
   raf(() => centerSpreadInViewport());
   return state.zoom;
@@ -223,7 +222,7 @@ export function fitCanvasToWindow() {
 function fitZoomNow() {
   const viewport = scrollViewport();
   if (!viewport || !state.project) return null;
-  return fitZoomFor(viewport.clientWidth, viewport.clientHeight, state.project, state.project.editor?.rulers?.show !== false);
+  return fitZoomFor(viewport.clientWidth, viewport.clientHeight, state.project);
 }
 
 // Runs `change`, which gives the canvas more or less room (a panel under or beside it opened or
