@@ -3,8 +3,8 @@
 // made of the fixture deck's objects (every type, fill and effect it has); for each deck it prints
 // the time from a command's call to the second animation frame after it (the frame that shows the
 // change), and the script time of the call itself:
-//   a property change of one object, moving one object by the keyboard, page-add, undo,
-//   toggle-rulers, typing one character into a text frame, selecting another slide,
+//   a property change of one object, moving one object by the keyboard, page-add, undo and redo
+//   of a property change, toggle-rulers, typing one character into a text frame, selecting another slide,
 // and the time from loading the deck until its current slide is drawn. In the real program it also
 // prints how much of the window each command had painted (the X server's damage reports, through
 // build/veska-x11-damage where it was built): the web view draws without compositing, so a change
@@ -89,7 +89,11 @@ const MEASURE = async (runs) => {
   await add('property change (fill)', (i) => editor.execute('object-fill', { value: i % 2 ? '#3366cc' : '#cc6633' }));
   await add('move by keyboard', () => key(document.activeElement && document.activeElement !== document.body ? document.activeElement : document, 'ArrowRight'));
   await add('toggle-rulers', () => editor.execute('toggle-rulers'));
-  await add('undo', () => editor.execute('undo'));
+  if (runs % 2) await editor.execute('toggle-rulers');
+  // Undo and redo of a one-object change (a fill made before each, not timed).
+  const fill = (i) => editor.execute('object-fill', { value: i % 2 ? '#22aa44' : '#aa2244' });
+  await add('undo', () => editor.execute('undo'), fill);
+  await add('redo', () => editor.execute('redo'), async (i) => { await fill(i); await editor.execute('undo'); });
   await add('page-add', () => editor.execute('page-add'));
   // Back to the first slide for the typing test.
   // The slide ids are read before the timing: a copy of the whole document is not part of the click.

@@ -238,11 +238,12 @@ test('zoom: clamps, read-outs, inverse-zoom chrome and rulers rebuilt only on ch
 
 test('hidden rulers, fit and measurement inputs', async () => {
   const page = await openDeck(0, 1);
-  const result = await page.evaluate(() => {
+  const result = await page.evaluate(async () => {
     const { canvas, state, renderCanvas } = window.canvasHarness;
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
     const rulers = ['rulerCorner', 'horizontalRuler', 'verticalRuler'].map((id) => document.getElementById(id));
     // The editor page ships the rulers hidden (attribute and class); rendering decides.
-    for (const node of rulers) { node.hidden = true; node.classList.add('hidden'); }
+    for (const node of rulers) { node.hidden = true; node.classList.add('hidden'); node.replaceChildren(); delete node.dataset.renderKey; }
     const seen = () => rulers.map((node) => node.getBoundingClientRect().width > 0 && !node.hidden && !node.classList.contains('hidden'));
     renderCanvas();
     const shownAtLoad = seen();
@@ -250,10 +251,14 @@ test('hidden rulers, fit and measurement inputs', async () => {
     const fitted = canvas.fitCanvasToWindow();
     const expected = Math.min((scroll.clientWidth - 52) / 1280, (scroll.clientHeight - 52) / 720);
     const frameAt = () => { const r = document.getElementById('canvasFrame').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
+    await frame();
+    await frame();
     const shownFrame = frameAt();
     const track = document.querySelector('#horizontalRuler .ruler-track');
     state.project.editor.rulers.show = false;
     renderCanvas();
+    // Shown or hidden, the vertical ruler follows the horizontal one a frame later.
+    const verticalFollows = [seen(), (await frame(), seen())];
     const hidden = [document.getElementById('canvasViewport').classList.contains('rulers-hidden'),
       document.querySelector('#horizontalRuler .ruler-track') === track,
       ['rulerCorner', 'horizontalRuler', 'verticalRuler'].map((id) => getComputedStyle(document.getElementById(id)).visibility),
@@ -261,16 +266,18 @@ test('hidden rulers, fit and measurement inputs', async () => {
     const hiddenSeen = seen();
     state.project.editor.rulers.show = true;
     renderCanvas();
+    await frame();
     const shownAgain = [...seen(), document.getElementById('horizontalRuler').querySelectorAll('.ruler-label').length > 0];
     const input = document.createElement('input');
     state.project.settings.measurementUnit = 'inch';
     canvas.setMeasurementInputValue(input, 192, { minPx: 0, maxPx: 960 }, state.project);
-    return { shownAtLoad, hiddenSeen, shownAgain, fitted, expected, hidden, input: [input.value, input.step, input.min, input.max, input.dataset.measurementUnit] };
+    return { shownAtLoad, verticalFollows, hiddenSeen, shownAgain, fitted, expected, hidden, input: [input.value, input.step, input.min, input.max, input.dataset.measurementUnit] };
   });
   assert.ok(Math.abs(result.fitted - result.expected) < 1e-9);
   assert.deepEqual(result.shownAtLoad, [true, true, true], 'rulers on: corner and both rulers show');
   assert.deepEqual(result.hidden, [true, true, ['hidden', 'hidden', 'hidden'], true], 'hidden rulers keep their ticks, unseen, and the page stays where it was');
   assert.deepEqual(result.hiddenSeen, [false, false, false]);
+  assert.deepEqual(result.verticalFollows, [[false, false, true], [false, false, false]]);
   assert.deepEqual(result.shownAgain, [true, true, true, true], 'turning the setting back on shows them again');
   assert.deepEqual(result.input, ['2', '0.01', '0', '10', 'inch']);
   await page.close();

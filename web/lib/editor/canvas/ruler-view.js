@@ -28,17 +28,31 @@ export function positionScrollRulers() {
   if (els.verticalRuler) shiftRuler(els.verticalRuler, 'y', frame);
 }
 
+function setRulerShown(node, shown) {
+  if (!node) return;
+  node.hidden = !shown;
+  node.classList.toggle('hidden', !shown);
+}
+
+function animationFrame() {
+  const global = editorGlobal();
+  return typeof global.requestAnimationFrame === 'function' ? global.requestAnimationFrame.bind(global) : (fn) => global.setTimeout(fn, 16);
+}
+
 export function renderRulers() {
   const project = state.project;
   if (!project) return;
   const shown = rulersShown(project);
   if (els.canvasViewport) els.canvasViewport.classList.toggle('rulers-hidden', !shown);
   // The page starts with all three hidden (attribute and class) until a project says otherwise.
-  for (const node of [els.rulerCorner, els.horizontalRuler, els.verticalRuler]) {
-    if (!node) continue;
-    node.hidden = !shown;
-    node.classList.toggle('hidden', !shown);
-  }
+  // Rulers drawn before and shown or hidden now: the vertical one follows a frame later. The web
+  // view paints, for each frame, the box around everything that changed in it: both rulers in one
+  // frame had the whole canvas area painted, one after the other only their own strips.
+  const toggled = Boolean(els.horizontalRuler && els.horizontalRuler.hidden === shown && els.horizontalRuler.dataset.renderKey);
+  setRulerShown(els.rulerCorner, shown);
+  setRulerShown(els.horizontalRuler, shown);
+  if (!toggled) setRulerShown(els.verticalRuler, shown);
+  else animationFrame()(() => setRulerShown(els.verticalRuler, rulersShown()));
   // Hidden rulers keep their ticks: taken out of the page, the ticks (each ruler's track is moved
   // with a transform) had the web view paint the whole canvas area again.
   if (!shown) return;
@@ -52,9 +66,7 @@ export function renderRulers() {
 
 export function scheduleRulerRender() {
   if (state.rulerRenderRaf) return;
-  const global = editorGlobal();
-  const frame = typeof global.requestAnimationFrame === 'function' ? global.requestAnimationFrame.bind(global) : (fn) => global.setTimeout(fn, 16);
-  state.rulerRenderRaf = frame(() => {
+  state.rulerRenderRaf = animationFrame()(() => {
     state.rulerRenderRaf = 0;
     renderRulers();
   });
@@ -62,7 +74,7 @@ export function scheduleRulerRender() {
 
 export function refreshRulersAfterLayout() {
   const global = editorGlobal();
-  const frame = typeof global.requestAnimationFrame === 'function' ? global.requestAnimationFrame.bind(global) : (fn) => global.setTimeout(fn, 16);
+  const frame = animationFrame();
   frame(() => frame(() => renderRulers()));
   for (const delay of [40, 120, 260, 520]) global.setTimeout(() => renderRulers(), delay);
 }

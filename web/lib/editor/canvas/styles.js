@@ -136,7 +136,8 @@ html[data-theme="dark"] .canvas-ruler-corner { background: #1b2027; color: #8a95
 /* Hidden rulers keep their place and their ticks, unseen (and out of reach of the pointer), and the
    page keeps the room beside them: in the web view the page moved by hiding them, or a ruler's
    moved ticks taken out of the page, had the whole canvas area painted again. */
-.canvas-viewport :is(.canvas-ruler, .canvas-ruler-corner, .ruler-corner)[hidden] { display: block !important; visibility: hidden; }
+.canvas-viewport .canvas-ruler[hidden] { display: block !important; visibility: hidden; }
+.canvas-viewport :is(.canvas-ruler-corner, .ruler-corner)[hidden] { display: grid !important; visibility: hidden; }
 .editor-motion-path-overlay, .motion-path-edit-svg { position: absolute; left: 0; top: 0; overflow: visible; pointer-events: none; z-index: 900020; }
 .motion-path-edit-overlay { position: absolute; inset: 0; z-index: 900021; pointer-events: none; }
 .editor-motion-path-line, .motion-path-edit-line { fill: none; stroke: var(--green, #f5840b); stroke-width: var(--canvas-ui-2, 2px);
