@@ -257,8 +257,8 @@ test('hidden rulers, fit and measurement inputs', async () => {
     const track = document.querySelector('#horizontalRuler .ruler-track');
     state.project.editor.rulers.show = false;
     renderCanvas();
-    // Shown or hidden, the vertical ruler follows the horizontal one a frame later.
-    const verticalFollows = [seen(), (await frame(), seen())];
+    // Shown or hidden, the vertical ruler follows the horizontal one in a later frame.
+    const verticalFollows = [seen(), (await frame(), await frame(), seen())];
     const hidden = [document.getElementById('canvasViewport').classList.contains('rulers-hidden'),
       document.querySelector('#horizontalRuler .ruler-track') === track,
       ['rulerCorner', 'horizontalRuler', 'verticalRuler'].map((id) => getComputedStyle(document.getElementById(id)).visibility),
@@ -266,6 +266,7 @@ test('hidden rulers, fit and measurement inputs', async () => {
     const hiddenSeen = seen();
     state.project.editor.rulers.show = true;
     renderCanvas();
+    await frame();
     await frame();
     const shownAgain = [...seen(), document.getElementById('horizontalRuler').querySelectorAll('.ruler-label').length > 0];
     const input = document.createElement('input');

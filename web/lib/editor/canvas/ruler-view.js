@@ -45,14 +45,18 @@ export function renderRulers() {
   const shown = rulersShown(project);
   if (els.canvasViewport) els.canvasViewport.classList.toggle('rulers-hidden', !shown);
   // The page starts with all three hidden (attribute and class) until a project says otherwise.
-  // Rulers drawn before and shown or hidden now: the vertical one follows a frame later. The web
-  // view paints, for each frame, the box around everything that changed in it: both rulers in one
-  // frame had the whole canvas area painted, one after the other only their own strips.
+  // Rulers drawn before and shown or hidden now: the vertical one follows in a later frame (the
+  // second animation frame from now: the first may be the one that paints the horizontal one). The
+  // web view paints, for each frame, the box around everything that changed in it: both rulers in
+  // one frame had the whole canvas area painted, one after the other only their own strips.
   const toggled = Boolean(els.horizontalRuler && els.horizontalRuler.hidden === shown && els.horizontalRuler.dataset.renderKey);
   setRulerShown(els.rulerCorner, shown);
   setRulerShown(els.horizontalRuler, shown);
   if (!toggled) setRulerShown(els.verticalRuler, shown);
-  else animationFrame()(() => setRulerShown(els.verticalRuler, rulersShown()));
+  else {
+    const frame = animationFrame();
+    frame(() => frame(() => setRulerShown(els.verticalRuler, rulersShown())));
+  }
   // Hidden rulers keep their ticks: taken out of the page, the ticks (each ruler's track is moved
   // with a transform) had the web view paint the whole canvas area again.
   if (!shown) return;
