@@ -38,11 +38,16 @@ constexpr const char* kCountingScript = R"JS((() => {
     window.addEventListener(type, (event) => { if (event.pointerType === 'mouse') { buttons += 1; post(); } }, true);
   }
   // Text about to be typed: the host loads its spelling dictionaries then (once), its page's
-  // language (the interface language) leading.
-  window.addEventListener('focusin', (event) => {
-    const target = event.target;
-    if (!target || !(target.isContentEditable || target.localName === 'textarea')) return;
-    try { channel.postMessage(`editable:${document.documentElement.lang}`); } catch { /* the window is closing */ }
+  // language (the interface language) leading. Editable text that takes the focus says so, and
+  // the first key that reaches editable text (it may hold the focus from before this script).
+  const editable = (target) => Boolean(target && (target.isContentEditable || target.localName === 'textarea'));
+  const typing = () => { try { channel.postMessage(`editable:${document.documentElement.lang}`); } catch { /* the window is closing */ } };
+  window.addEventListener('focusin', (event) => { if (editable(event.target)) typing(); }, true);
+  let keyTyped = false;
+  window.addEventListener('keydown', (event) => {
+    if (keyTyped || !editable(event.target)) return;
+    keyTyped = true;
+    typing();
   }, true);
 })();)JS";
 
@@ -131,9 +136,8 @@ gboolean on_limit(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-gboolean on_input(GtkWidget* widget, GdkEvent* event, gpointer data) {
+gboolean on_input(GtkWidget*, GdkEvent* event, gpointer data) {
   auto* order = static_cast<InputOrder*>(data);
-  if (event->type == GDK_KEY_PRESS) load_spelling(WEBKIT_WEB_VIEW(widget));
   if (order->passing) return FALSE;
   Kind kind = kind_of(event);
   if (order->held.empty() && !order->must_wait(kind)) {
@@ -164,7 +168,6 @@ void on_seen(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer
   bool read = std::sscanf(text, "%llu,%llu", &keys, &buttons) == 2;
   g_free(text);
   if (!read) return;
-  if (keys > 0 && order->view) load_spelling(WEBKIT_WEB_VIEW(order->view));
   order->page_counts = true;
   order->seen_keys = keys;
   order->seen_buttons = buttons;
