@@ -19,6 +19,7 @@
 #include "commands/host_commands.h"
 #include "commands/launch.h"
 #include "commands/project_files.h"
+#include "core/timing.h"
 #include "evidence/key_access.h"
 #include "manifest/assets.h"
 #include "manifest/manifest.h"
@@ -102,6 +103,7 @@ void clear_inspector_variables() {
 
 int main(int argc, char** argv) {
   using namespace veska;
+  core::log_timing("main");  // the program's own start (debug lines)
   const std::vector<std::string> arguments(argv, argv + argc);
 
   // 1. The editor's state and the launch project.

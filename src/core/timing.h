@@ -1,5 +1,6 @@
-// Debug lines with the wall-clock time of a step of an open or a save ("timing <step> <ms>", shown
-// with G_MESSAGES_DEBUG=veska), read by the large-project benchmark beside the page's marks.
+// Debug lines with the wall-clock time of a step of the start, an open or a save ("timing <step>
+// <ms>", shown with G_MESSAGES_DEBUG=veska), read by the start-up and large-project benchmarks
+// beside the page's marks.
 #pragma once
 
 namespace veska::core {

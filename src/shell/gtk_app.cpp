@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/paths.h"
+#include "core/timing.h"
 #include "core/uuid.h"
 #include "shell/gtk_internal.h"
 #include "shell/spelling_languages.h"
@@ -76,7 +77,8 @@ WebKitWebContext* make_web_context(ShellCore& core) {
   g_free(cache_dir);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
-  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // With the memory cache on while the first page loads (see settle_cache_model).
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   if (auto extensions = web_extensions_directory()) {
     webkit_web_context_set_web_extensions_directory(context, extensions->c_str());
   } else {
@@ -91,6 +93,24 @@ WebKitWebContext* make_web_context(ShellCore& core) {
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), &core);
   }
   return context;
+}
+
+// GTK's own OpenGL is never used by our windows (the web views draw through WebKit), yet GTK 3
+// probes GLX for its visuals while it opens the display, which loads Mesa's software driver and
+// LLVM into this process (about 0.1 s, and memory). `GDK_GL=disable` turns the probe off; it is
+// read once, while the toolkit starts, and set only for that moment: the web processes started
+// later must not inherit it (a value the user had is put back).
+bool init_toolkit_without_gl() {
+  const char* had = g_getenv("GDK_GL");
+  const std::optional<std::string> previous = had ? std::optional<std::string>(had) : std::nullopt;
+  g_setenv("GDK_GL", "disable", TRUE);
+  const bool opened = gtk_init_check(nullptr, nullptr);
+  if (previous) {
+    g_setenv("GDK_GL", previous->c_str(), TRUE);
+  } else {
+    g_unsetenv("GDK_GL");
+  }
+  return opened;
 }
 
 void set_default_icon(const manifest::Icon& icon) {
@@ -141,6 +161,13 @@ void apply_spelling_languages(WebKitWebContext* context) {
 
 }  // namespace
 
+void settle_cache_model(WebKitWebView* view) {
+  WebKitWebContext* context = webkit_web_view_get_context(view);
+  if (webkit_web_context_get_cache_model(context) == WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER) return;
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  g_debug("memory cache off");
+}
+
 void load_spelling(WebKitWebView* view) {
   WebKitWebContext* context = webkit_web_view_get_context(view);
   if (g_object_get_data(G_OBJECT(context), kSpellingLoaded)) return;
@@ -189,7 +216,8 @@ void GtkShellApp::add_window_event_listener(WindowEventListener listener) {
 Result<int> GtkShellApp::run(const manifest::Context& context) {
   ShellCore& core = *core_;
   if (!core.main.is_main()) return core::fail("the shell must run on the thread that built it");
-  if (!gtk_init_check(nullptr, nullptr)) return core::fail("the display could not be opened");
+  if (!init_toolkit_without_gl()) return core::fail("the display could not be opened");
+  core::log_timing("toolkit");
   VESKA_TRY(core.invoke_key, new_invoke_key());
   core.context = &context;
   set_default_icon(context.icon);

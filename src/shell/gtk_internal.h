@@ -131,6 +131,12 @@ void install_file_drop(GtkShellWindow& window);
 // holding one kind back while the page has not seen the other yet (gtk_input_order.cpp).
 void install_input_order(WebKitWebView* view, WebKitUserContentManager* manager);
 
+// The web context starts with WebKit's memory cache on, so that the scripts a page's parser asks
+// for are taken from those its preload scanner fetched moments before (with the cache off every
+// script of the editor page was asked for twice, and the parser waited on each second answer in
+// turn); once a page has loaded, the cache is turned off again (`settle_cache_model`), as it only
+// holds memory after the start.
+void settle_cache_model(WebKitWebView* view);
 // Loads the spelling dictionaries, once, when editable text first takes the focus or the first key
 // reaches a page (gtk_app.cpp; called by gtk_input_order.cpp, which sees the keys given to a view
 // and what its page reports).

@@ -2,6 +2,7 @@
 // security policy as a response header.
 #include <libsoup/soup.h>
 
+#include "core/timing.h"
 #include "manifest/assets.h"
 #include "manifest/manifest.h"
 #include "shell/gtk_internal.h"
@@ -54,6 +55,8 @@ void on_app_request(WebKitURISchemeRequest* request, gpointer) {
     return;
   }
   auto bytes = manifest::decompress_asset(*asset);
+  if (!g_log_writer_default_would_drop(G_LOG_LEVEL_DEBUG, G_LOG_DOMAIN))
+    core::log_timing(("asset " + std::string(asset->path)).c_str());
   if (!bytes) {
     g_warning("embedded asset %s is corrupt", std::string(asset->path).c_str());
     respond(request, 500, text_type, text_content_type, "Corrupt asset", base_policy);

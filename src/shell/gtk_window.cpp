@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/timing.h"
 #include "manifest/manifest.h"
 #include "shell/gtk_internal.h"
 #include "shell/media_permission.h"
@@ -233,7 +234,10 @@ void on_painted_probe(GObject* view, GAsyncResult* result, gpointer data) {
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer data) {
+  if (load_event == WEBKIT_LOAD_COMMITTED) core::log_timing("page-committed");
   if (load_event != WEBKIT_LOAD_FINISHED) return;
+  core::log_timing("page-loaded");
+  settle_cache_model(view);
   if (auto window = window_from(data)) {
     const char* uri = webkit_web_view_get_uri(view);
     g_debug("page loaded: %s %s", window->label().c_str(), uri ? uri : "");
@@ -384,6 +388,7 @@ Status GtkShellWindow::build() {
     gtk_window_present(window);
     gtk_widget_grab_focus(GTK_WIDGET(view_));
   }
+  core::log_timing("page-asked");
   webkit_web_view_load_uri(view_, url->c_str());
   return {};
 }

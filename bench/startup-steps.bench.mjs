@@ -1,0 +1,75 @@
+// Where the start-up of the real program goes, for one build or several side by side: seconds from
+// the program's own start (its first "timing main" line; for a build without it, the process's
+// start time from /proc, whose clock may be off by a constant) to the page's start (the editor
+// page's time origin), its first script of the editor (`veska:start`), the page parsed, the editor
+// shown, and the host's steps (toolkit ready, page asked for, page loaded). Builds run in turn,
+// `rounds` times each. Prints figures only.
+//
+//   dbus-run-session -- taskset -c 4,5 xvfb-run -a -s "-screen 0 1600x1000x24" \
+//     node bench/startup-steps.bench.mjs [rounds] [program ...]     (default: VESKA_BIN)
+//
+// With VESKA_STEPS_ASSETS=1, also when each served file was asked for (a file asked for twice
+// shows up twice).
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+
+import { startProgram } from '../tests/e2e/support/webdriver.mjs';
+
+const rounds = Number(process.argv[2]) || 5;
+const programs = process.argv.slice(3).map((p) => path.resolve(p));
+if (programs.length === 0) programs.push(path.resolve(process.env.VESKA_BIN || 'build/veska-orvane'));
+const showAssets = process.env.VESKA_STEPS_ASSETS === '1';
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const load = () => readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
+
+function processStart(pid) {
+  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+  const ticks = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[19]);
+  const boot = Number(/^btime (\d+)/m.exec(readFileSync('/proc/stat', 'utf8'))[1]);
+  return boot * 1000 + ticks * 10;
+}
+
+const COLUMNS = ['page', 'start', 'parsed', 'shown'];
+
+async function runOnce(binary) {
+  const app = await startProgram({ binary, env: { G_MESSAGES_DEBUG: 'veska' } });
+  try {
+    const pid = await app.waitFor(() => app.programPid(), { interval: 5, what: 'the program process' });
+    await app.waitFor(() => app.execute("return document.documentElement.hasAttribute('data-veska-editor-shown')"),
+      { timeout: 60000, interval: 20, what: 'the editor shown' });
+    await sleep(500);
+    const marks = Object.fromEntries(await app.execute(`return performance.getEntriesByType('mark')
+      .filter((m) => m.name.startsWith('veska:')).map((m) => [m.name.slice(6), performance.timeOrigin + m.startTime])
+      .concat([['page', performance.timeOrigin]]);`));
+    const host = app.log.join('').split('\n').map((line) => /timing (.+) ([\d.]+)$/.exec(line)).filter(Boolean)
+      .map((m) => [m[1], Number(m[2])]);
+    const main = host.find(([name]) => name === 'main');
+    const origin = main ? main[1] : processStart(pid);
+    const steps = [...host.filter(([name]) => name !== 'main' && (showAssets || !name.startsWith('asset '))),
+      ...Object.entries(marks)].sort((a, b) => a[1] - b[1]);
+    return {
+      figures: COLUMNS.map((name) => (marks[name] - origin) / 1000),
+      line: steps.map(([name, at]) => `${name} ${((at - origin) / 1000).toFixed(2)}`).join(', '),
+      fromProcess: !main,
+    };
+  } finally {
+    await app.stop();
+  }
+}
+
+const results = new Map(programs.map((p) => [p, []]));
+for (let round = 0; round < rounds; round += 1) {
+  for (const program of programs) {
+    const run = await runOnce(program);
+    results.get(program).push(run);
+    console.log(`${program} (load ${load()}${run.fromProcess ? ', from the process start' : ''}): ${run.line}`);
+  }
+}
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+console.log(`\nmedians of ${rounds}, seconds (load now ${load()} on the machine):`);
+console.log(`${''.padEnd(50)} ${COLUMNS.map((c) => c.padStart(7)).join(' ')} ${'page→start'.padStart(11)} ${'start→shown'.padStart(12)} ${'page→shown'.padStart(11)}`);
+for (const [program, runs] of results) {
+  const column = (i) => median(runs.map((r) => r.figures[i])).toFixed(2).padStart(7);
+  const gap = (i, j) => median(runs.map((r) => r.figures[j] - r.figures[i])).toFixed(2);
+  console.log(`${program.slice(-50).padEnd(50)} ${COLUMNS.map((_, i) => column(i)).join(' ')} ${gap(0, 1).padStart(11)} ${gap(1, 3).padStart(12)} ${gap(0, 3).padStart(11)}`);
+}
