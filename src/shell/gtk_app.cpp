@@ -95,24 +95,6 @@ WebKitWebContext* make_web_context(ShellCore& core) {
   return context;
 }
 
-// GTK's own OpenGL is never used by our windows (the web views draw through WebKit), yet GTK 3
-// probes GLX for its visuals while it opens the display, which loads Mesa's software driver and
-// LLVM into this process (about 0.1 s, and memory). `GDK_GL=disable` turns the probe off; it is
-// read once, while the toolkit starts, and set only for that moment: the web processes started
-// later must not inherit it (a value the user had is put back).
-bool init_toolkit_without_gl() {
-  const char* had = g_getenv("GDK_GL");
-  const std::optional<std::string> previous = had ? std::optional<std::string>(had) : std::nullopt;
-  g_setenv("GDK_GL", "disable", TRUE);
-  const bool opened = gtk_init_check(nullptr, nullptr);
-  if (previous) {
-    g_setenv("GDK_GL", previous->c_str(), TRUE);
-  } else {
-    g_unsetenv("GDK_GL");
-  }
-  return opened;
-}
-
 void set_default_icon(const manifest::Icon& icon) {
   if (icon.width <= 0 || icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4)
     return;
@@ -216,7 +198,7 @@ void GtkShellApp::add_window_event_listener(WindowEventListener listener) {
 Result<int> GtkShellApp::run(const manifest::Context& context) {
   ShellCore& core = *core_;
   if (!core.main.is_main()) return core::fail("the shell must run on the thread that built it");
-  if (!init_toolkit_without_gl()) return core::fail("the display could not be opened");
+  if (!gtk_init_check(nullptr, nullptr)) return core::fail("the display could not be opened");
   core::log_timing("toolkit");
   VESKA_TRY(core.invoke_key, new_invoke_key());
   core.context = &context;

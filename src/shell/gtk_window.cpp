@@ -381,6 +381,10 @@ Status GtkShellWindow::build() {
   install_file_drop(*this);
   install_input_order(view_, content_manager_);
 
+  // The page is asked for before the window is shown: its web process starts (the longest step
+  // of the program's start) while the window is mapped.
+  core::log_timing("page-asked");
+  webkit_web_view_load_uri(view_, url->c_str());
   if (config_.maximized) gtk_window_maximize(window);
   if (config_.fullscreen) gtk_window_fullscreen(window);
   gtk_widget_show_all(widget_);
@@ -388,8 +392,6 @@ Status GtkShellWindow::build() {
     gtk_window_present(window);
     gtk_widget_grab_focus(GTK_WIDGET(view_));
   }
-  core::log_timing("page-asked");
-  webkit_web_view_load_uri(view_, url->c_str());
   return {};
 }
 
