@@ -1,9 +1,10 @@
 // Where the start-up of the real program goes, for one build or several side by side: seconds from
-// the program's own start (its first "timing main" line; for a build without it, the process's
-// start time from /proc, whose clock may be off by a constant) to the page's start (the editor
-// page's time origin), its first script of the editor (`veska:start`), the page parsed, the editor
-// shown, and the host's steps (toolkit ready, page asked for, page loaded). Builds run in turn,
-// `rounds` times each. Prints figures only.
+// the program's process start (read from /proc: its clock is off from the wall clock by a constant
+// of up to a second, the same for every build, so figures compare between builds and runs, not with
+// the screen) to the page's start (the editor page's time origin), the editor's first script
+// (`veska:start`), the page parsed and the editor shown, with the host's steps in between where the
+// build prints them (`main`, toolkit ready, page asked for, committed and loaded). Builds run in
+// turn, `rounds` times each. Prints figures only.
 //
 //   dbus-run-session -- taskset -c 4,5 xvfb-run -a -s "-screen 0 1600x1000x24" \
 //     node bench/startup-steps.bench.mjs [rounds] [program ...]     (default: VESKA_BIN)
@@ -43,14 +44,12 @@ async function runOnce(binary) {
       .concat([['page', performance.timeOrigin]]);`));
     const host = app.log.join('').split('\n').map((line) => /timing (.+) ([\d.]+)$/.exec(line)).filter(Boolean)
       .map((m) => [m[1], Number(m[2])]);
-    const main = host.find(([name]) => name === 'main');
-    const origin = main ? main[1] : processStart(pid);
-    const steps = [...host.filter(([name]) => name !== 'main' && (showAssets || !name.startsWith('asset '))),
+    const origin = processStart(pid);
+    const steps = [...host.filter(([name]) => showAssets || !name.startsWith('asset ')),
       ...Object.entries(marks)].sort((a, b) => a[1] - b[1]);
     return {
       figures: COLUMNS.map((name) => (marks[name] - origin) / 1000),
       line: steps.map(([name, at]) => `${name} ${((at - origin) / 1000).toFixed(2)}`).join(', '),
-      fromProcess: !main,
     };
   } finally {
     await app.stop();
@@ -62,7 +61,7 @@ for (let round = 0; round < rounds; round += 1) {
   for (const program of programs) {
     const run = await runOnce(program);
     results.get(program).push(run);
-    console.log(`${program} (load ${load()}${run.fromProcess ? ', from the process start' : ''}): ${run.line}`);
+    console.log(`${program} (load ${load()}): ${run.line}`);
   }
 }
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
