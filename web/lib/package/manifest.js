@@ -56,13 +56,15 @@ export function jsonEntryPieces(value) {
 // The UTF-8 bytes of the entry form of `value` (`utf8Encode(jsonEntry(value))`), its long strings
 // encoded straight into the one buffer rather than joined into a text of the whole entry first.
 // `place(size)` gives that buffer (a byte array of exactly that size, such as a part of a larger
-// one that the entry is written in place into).
-export function jsonEntryBytes(value, place = (size) => new Uint8Array(size)) {
+// one that the entry is written in place into); `written(bytes)`, when given, sees the bytes as they
+// are written, in order, one piece at a time (so they can be hashed while they are fresh).
+export function jsonEntryBytes(value, place = (size) => new Uint8Array(size), written = null) {
   const parts = jsonEntryPieces(value);
   if (!parts) {
     const bytes = utf8Encode(jsonEntry(value));
     const out = place(bytes.length);
     if (out !== bytes) out.set(bytes);
+    if (written) written(out);
     return out;
   }
   // Byte arrays, and plain long strings (ASCII: as many bytes as characters) written between quotes.
@@ -80,6 +82,7 @@ export function jsonEntryBytes(value, place = (size) => new Uint8Array(size)) {
   const out = place(size);
   let at = 0;
   for (const chunk of chunks) {
+    const start = at;
     if (typeof chunk === 'string') {
       out[at] = 0x22;
       at += encodeInto(chunk, out.subarray(at + 1, at + 1 + chunk.length)) + 1;
@@ -89,6 +92,7 @@ export function jsonEntryBytes(value, place = (size) => new Uint8Array(size)) {
       out.set(chunk, at);
       at += chunk.length;
     }
+    if (written) written(out.subarray(start, at));
   }
   return out;
 }

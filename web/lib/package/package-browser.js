@@ -8,7 +8,8 @@ import { MAX_JSON_DEPTH, jsonShape } from './json-shape.js';
 import { EVIDENCE_PATH, MANIFEST_PATH, buildManifest, jsonEntry, jsonEntryBytes, packageOptions, readJsonEntry } from './manifest.js';
 import { normalizeName } from './names.js';
 import { mark } from '../platform/timeline.js';
-import { sha256Hex } from '../evidence/hash.js';
+import { sha256 as sha256Stream } from '@noble/hashes/sha2.js';
+import { hex, sha256Hex } from '../evidence/hash.js';
 import { appendEvent, createRecord, isObject, normalizeEvidenceEvent } from '../evidence/record.js';
 import { createEvidence } from '../evidence/seal.js';
 import { checkBinding, create as createOwner, hasLockEvent, sameNames } from '../evidence/student-owner.js';
@@ -207,14 +208,16 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
     // The caller must no longer read the last build's buffer then.
     const scratch = isObject(given.scratch) ? given.scratch : null;
     let arena = null;
+    // The entry is hashed piece by piece as it is encoded, while each piece is fresh (a digest of
+    // the whole entry at once would take a copy of it: WebCrypto copies its input).
+    const digest = sha256Stream.create();
     const contentBytes = jsonEntryBytes(content, (size) => {
       const before = MANIFEST_ROOM + (previous ? storedSize(previous._package, MANIFEST_PATH) : 0);
       const needed = before + size + roomAfterContent(previous, opts, given);
       arena = scratchArena(scratch, needed);
       return arena.subarray(before, before + size);
-    });
-    mark('build-encoded');
-    const contentSha256 = await sha256(contentBytes);
+    }, (piece) => digest.update(piece));
+    const contentSha256 = hex(digest.digest());
     mark('build-hashed');
 
     let record = previous ? previous.authorship : createRecord(buildTime, env);

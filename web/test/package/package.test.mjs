@@ -226,6 +226,7 @@ describe('build and inspect', () => {
       ['escaped and non-ASCII long strings', withMedia('Three', [`${picture(11, 600)}"\\\n`, `žabe ${'ü'.repeat(3000)}`])],
       ['much larger: new memory', withMedia('Four', [picture(13, 1500), picture(17, 1500)])],
       ['no long string', deck('Five')],
+      ['a value holding the marker of a long string: written as one text', { ...withMedia('Six', [picture(19, 700)]), note: '\u0000veska-long-string' }],
     ];
     let previous = await pb.keep((await pb.build(deck(), { ...ORVANE, recording: { bytes: take, metadata: { mimeType: 'video/webm', sha256: sha(take) } } })).buffer);
     for (const [label, content] of saves) {
@@ -235,7 +236,9 @@ describe('build and inspect', () => {
       assert.deepEqual(session.readSync('recording/presentation.webm'), take, label);
       const opened = await browser().inspect(new Uint8Array(built.buffer), ORVANE);
       assert.deepEqual([opened.verification.status, opened.content], ['verified', content], label);
+      // The digest taken piece by piece as the entry is written is the hash of the whole entry.
       assert.equal(built.manifest.contentSha256, sha(entryText(content)), label);
+      assert.equal(built.authorship.events.at(-1).details.contentSha256, built.manifest.contentSha256, label);
 
       previous = await pb.keep(built.buffer);
       assert.deepEqual(core.openSync(previous).list(), session.list().filter((name) => name !== 'presentation.json'), label);
