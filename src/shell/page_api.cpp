@@ -39,13 +39,40 @@ constexpr std::string_view kScript = R"JS((function () {
     return String(error);
   }
 
-  // Bytes (a Uint8Array) as an argument: handed over as they are through the extension's channel
-  // when they are the call's large argument, else as their Base64 text.
+  // Bytes (a Uint8Array, or a list of parts marked as bytes: byte arrays and ASCII strings, one after
+  // another) as an argument: handed over as they are through the extension's channel when they are
+  // the call's large argument, else as their Base64 text.
+  var BYTE_PARTS = Symbol.for('veska.byte-parts');
+
+  function partsOf(value) {
+    return value && typeof value === 'object' && value[BYTE_PARTS] === true && Array.isArray(value.parts)
+      ? value.parts : null;
+  }
+
   function isBytes(value) {
-    return value instanceof Uint8Array;
+    return value instanceof Uint8Array || partsOf(value) !== null;
+  }
+
+  function joined(parts) {
+    var size = 0;
+    parts.forEach(function (part) { size += part.length; });
+    var out = new Uint8Array(size);
+    var encoder = new TextEncoder();
+    var at = 0;
+    parts.forEach(function (part) {
+      if (typeof part === 'string') {
+        at += encoder.encodeInto(part, out.subarray(at, at + part.length)).written;
+      } else {
+        out.set(part, at);
+        at += part.length;
+      }
+    });
+    return out;
   }
 
   function asBase64(value) {
+    var parts = partsOf(value);
+    if (parts) value = joined(parts);
     if (typeof value.toBase64 === 'function') return value.toBase64();
     var text = '';
     for (var i = 0; i < value.length; i += 32768) {
@@ -79,7 +106,13 @@ constexpr std::string_view kScript = R"JS((function () {
 
   function blobSize(value) {
     if (typeof value === 'string') return value.length;
-    return isBytes(value) ? value.byteLength : -1;
+    var parts = partsOf(value);
+    if (parts) {
+      var size = 0;
+      parts.forEach(function (part) { size += part.length; });
+      return size;
+    }
+    return value instanceof Uint8Array ? value.byteLength : -1;
   }
 
   // options.bytes: bytes the answer carries (a project's package) come as a Uint8Array instead of
@@ -101,7 +134,7 @@ constexpr std::string_view kScript = R"JS((function () {
         });
         rest = {};
         Object.keys(args).forEach(function (key) {
-          if (key === blobKey) blob = args[key];
+          if (key === blobKey) blob = partsOf(args[key]) || args[key];
           else rest[key] = isBytes(args[key]) ? asBase64(args[key]) : args[key];
         });
       }

@@ -1,7 +1,7 @@
 // A project's bytes between the page and the host: through the web-process extension's channel an
 // open asked for bytes answers the file's every byte as a Uint8Array, and a Uint8Array given to
-// write_project, a view into a larger buffer included, is written exactly, checked as a package
-// first; without the extension (the message path) the same calls carry Base64 text.
+// write_project, a view into a larger buffer included, or a list of parts (byte arrays and ASCII
+// texts), is written exactly, checked as a package first; without the extension (the message path) the same calls carry Base64 text.
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { copyFile, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
@@ -84,5 +84,23 @@ for (const extension of [true, false]) describe(`project bytes between the page 
     assert.match(written.value.refusal ?? '', /Zip archive/);
     assert.deepEqual(await readFile(file), changed);
     assert.deepEqual(await readFile(`${file}.bak`), original);
+  });
+
+  test('write_project writes a package given as a list of parts, byte arrays and ASCII texts, as their bytes one after another', async () => {
+    // A package holding a long ASCII text (as a save's pictures are), handed over with that text as
+    // two strings between byte views.
+    const ascii = randomBytes(500 * 1024).toString('base64');
+    const parted = projectPackage(Buffer.from(ascii));
+    const at = parted.indexOf(ascii);
+    const written = await settle(app, `
+      const [packageText, ascii, at] = arguments;
+      const bytes = Uint8Array.fromBase64(packageText);
+      const half = 1000;
+      const parts = [bytes.subarray(0, at), ascii.slice(0, half), ascii.slice(half), new Uint8Array(0), bytes.subarray(at + ascii.length)];
+      await window.__SHELL__.invoke('write_project', {
+        token: window.__openedToken, bytesBase64: { [Symbol.for('veska.byte-parts')]: true, parts } });`,
+    [parted.toString('base64'), ascii, at]);
+    assert.ok(written.ok, written.error);
+    assert.deepEqual(await readFile(file), parted);
   });
 });

@@ -5,8 +5,9 @@
  *
  * In the main frame of our own pages it defines `__veskaTransfer(envelope, blob, callback)` before
  * any script runs (the page API takes it and removes the global). The envelope is a small JSON
- * text; the blob, a possibly very large string or the bytes of a Uint8Array, travels in a sealed
- * memfd instead of being copied through WebKit's message serialisation. The answer comes back the
+ * text; the blob, a possibly very large string, the bytes of a Uint8Array or a list of parts (byte
+ * arrays and ASCII strings, their bytes one after another), travels in a sealed memfd instead of
+ * being copied through WebKit's message serialisation. The answer comes back the
  * same way: callback(ok, text, blob), the blob undefined when the answer carries none, a string,
  * or a Uint8Array when the host sent bytes. */
 #define _GNU_SOURCE
@@ -40,6 +41,47 @@ static int sealed_memfd(const char* data, gsize size) {
   if (fd < 0) return -1;
   if (!write_all(fd, data, size) ||
       fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+/* Writes one part of a list to `fd`: a typed array's own bytes, or a string's UTF-8 bytes (its
+ * characters, for the ASCII strings the page hands over so); FALSE for anything else. */
+static gboolean write_part(int fd, JSCValue* part, gsize* size) {
+  if (jsc_value_is_string(part)) {
+    GBytes* bytes = jsc_value_to_string_as_bytes(part);
+    gsize length = 0;
+    const char* raw = g_bytes_get_data(bytes, &length);
+    gboolean ok = write_all(fd, raw ? raw : "", length);
+    g_bytes_unref(bytes);
+    *size += length;
+    return ok;
+  }
+  if (!jsc_value_is_object(part) || !jsc_value_is_typed_array(part)) return FALSE;
+  guint8* raw = jsc_value_typed_array_get_data(part, NULL);
+  gsize length = jsc_value_typed_array_get_size(part);
+  *size += length;
+  return length == 0 || (raw != NULL && write_all(fd, (const char*)raw, length));
+}
+
+/* A sealed memfd holding the bytes of a list of parts one after another (one part's copy at a time
+ * in this process: the list is never joined), or -1. */
+static int sealed_memfd_of_parts(JSCValue* parts, gsize* size) {
+  int fd = memfd_create("veska-transfer", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (fd < 0) return -1;
+  JSCValue* count_value = jsc_value_object_get_property(parts, "length");
+  gint32 count = jsc_value_to_int32(count_value);
+  g_object_unref(count_value);
+  gboolean ok = TRUE;
+  *size = 0;
+  for (gint32 i = 0; ok && i < count; i++) {
+    JSCValue* part = jsc_value_object_get_property_at_index(parts, (guint)i);
+    ok = write_part(fd, part, size);
+    g_object_unref(part);
+  }
+  if (!ok || fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
     close(fd);
     return -1;
   }
@@ -173,11 +215,16 @@ static void transfer(JSCValue* envelope, JSCValue* blob, JSCValue* callback, gpo
   gint32 handle = -1;
   guint64 length = 0;
   GUnixFDList* fds = NULL;
-  gboolean bytes_blob = jsc_value_is_typed_array(blob);
+  /* No blob (the usual small call) is told apart first, without asking the engine for more. */
+  gboolean is_object = jsc_value_is_object(blob);
+  gboolean is_parts = is_object && jsc_value_is_array(blob);
+  gboolean bytes_blob = is_parts || (is_object && jsc_value_is_typed_array(blob));
   if (bytes_blob || jsc_value_is_string(blob)) {
     int fd;
     gsize size = 0;
-    if (bytes_blob) {
+    if (is_parts) {
+      fd = sealed_memfd_of_parts(blob, &size);
+    } else if (bytes_blob) {
       /* The array's own bytes go to the memfd: no string, no copy in this process. */
       guint8* raw = jsc_value_typed_array_get_data(blob, NULL);
       size = jsc_value_typed_array_get_size(blob);

@@ -12,6 +12,7 @@
 import { base64Bytes, toBytes } from '../platform/bytes.js';
 import { baseName } from '../platform/names.js';
 import { documentLimitProblem } from '../model/limits.js';
+import { byteParts } from '../platform/shell.js';
 import { mark } from '../platform/timeline.js';
 import { PACKAGE_OPTIONS, PROJECT_EXTENSION, SCHEMA_APP } from './config.js';
 
@@ -36,10 +37,6 @@ function saveEventType(previous, asNew) {
 
 export function createProjectMembers({ global, shell, state, recording, updateTitle, remember, notices = [] }) {
   let savePending = false;
-  // The memory the last save's package was written in, lent to the next save (one save at a time:
-  // `savePending`); nothing reads a package once it was handed over and what the next save needs
-  // of it is kept apart.
-  const scratch = { bytes: null };
   // A save binds its file only when the binding it started from is still the current one and
   // the project was not unbound meanwhile: an open (or a new document) made while the save ran
   // keeps its own binding, so a later plain save never writes that document over this file.
@@ -90,7 +87,6 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
     // A later save takes the package's other entries from what is kept; its content, already
     // parsed, is not held a second time.
     const kept = await packageBrowser(global).keep(bytes);
-    scratch.bytes = null;  // another project: the memory lent for the last one's saves goes
     state.previous = state.project;
     recording.dropPendingTake();
     state.project = {
@@ -156,23 +152,22 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
         title: normalized?.metadata?.title || suggested,
         extraEvidenceEvents: Array.isArray(events) ? events : [],
         eventType: saveEventType(previous, asNew),
-        scratch,
+        asParts: true,
       });
-      const bytes = toBytes(built.buffer);
       mark('save-built');
-      const written = await shell.invoke('write_project', { token: destination.token, bytesBase64: bytes });
+      // The package goes to the host as its list of parts (the pictures' text among them as it is),
+      // never as one array of the whole package in this process.
+      const written = await shell.invoke('write_project', { token: destination.token, bytesBase64: byteParts(built.parts) });
       // What the native side asked to tell the user (a key kept in a file, a backup not made).
       mark('save-written');
       const said = notices.splice(0);
       if (written && typeof written.notice === 'string') said.push(written.notice);
 
-      // The package was handed over whole; what the next save needs of it is kept apart.
-      const kept = await packageBrowser(global).keep(bytes);
-      if (kept === bytes) scratch.bytes = null;  // still held: never written over
+      // What the next save needs of the package, made with it; its parts are let go.
       const saved = {
         path: destination.path,
         token: destination.token,
-        bytes: kept,
+        bytes: built.kept,
         manifest: built.manifest ?? null,
         authorship: built.authorship ?? null,
         verification: built.verification ?? null,
@@ -221,7 +216,6 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
       return state.project?.path || '';
     },
     async clearProjectPath() {
-      scratch.bytes = null;
       state.project = null;
       state.previous = null;
       clears += 1;

@@ -30,6 +30,23 @@ export function encodeInto(text, target) {
   return encoder.encodeInto(String(text), target).written;
 }
 
+// Parts (byte arrays, and strings of ASCII characters: a byte per character) joined in one array.
+export function joinedParts(parts) {
+  let size = 0;
+  for (const part of parts) size += part.length;
+  const out = new Uint8Array(size);
+  let at = 0;
+  for (const part of parts) {
+    if (typeof part === 'string') {
+      at += encodeInto(part, out.subarray(at, at + part.length));
+    } else {
+      out.set(part, at);
+      at += part.length;
+    }
+  }
+  return out;
+}
+
 // UTF-8 decoding that drops a leading byte-order mark and replaces malformed bytes.
 export function utf8Decode(bytes) {
   return new TextDecoder('utf-8').decode(bytes);

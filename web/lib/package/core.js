@@ -44,6 +44,7 @@ export function createPackageCore({ global = globalThis, zlib = hostZlib(), now 
     readZipSync: (bytes, wanted) => openSync(bytes).readManySync(wanted),
     buildStored: writer.buildStored,
     buildHybrid: writer.buildHybrid,
+    buildHybridParts: writer.buildHybridParts,
     buildHybridSync: zlib ? writer.buildHybridSync : writer.buildHybrid,
     buildZipSync: zlib ? writer.buildZipSync : writer.buildStored,
     parseOdfManifest,

@@ -15,9 +15,10 @@ const TABLES = (() => {
   return t;
 })();
 
-export function crc32(bytes) {
+// `previous`: the CRC of the bytes before these, to go on from (0 at the start).
+export function crc32(bytes, previous = 0) {
   const t = TABLES;
-  let c = -1;
+  let c = ~previous;
   let i = 0;
   const n = bytes.length;
   for (const end = n - 7; i < end; i += 8) {

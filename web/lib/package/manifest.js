@@ -1,6 +1,6 @@
 // Package options, the JSON entry form and the manifest.
 
-import { encodeInto, utf8Decode, utf8Encode } from './bytes.js';
+import { encodeInto, joinedParts, utf8Decode, utf8Encode } from './bytes.js';
 
 export const PACKAGE_DEFAULTS = Object.freeze({
   schema: 'veska.pembrix',
@@ -53,48 +53,58 @@ export function jsonEntryPieces(value) {
   return pieces.length === long.length + 1 ? { pieces, long } : null;
 }
 
-// The UTF-8 bytes of the entry form of `value` (`utf8Encode(jsonEntry(value))`), its long strings
-// encoded straight into the one buffer rather than joined into a text of the whole entry first.
-// `place(size)` gives that buffer (a byte array of exactly that size, such as a part of a larger
-// one that the entry is written in place into); `written(bytes)`, when given, sees the bytes as they
-// are written, in order, one piece at a time (so they can be hashed while they are fresh).
-export function jsonEntryBytes(value, place = (size) => new Uint8Array(size), written = null) {
-  const parts = jsonEntryPieces(value);
-  if (!parts) {
+const QUOTE_BYTES = Uint8Array.of(0x22);
+// Long strings are encoded for `written` this many characters at a time, into one reused buffer.
+const ENCODE_STEP = 256 * 1024;
+
+// The UTF-8 bytes of the entry form of `value` (`utf8Encode(jsonEntry(value))`) as a list of parts
+// in order, without a copy of the whole entry: byte arrays, and the plain long strings themselves
+// (ASCII: their bytes are their characters). Answers { parts, size }. `written(bytes)`, when given,
+// sees the entry's bytes in order, a piece at a time (a long string's through one small reused
+// buffer), so they can be hashed without being held.
+export function jsonEntryParts(value, written = null) {
+  const entry = jsonEntryPieces(value);
+  if (!entry) {
     const bytes = utf8Encode(jsonEntry(value));
-    const out = place(bytes.length);
-    if (out !== bytes) out.set(bytes);
-    if (written) written(out);
-    return out;
+    if (written) written(bytes);
+    return { parts: [bytes], size: bytes.length };
   }
-  // Byte arrays, and plain long strings (ASCII: as many bytes as characters) written between quotes.
-  const chunks = [];
+  const parts = [];
   let size = 0;
-  parts.pieces.forEach((piece, i) => {
-    chunks.push(utf8Encode(piece));
-    if (i < parts.long.length) {
-      const item = parts.long[i];
-      const escaped = escapedJsonString(item);
-      chunks.push(escaped === null ? item : utf8Encode(escaped));
+  let buffer = null;
+  const add = (part) => {
+    parts.push(part);
+    size += part.length;
+    if (!written) return;
+    if (typeof part !== 'string') {
+      written(part);
+      return;
+    }
+    buffer ||= new Uint8Array(ENCODE_STEP);
+    for (let at = 0; at < part.length; at += ENCODE_STEP) {
+      written(buffer.subarray(0, encodeInto(part.slice(at, at + ENCODE_STEP), buffer)));
+    }
+  };
+  entry.pieces.forEach((piece, i) => {
+    add(utf8Encode(piece));
+    if (i === entry.long.length) return;
+    const item = entry.long[i];
+    const escaped = escapedJsonString(item);
+    if (escaped !== null) {
+      add(utf8Encode(escaped));
+    } else {
+      add(QUOTE_BYTES);
+      add(item);
+      add(QUOTE_BYTES);
     }
   });
-  for (const chunk of chunks) size += typeof chunk === 'string' ? chunk.length + 2 : chunk.length;
-  const out = place(size);
-  let at = 0;
-  for (const chunk of chunks) {
-    const start = at;
-    if (typeof chunk === 'string') {
-      out[at] = 0x22;
-      at += encodeInto(chunk, out.subarray(at + 1, at + 1 + chunk.length)) + 1;
-      out[at] = 0x22;
-      at += 1;
-    } else {
-      out.set(chunk, at);
-      at += chunk.length;
-    }
-    if (written) written(out.subarray(start, at));
-  }
-  return out;
+  return { parts, size };
+}
+
+// The UTF-8 bytes of the entry form of `value` (`utf8Encode(jsonEntry(value))`) in one array.
+export function jsonEntryBytes(value) {
+  const { parts } = jsonEntryParts(value);
+  return parts.length === 1 && typeof parts[0] !== 'string' ? parts[0] : joinedParts(parts);
 }
 
 // Whether `text` is exactly the entry form of `value` (`jsonEntry(value) === text`), compared piece

@@ -2,10 +2,11 @@
 // content entry and the sealed Creation Evidence, plus the entries of the previous package
 // copied still compressed.
 
-import { toBytes } from './bytes.js';
+import { joinedParts, toBytes } from './bytes.js';
 import { MAX_ENTRY } from './constants.js';
 import { MAX_JSON_DEPTH, jsonShape } from './json-shape.js';
-import { EVIDENCE_PATH, MANIFEST_PATH, buildManifest, jsonEntry, jsonEntryBytes, packageOptions, readJsonEntry } from './manifest.js';
+import { crc32 } from './crc32.js';
+import { EVIDENCE_PATH, MANIFEST_PATH, buildManifest, jsonEntry, jsonEntryParts, packageOptions, readJsonEntry } from './manifest.js';
 import { normalizeName } from './names.js';
 import { mark } from '../platform/timeline.js';
 import { sha256 as sha256Stream } from '@noble/hashes/sha2.js';
@@ -21,41 +22,6 @@ const CONTENT_LABELS = {
   document: 'Document content changed',
   spreadsheet: 'Workbook content changed',
 };
-
-// Room for the archive around the content entry: the manifest before it, and after it the evidence,
-// the entries kept from the previous package, a new recording and the directory. A guess: when the
-// archive does not fit, it is written into a new buffer instead.
-const MANIFEST_ROOM = 16 * 1024;
-
-function storedSize(session, name) {
-  const entry = session && session.has(name) ? session.compressedEntry(name) : null;
-  return entry ? Math.max(Number(entry.size) || 0, entry.compressedData.length) : 0;
-}
-
-function roomAfterContent(previous, opts, given) {
-  const recording = isObject(given.recording) && given.recording.bytes != null ? toBytes(given.recording.bytes).length : 0;
-  const events = Array.isArray(given.extraEvidenceEvents) ? JSON.stringify(given.extraEvidenceEvents).length : 0;
-  let room = 64 * 1024 + recording + 4 * events;
-  if (previous) {
-    const session = previous._package;
-    for (const name of session.list()) {
-      if (name === normalizeName(opts.contentPath)) continue;
-      room += 2 * (76 + name.length) + storedSize(session, name) * (name === EVIDENCE_PATH ? 2 : 1);
-    }
-  }
-  return room;
-}
-
-// Memory of at least `needed` bytes for an archive: the holder's when it is large enough and not
-// far larger, else a new array (with room to grow into, kept in the holder when there is one).
-function scratchArena(scratch, needed) {
-  const held = scratch && scratch.bytes instanceof Uint8Array ? scratch.bytes : null;
-  if (held && held.length >= needed && held.length <= needed * 1.5) return held;
-  if (scratch) scratch.bytes = null;  // let the old one go before the new one is made
-  const arena = new Uint8Array(scratch ? needed + Math.ceil(needed / 16) : needed);
-  if (scratch) scratch.bytes = arena;
-  return arena;
-}
 
 export function createPackageBrowser({ global = globalThis, core, crypto, now, uuid, webIdentity } = {}) {
   const evidence = createEvidence({ global, crypto, now, uuid, webIdentity });
@@ -200,23 +166,15 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
       owner = createOwner(given.studentOwner, projectId, identity.signerId, buildTime);
     }
 
-    // The content entry is encoded once, into the memory the archive is then written in: its bytes
-    // are hashed and stay where they are, the other entries are written around them.
-    // A caller that saves again and again may lend that memory from one build to the next
-    // (`options.scratch`, a holder { bytes }): the archive is then written into the memory of the
-    // last one, so saving in a row does not leave one whole package after another for the collector.
-    // The caller must no longer read the last build's buffer then.
-    const scratch = isObject(given.scratch) ? given.scratch : null;
-    let arena = null;
-    // The entry is hashed piece by piece as it is encoded, while each piece is fresh (a digest of
-    // the whole entry at once would take a copy of it: WebCrypto copies its input).
+    // The content entry is never made one array: its parts (the pictures' long strings themselves
+    // among them) take their place in the archive's list of parts. They are encoded once here, a
+    // piece at a time, for the entry's hash and CRC, and let go of at once.
     const digest = sha256Stream.create();
-    const contentBytes = jsonEntryBytes(content, (size) => {
-      const before = MANIFEST_ROOM + (previous ? storedSize(previous._package, MANIFEST_PATH) : 0);
-      const needed = before + size + roomAfterContent(previous, opts, given);
-      arena = scratchArena(scratch, needed);
-      return arena.subarray(before, before + size);
-    }, (piece) => digest.update(piece));
+    let crc = 0;
+    const contentEntry = jsonEntryParts(content, (piece) => {
+      digest.update(piece);
+      crc = crc32(piece, crc);
+    });
     const contentSha256 = hex(digest.digest());
     mark('build-hashed');
 
@@ -285,9 +243,11 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
       manifest.recording = { ...(isObject(newRecording.metadata) ? newRecording.metadata : {}), path: newRecordingPath };
     }
 
+    const manifestText = jsonEntry(manifest);
+    const contentItem = { name: opts.contentPath, parts: contentEntry.parts, size: contentEntry.size, crc32: crc };
     const entries = [
-      { name: MANIFEST_PATH, data: jsonEntry(manifest) },
-      { name: opts.contentPath, data: contentBytes },
+      { name: MANIFEST_PATH, data: manifestText },
+      contentItem,
       { name: EVIDENCE_PATH, data: evidenceText },
     ];
     if (previous) {
@@ -302,23 +262,29 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
     if (newRecording) entries.push({ name: newRecordingPath, data: toBytes(newRecording.bytes) });
 
     const zip = getCore();
-    if (!zip || typeof zip.buildHybrid !== 'function') throw new Error('Veska package runtime is unavailable.');
-    const buffer = zip.buildHybrid(entries, { arena });
+    if (!zip || typeof zip.buildHybridParts !== 'function') throw new Error('Veska package runtime is unavailable.');
+    const archive = zip.buildHybridParts(entries);
+    // What a later save needs of this package (see `keep`), made at once from the same entries.
+    const kept = zip.buildHybrid(entries.filter((entry) => entry !== contentItem));
     mark('build-archived');
     // The new package passes every check an open makes (so whatever saves also opens), on the
-    // entries just written, without reading the content back.
-    const session = await zip.open(buffer);
-    const written = {
-      manifest: JSON.parse(await session.text(MANIFEST_PATH)),
-      authorship: JSON.parse(await session.text(EVIDENCE_PATH)),
-    };
+    // entries just written (stored as they are), without reading the content back.
+    const written = { manifest: JSON.parse(manifestText), authorship: JSON.parse(evidenceText) };
     const verification = await check({
-      opts, session, content, ...written,
+      opts, session: await zip.open(kept), content, ...written,
       contentSha256: async () => contentSha256,
       evidenceSha256: () => sha256(evidenceText),
     });
-    checked.set(buffer, { key: checkedKey(opts), contentPath: normalizeName(opts.contentPath), ...written });
-    return { buffer, ...written, verification, content };
+    const known = { key: checkedKey(opts), contentPath: normalizeName(opts.contentPath), ...written };
+    checked.set(kept, known);
+    const result = { ...written, verification, content, kept };
+    // `options.asParts`: the package as its list of parts ({ parts, length }: byte arrays and ASCII
+    // strings, written one after another), for a caller that writes them out itself without
+    // one array of the whole package; else as one array, `buffer`.
+    if (given.asParts) return { ...result, parts: archive.parts, length: archive.length };
+    const buffer = joinedParts(archive.parts);
+    checked.set(buffer, known);
+    return { ...result, buffer };
   }
 
   // What a later save needs of a package this runtime has checked or built, without its content

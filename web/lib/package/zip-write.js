@@ -34,7 +34,14 @@ function prepare(list, { mode, zlib, limits }) {
     let method;
     let size;
     let crc;
-    if (mode !== 'stored' && d.compressedData != null) {
+    if (Array.isArray(d.parts)) {
+      // Stored data that the caller writes itself, in its place among the archive's parts.
+      size = Number(d.size) >>> 0;
+      if (!Number.isSafeInteger(Number(d.size)) || Number(d.size) !== size) throw new Error('Package too large.');
+      body = { parts: d.parts, length: size };
+      crc = Number(d.crc32) >>> 0;
+      method = 0;
+    } else if (mode !== 'stored' && d.compressedData != null) {
       method = Number(d.method) || 0;
       if (method !== 0 && method !== 8) throw new Error(`Unsupported preserved ZIP compression for ${name}.`);
       // The copy is written with plain flags, so an encrypted body would pass for readable data.
@@ -63,97 +70,107 @@ function prepare(list, { mode, zlib, limits }) {
   return out;
 }
 
-// The one body of `items` that lies in `arena` (a byte array the archive may be written into),
-// or -1 when none does or the archive would not fit it.
-function bodyInArena(items, arena, length) {
-  if (!arena || length > arena.length) return -1;
-  const inside = items.flatMap((item, i) => (item.body.buffer === arena.buffer && item.body.length > 0 ? [i] : []));
-  return inside.length === 1 ? inside[0] : -1;
+// The fields a local header and a directory record share, from `at`: method, time, date, CRC,
+// stored and full size, name length.
+function entryFields(view, at, item, stamp) {
+  view.setUint16(at, item.method, true);
+  view.setUint16(at + 2, stamp.time, true);
+  view.setUint16(at + 4, stamp.date, true);
+  view.setUint32(at + 6, item.crc, true);
+  view.setUint32(at + 10, item.body.length, true);
+  view.setUint32(at + 14, item.size, true);
+  view.setUint16(at + 18, item.nameBytes.length, true);
 }
 
-// With an arena holding one of the bodies (encoded there in advance), the archive is written into
-// the arena around that body, which moves to its place within the same memory instead of being
-// copied into a new buffer.
-function layout(items, stamp, arena) {
+const streamed = (item) => !(item.body instanceof Uint8Array);
+
+// The archive's bytes, but for the bodies of entries given as parts: those are left out, and `cuts`
+// says where each one's parts go ({ at, parts }, at a place in the bytes).
+function layout(items, stamp) {
   let bodies = 0;
   let directory = 0;
+  let left = 0;
   for (const item of items) {
     bodies += 30 + item.nameBytes.length + item.body.length;
     directory += 46 + item.nameBytes.length;
+    if (streamed(item)) left += item.body.length;
   }
   const length = bodies + directory + 22;
   if (length > 0xffffffff) throw new Error('Package too large.');
-  const kept = bodyInArena(items, arena, length);
-  let out;
-  if (kept >= 0) {
-    let start = 0;
-    for (const item of items.slice(0, kept)) start += 30 + item.nameBytes.length + item.body.length;
-    start += 30 + items[kept].nameBytes.length;
-    const body = items[kept].body;
-    const from = body.byteOffset - arena.byteOffset;
-    arena.copyWithin(start, from, from + body.length);
-    out = arena.subarray(0, length);
-    out.fill(0, 0, start);
-    out.fill(0, start + body.length);
-  } else {
-    out = new Uint8Array(length);
-  }
+  const out = new Uint8Array(length - left);
   const view = new DataView(out.buffer, out.byteOffset, out.byteLength);
-  let at = 0;
+  const cuts = [];
+  let at = 0;  // in the archive
+  let pos = 0;  // in `out`
   const offsets = [];
-  items.forEach((item, i) => {
+  for (const item of items) {
     offsets.push(at);
-    view.setUint32(at, SIG_LOCAL, true);
-    view.setUint16(at + 4, 20, true);
-    view.setUint16(at + 6, FLAG_UTF8, true);
-    view.setUint16(at + 8, item.method, true);
-    view.setUint16(at + 10, stamp.time, true);
-    view.setUint16(at + 12, stamp.date, true);
-    view.setUint32(at + 14, item.crc, true);
-    view.setUint32(at + 18, item.body.length, true);
-    view.setUint32(at + 22, item.size, true);
-    view.setUint16(at + 26, item.nameBytes.length, true);
-    view.setUint16(at + 28, 0, true);
-    out.set(item.nameBytes, at + 30);
-    if (i !== kept) out.set(item.body, at + 30 + item.nameBytes.length);
+    view.setUint32(pos, SIG_LOCAL, true);
+    view.setUint16(pos + 4, 20, true);
+    view.setUint16(pos + 6, FLAG_UTF8, true);
+    entryFields(view, pos + 8, item, stamp);
+    view.setUint16(pos + 28, 0, true);
+    out.set(item.nameBytes, pos + 30);
+    pos += 30 + item.nameBytes.length;
+    if (streamed(item)) {
+      cuts.push({ at: pos, parts: item.body.parts });
+    } else {
+      out.set(item.body, pos);
+      pos += item.body.length;
+    }
     at += 30 + item.nameBytes.length + item.body.length;
-  });
+  }
   items.forEach((item, i) => {
-    view.setUint32(at, SIG_CENTRAL, true);
-    view.setUint16(at + 4, 20, true);
-    view.setUint16(at + 6, 20, true);
-    view.setUint16(at + 8, FLAG_UTF8, true);
-    view.setUint16(at + 10, item.method, true);
-    view.setUint16(at + 12, stamp.time, true);
-    view.setUint16(at + 14, stamp.date, true);
-    view.setUint32(at + 16, item.crc, true);
-    view.setUint32(at + 20, item.body.length, true);
-    view.setUint32(at + 24, item.size, true);
-    view.setUint16(at + 28, item.nameBytes.length, true);
+    view.setUint32(pos, SIG_CENTRAL, true);
+    view.setUint16(pos + 4, 20, true);
+    view.setUint16(pos + 6, 20, true);
+    view.setUint16(pos + 8, FLAG_UTF8, true);
+    entryFields(view, pos + 10, item, stamp);
     // extra length, comment length, disk start, internal and external attributes stay 0
-    view.setUint32(at + 42, offsets[i], true);
-    out.set(item.nameBytes, at + 46);
-    at += 46 + item.nameBytes.length;
+    view.setUint32(pos + 42, offsets[i], true);
+    out.set(item.nameBytes, pos + 46);
+    pos += 46 + item.nameBytes.length;
   });
-  view.setUint32(at, SIG_END, true);
-  view.setUint16(at + 8, items.length, true);
-  view.setUint16(at + 10, items.length, true);
-  view.setUint32(at + 12, directory, true);
-  view.setUint32(at + 16, bodies, true);
-  return out;
+  view.setUint32(pos, SIG_END, true);
+  view.setUint16(pos + 8, items.length, true);
+  view.setUint16(pos + 10, items.length, true);
+  view.setUint32(pos + 12, directory, true);
+  view.setUint32(pos + 16, bodies, true);
+  return { out, cuts, length };
 }
 
-// `options.arena`: a byte array that one entry's data already lies in; the archive is written into
-// it when it fits (the answer is then the arena's first bytes), else into a new buffer.
+// The archive as parts in order: pieces of one byte array written here, and in between the parts of
+// the entries given as parts.
+function asParts({ out, cuts }) {
+  const parts = [];
+  let from = 0;
+  for (const { at, parts: given } of cuts) {
+    if (at > from) parts.push(out.subarray(from, at));
+    parts.push(...given);
+    from = at;
+  }
+  if (out.length > from) parts.push(out.subarray(from));
+  return parts;
+}
+
+// An entry may be given as `{ name, parts, size, crc32 }`: stored data of that size and CRC that is
+// not copied into the archive: `buildHybridParts` answers the archive as a list of parts with those
+// parts in their place (`{ parts, length }`); the other builders refuse such an entry.
 export function createWriter({ zlib = null, limits = DEFAULT_LIMITS, now = () => new Date() } = {}) {
-  const write = (mode) => (list, options = {}) => {
-    const stamp = dosDateTime(now());
-    return layout(prepare(list, { mode, zlib, limits }), stamp, options && options.arena);
+  const prepared = (mode, list) => prepare(list, { mode, zlib, limits });
+  const write = (mode) => (list) => {
+    const laid = layout(prepared(mode, list), dosDateTime(now()));
+    if (laid.cuts.length) throw new Error('Package entries given as parts need buildHybridParts.');
+    return laid.out;
   };
   return {
     buildStored: write('stored'),
     buildHybrid: write('hybrid'),
     buildHybridSync: write('hybrid-sync'),
     buildZipSync: write('zip-sync'),
+    buildHybridParts(list) {
+      const laid = layout(prepared('hybrid', list), dosDateTime(now()));
+      return { parts: asParts(laid), length: laid.length };
+    },
   };
 }

@@ -5,21 +5,36 @@
 //   invoke(name, args, options) -> Promise of the command's JSON answer; a refusal rejects with
 //                                  the English text itself (a plain string, never an Error).
 //                                  A Uint8Array argument reaches the host as bytes (as Base64 text
-//                                  where the shell cannot hand bytes over); with options.bytes, the
+//                                  where the shell cannot hand bytes over), and so does a list of
+//                                  parts wrapped by `byteParts` (byte arrays and ASCII strings,
+//                                  their bytes one after another, never joined in the page where
+//                                  the shell takes bytes); with options.bytes, the
 //                                  bytes an answer carries (`packageBase64`) may come as a Uint8Array
 //                                  instead of Base64 text: the caller takes either.
 //   listen(name, handler)       -> Promise of an unlisten function; handler gets {event, payload}.
 //   currentWindow()             -> {label, toggleMaximize(), setFullscreen(flag), isFullscreen()} or null.
 //   clipboardReadText(), clipboardWriteText(text), clipboardWriteHtml(html, altText), openUrl(url).
 
+import { joinedParts } from '../package/bytes.js';
 import { bytesBase64 } from './bytes.js';
 
-// Arguments with every Uint8Array as its Base64 text, for a shell that takes no bytes.
+// The page API's mark of a list of byte parts (a registered symbol: no page data carries it).
+const BYTE_PARTS = Symbol.for('veska.byte-parts');
+
+// An argument of bytes given as parts in order: byte arrays, and strings of ASCII characters (a
+// character per byte), such as a package whose long texts are written as they are.
+export const byteParts = (parts) => Object.freeze({ [BYTE_PARTS]: true, parts: Object.freeze([...parts]) });
+
+const partsOf = (value) => (value && typeof value === 'object' && value[BYTE_PARTS] === true ? value.parts : null);
+
+const isBytes = (value) => value instanceof Uint8Array || partsOf(value) !== null;
+const base64Of = (value) => bytesBase64(value instanceof Uint8Array ? value : joinedParts(partsOf(value)));
+
+// Arguments with every Uint8Array and list of parts as its Base64 text, for a shell that takes no bytes.
 function withBase64(args) {
   if (!args || typeof args !== 'object' || Array.isArray(args)) return args;
-  if (!Object.values(args).some((value) => value instanceof Uint8Array)) return args;
-  return Object.fromEntries(Object.entries(args).map(([key, value]) => (
-    [key, value instanceof Uint8Array ? bytesBase64(value) : value])));
+  if (!Object.values(args).some(isBytes)) return args;
+  return Object.fromEntries(Object.entries(args).map(([key, value]) => [key, isBytes(value) ? base64Of(value) : value]));
 }
 
 function refusalText(error) {

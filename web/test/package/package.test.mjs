@@ -85,7 +85,7 @@ describe('build and inspect', () => {
     assert.equal(again._package.entryCount, 3);
   });
 
-  test('a save over a package this runtime built or opened reads only its small entries again; other bytes are read and checked in full', async () => {
+  test('a save over a package this runtime built or opened reads none of its entries again; other bytes are read and checked in full', async () => {
     const reads = [];
     const counting = {
       ...core,
@@ -104,9 +104,9 @@ describe('build and inspect', () => {
     const first = await pb.build(deck(), { ...ORVANE, timestamp: T1 });
     const opened = await pb.inspect(first.buffer, ORVANE);
     const cases = [
-      ['built', first.buffer, ['manifest.json', 'creation-evidence.json']],
-      ['opened', opened._bytes, ['manifest.json', 'creation-evidence.json']],
-      ['a copy of the bytes', new Uint8Array(first.buffer), ['manifest.json', 'presentation.json', 'creation-evidence.json', 'manifest.json', 'creation-evidence.json']],
+      ['built', first.buffer, []],
+      ['opened', opened._bytes, []],
+      ['a copy of the bytes', new Uint8Array(first.buffer), ['manifest.json', 'presentation.json', 'creation-evidence.json']],
     ];
     for (const [label, previousBytes, expected] of cases) {
       reads.length = 0;
@@ -212,37 +212,49 @@ describe('build and inspect', () => {
     assert.deepEqual(core.openSync(removed.buffer).list(), ['manifest.json', 'presentation.json', 'creation-evidence.json']);
   });
 
-  test('saves in a row over what each one kept, in the memory lent from one to the next, write every entry as a save from the whole package does', async () => {
+  test('saves in a row, each answered as its list of parts over what the one before kept, write every entry as a save from the whole package does', async () => {
     const pb = browser({ global: { VeskaOrvaneRecordingMedia: { extensionForMime: () => 'webm' } } });
     const picture = (seed, kilobytes) => `data:image/jpeg;base64,${Buffer.from(new Uint8Array(kilobytes * 1024).map((_, i) => (i * seed) % 256)).toString('base64')}`;
     const withMedia = (title, sources) => ({ ...deck(title), slides: sources.map((src, i) => ({ id: `s${i}`, objects: [{ id: `o${i}`, type: 'image', content: { src } }] })) });
     const take = new Uint8Array(3000).map((_, i) => i % 13);
-    const scratch = { bytes: null };
-    // Each document in turn: larger and smaller than the memory lent (its bytes left over from the
-    // save before), long strings that are escaped or not ASCII, no long string at all.
+    const entriesOf = (bytes) => {
+      const session = core.openSync(bytes);
+      return session.list().map((name) => {
+        const { method, size, crc32, compressedData } = session.compressedEntry(name);
+        return [name, method, size, crc32, Buffer.from(compressedData)];
+      });
+    };
+    const joined = (parts) => Buffer.concat(parts.map((part) => (typeof part === 'string' ? Buffer.from(part, 'latin1') : part)));
+    // Long strings that are escaped or not ASCII, no long string at all, a document whose text holds
+    // the marker of a long string (written as one text).
+    const plain = [picture(3, 900), picture(5, 700)];
     const saves = [
-      ['large media', withMedia('One', [picture(3, 900), picture(5, 700)])],
-      ['smaller: fits the lent memory', withMedia('Two', [picture(7, 800)])],
-      ['escaped and non-ASCII long strings', withMedia('Three', [`${picture(11, 600)}"\\\n`, `žabe ${'ü'.repeat(3000)}`])],
-      ['much larger: new memory', withMedia('Four', [picture(13, 1500), picture(17, 1500)])],
-      ['no long string', deck('Five')],
-      ['a value holding the marker of a long string: written as one text', { ...withMedia('Six', [picture(19, 700)]), note: '\u0000veska-long-string' }],
+      ['plain pictures', withMedia('One', plain), plain],
+      ['escaped and non-ASCII long strings', withMedia('Three', [`${picture(11, 600)}"\\\n`, `žabe ${'ü'.repeat(3000)}`]), []],
+      ['no long string', deck('Five'), []],
+      ['a value holding the marker of a long string', { ...withMedia('Six', [picture(19, 700)]), note: '\u0000veska-long-string' }, []],
     ];
     let previous = await pb.keep((await pb.build(deck(), { ...ORVANE, recording: { bytes: take, metadata: { mimeType: 'video/webm', sha256: sha(take) } } })).buffer);
-    for (const [label, content] of saves) {
-      const built = await pb.build(content, { ...ORVANE, previousBytes: previous, scratch });
-      const session = core.openSync(built.buffer);
+    for (const [label, content, asThemselves] of saves) {
+      const built = await pb.build(content, { ...ORVANE, previousBytes: previous, asParts: true });
+      const bytes = joined(built.parts);
+      assert.equal(bytes.length, built.length, label);
+      // Plain pictures are parts of the package as they are, never copied into an array of it.
+      for (const source of asThemselves) assert.ok(built.parts.includes(source), label);
+      const session = core.openSync(bytes);
       assert.deepEqual(Buffer.from(session.readSync('presentation.json')), Buffer.from(entryText(content)), label);
+      assert.equal(session.entry('presentation.json').crc32, zlib.crc32(entryText(content)), label);
       assert.deepEqual(session.readSync('recording/presentation.webm'), take, label);
-      const opened = await browser().inspect(new Uint8Array(built.buffer), ORVANE);
+      const opened = await pb.inspect(new Uint8Array(bytes), ORVANE);
       assert.deepEqual([opened.verification.status, opened.content], ['verified', content], label);
-      // The digest taken piece by piece as the entry is written is the hash of the whole entry.
+      // The digest taken piece by piece as the entry is encoded is the hash of the whole entry.
       assert.equal(built.manifest.contentSha256, sha(entryText(content)), label);
       assert.equal(built.authorship.events.at(-1).details.contentSha256, built.manifest.contentSha256, label);
 
-      previous = await pb.keep(built.buffer);
+      // What the next save needs: every other entry, as kept from the whole package.
+      assert.deepEqual(entriesOf(built.kept), entriesOf(await pb.keep(opened._bytes)), label);
+      previous = built.kept;
       assert.deepEqual(core.openSync(previous).list(), session.list().filter((name) => name !== 'presentation.json'), label);
-      assert.ok(previous.buffer !== built.buffer.buffer && previous.length <= built.buffer.length - Buffer.byteLength(entryText(content)), label);
     }
     // Bytes this runtime did not check are kept as they are.
     const foreign = new Uint8Array(core.buildStored([{ name: 'a.txt', data: 'x' }]));

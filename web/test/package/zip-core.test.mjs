@@ -83,32 +83,28 @@ describe('writing', () => {
     assert.equal(web.openSync(web.buildZipSync([{ name: 'a', data: 'zzzz' }])).entry('a').method, 0);
   });
 
-  test('an archive written around an entry already in its memory has the bytes of one written anew', () => {
-    const body = text('content '.repeat(40));
+  test('an archive answered as parts, with an entry\'s own parts in its place, has the bytes of one written whole', () => {
+    const body = 'content '.repeat(40);
     const kept = { name: 'kept.bin', compressedData: new Uint8Array([9, 8, 7]), method: 0, size: 3, crc32: crc32(new Uint8Array([9, 8, 7])) };
-    // [where the entry lies in the arena, the arena's size, the manifest's length, writes in place]
+    const joined = (parts) => Buffer.concat(parts.map((part) => (typeof part === 'string' ? Buffer.from(part, 'latin1') : part)));
+    // The entry's parts (ASCII strings and byte arrays), and where it lies among the entries.
+    const given = [body.slice(0, 100), text(body.slice(100, 200)), body.slice(200)];
     const cases = [
-      ['ahead of its place', 4096, 8192, 10, true],
-      ['behind its place (a manifest longer than the room before it)', 3, 8192, 600, true],
-      ['exactly at its place', 30 + 1 + 10 + 30 + 11, 8192, 10, true],
-      ['an arena too small for the archive', 16, 400, 10, false],
+      ['first', (entry) => [entry, { name: 'm', data: 'x'.repeat(10) }, kept]],
+      ['between', (entry) => [{ name: 'm', data: 'x'.repeat(10) }, entry, { name: 'e', data: 'ev' }, kept]],
+      ['last', (entry) => [{ name: 'm', data: 'x' }, kept, entry]],
+      ['empty', (entry) => [{ name: 'm', data: 'x' }, entry, kept], []],
     ];
-    for (const [label, at, size, manifest, inPlace] of cases) {
-      const entries = (content) => [{ name: 'm', data: 'x'.repeat(manifest) }, { name: 'content.txt', data: content }, { name: 'e', data: 'ev' }, kept];
-      const arena = new Uint8Array(size).fill(0xee);  // what lay there before is cleared
-      const placed = arena.subarray(at, at + body.length);
-      placed.set(body);
-      const written = core.buildHybrid(entries(placed), { arena });
-      assert.deepEqual(Buffer.from(written), Buffer.from(core.buildHybrid(entries(body))), label);
-      assert.equal(written.buffer === arena.buffer, inPlace, label);
+    for (const [label, entries, pieces = given] of cases) {
+      const whole = joined(pieces).toString('latin1');
+      const entry = { name: 'content.txt', parts: pieces, size: whole.length, crc32: crc32(text(whole)) };
+      const { parts, length } = core.buildHybridParts(entries(entry));
+      const expected = Buffer.from(core.buildHybrid(entries({ name: 'content.txt', data: whole })));
+      assert.deepEqual(joined(parts), expected, label);
+      assert.equal(length, expected.length, label);
+      assert.ok(pieces.every((part) => parts.includes(part)), label);  // not copied
     }
-    // Two entries in the arena: the archive is written anew.
-    const arena = new Uint8Array(8192);
-    const first = arena.subarray(100, 110).fill(1);
-    const second = arena.subarray(200, 210).fill(2);
-    const both = core.buildHybrid([{ name: 'a', data: first }, { name: 'b', data: second }], { arena });
-    assert.notEqual(both.buffer, arena.buffer);
-    assert.deepEqual(Buffer.from(both), Buffer.from(core.buildHybrid([{ name: 'a', data: first.slice() }, { name: 'b', data: second.slice() }])));
+    assert.throws(() => core.buildHybrid([{ name: 'a', parts: ['x'], size: 1, crc32: 0 }]), /buildHybridParts/);
   });
 
   test('refusals', async () => {
