@@ -65,6 +65,12 @@ test('every slide of the fixture deck is drawn in full in the real program, with
         await writeFile(path.join(SHOTS, `webkit-${index + 1}-${slide.id}.png`), await app.screenshot());
       }
     }
+    // The deck overflows the slide list, whose scrollbar is a classic one beside the cards: an
+    // overlay scrollbar fades for a second after each scroll, repainted in every frame, and the web
+    // view then paints the box from the list to any other change of those frames.
+    const list = await app.execute(`const l = document.getElementById('slidesList'); return [l.scrollHeight - l.clientHeight, l.offsetWidth - l.clientWidth];`);
+    assert.ok(list[0] > 0, 'the deck overflows the slide list');
+    assert.equal(list[1], 10, 'the slide list keeps room for its scrollbar');
     // Where the page is in each picture, and at which zoom, to set pictures from other engines beside.
     if (SHOTS) await writeFile(path.join(SHOTS, 'webkit-frames.json'), JSON.stringify(frames, null, 2));
   } catch (error) {
