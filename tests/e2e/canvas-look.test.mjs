@@ -71,6 +71,15 @@ test('every slide of the fixture deck is drawn in full in the real program, with
     const list = await app.execute(`const l = document.getElementById('slidesList'); return [l.scrollHeight - l.clientHeight, l.offsetWidth - l.clientWidth];`);
     assert.ok(list[0] > 0, 'the deck overflows the slide list');
     assert.equal(list[1], 10, 'the slide list keeps room for its scrollbar');
+    // A page added after the last one is scrolled to once: its card stands in at the height of the
+    // others until it is laid out (at a general guess, the list scrolled back a frame later by the
+    // difference and was painted again).
+    const listAt = `const l = document.getElementById('slidesList'); return [l.scrollTop, l.scrollHeight, l.dataset.thumbnails];`;
+    await app.waitFor(async () => (await app.execute(listAt))[2] === 'drawn', { timeout: 20000, what: 'the slide list drawn' });
+    const added = await app.execute(`window.VeskaSlidesEditor.execute('page-add'); ${listAt}`);
+    assert.ok(added[0] > 0, 'the list scrolled to the new card');
+    const settled = await app.waitFor(async () => { const now = await app.execute(listAt); return now[2] === 'drawn' && now; }, { timeout: 20000, what: 'the new card drawn' });
+    assert.deepEqual(settled.slice(0, 2), added.slice(0, 2), 'the list kept its offset and height once the new card was laid out');
     // Where the page is in each picture, and at which zoom, to set pictures from other engines beside.
     if (SHOTS) await writeFile(path.join(SHOTS, 'webkit-frames.json'), JSON.stringify(frames, null, 2));
   } catch (error) {

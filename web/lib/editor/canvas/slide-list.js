@@ -115,6 +115,7 @@ function listRecord(list) {
     kept = {
       cards: new Map(), visible: new Set(), reported: new WeakSet(), observer: null, timer: 0, waits: 0,
       buildThumbnail: null, project: null, pages: new Map(), current: null, changedAt: -Infinity, settle: THUMBNAIL_SETTLE_MS,
+      cardHeight: 0,
     };
     const Observer = editorGlobal().IntersectionObserver;
     if (typeof Observer === 'function') {
@@ -153,6 +154,11 @@ function createCard(doc, kept) {
   };
   root.__veskaCard = card;
   root.append(card.number, card.thumb, card.label, card.master);
+  // A card is laid out only near the view, and stands in at a guessed height until then. A new
+  // card guesses the height of those already seen: one added at the list's end and scrolled to
+  // otherwise took its own height a frame later, the list scrolled back by the difference and the
+  // whole list was painted again.
+  if (kept.cardHeight) root.style.containIntrinsicSize = `auto ${kept.cardHeight}px`;
   if (kept.observer) kept.observer.observe(root);
   return card;
 }
@@ -276,9 +282,20 @@ function drawThumbnails(list, { all = false } = {}) {
     scheduleThumbnails(list, 0);
   } else if (!waiting.some((card) => card.check && (all || !kept.observer || kept.visible.has(card.root) || unknown(card)))) {
     list.dataset.thumbnails = 'drawn';
+    kept.cardHeight = cardContentHeight(kept.current?.root) || kept.cardHeight;
     markPerformance('veska:slide-list-drawn');
   }
   return drawn;
+}
+
+// The content height of a card laid out on screen, read when the list is drawn and quiet (the
+// height a new card stands in at, see createCard).
+function cardContentHeight(root) {
+  if (!root?.isConnected) return 0;
+  const style = root.ownerDocument.defaultView.getComputedStyle(root);
+  const edges = ['paddingTop', 'paddingBottom', 'borderTopWidth', 'borderBottomWidth']
+    .reduce((sum, key) => sum + (Number.parseFloat(style[key]) || 0), 0);
+  return Math.max(0, root.getBoundingClientRect().height - edges);
 }
 
 const clock = () => editorGlobal().performance?.now?.() ?? Date.now();
