@@ -41,15 +41,26 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
   // the project was not unbound meanwhile: an open (or a new document) made while the save ran
   // keeps its own binding, so a later plain save never writes that document over this file.
   let clears = 0;
-  // The launch project is asked for once. Start-up asks as it shows the editor
-  // (`prefetchLaunchProject`), before it looks for a recovery copy; the first `getLaunchProject`
-  // takes that answer.
+  // The launch project is asked for once. Start-up asks as its first step
+  // (`prefetchLaunchProject`), and the answer is read and checked as soon as it comes, while the
+  // editor is set up and the recovery copy is looked for; the first `getLaunchProject` takes it
+  // and only then makes it the bound project.
   let launchAsked = false;
   let launchPending = null;
   const askLaunch = () => {
     launchAsked = true;
     mark('launch-asked');
-    const pending = shell.invoke('launch_project', {}, TAKES_BYTES);
+    const pending = shell.invoke('launch_project', {}, TAKES_BYTES).then(async (target) => {
+      if (target === null || target === undefined) return null;
+      try {
+        return { target: { path: target.path, token: target.token }, read: await read(target) };
+      } catch (error) {
+        // A refused launch file is named by its refusal (the page tells the student which file).
+        const refusal = error instanceof Error ? error : new Error(String(error));
+        refusal.projectPath = String(target.path || '');
+        throw refusal;
+      }
+    });
     pending.catch(() => {});  // a failure reaches the caller of getLaunchProject
     return pending;
   };
@@ -67,8 +78,8 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
     };
   }
 
-  async function open(target) {
-    if (!target) return { canceled: true };
+  // What an open takes from a package, read and checked without changing anything yet.
+  async function read(target) {
     mark('open-answered');
     // The package comes as bytes where the shell hands them over as they are, else as Base64.
     const given = target.packageBase64;
@@ -87,6 +98,17 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
     // A later save takes the package's other entries from what is kept; its content, already
     // parsed, is not held a second time.
     const kept = await packageBrowser(global).keep(bytes);
+    return {
+      data,
+      kept,
+      manifest,
+      authorship: inspected.authorship ?? null,
+      verification: inspected.verification ?? null,
+    };
+  }
+
+  // Makes a package read by `read` the bound project.
+  function adopt(target, { data, kept, manifest, authorship, verification }) {
     state.previous = state.project;
     recording.dropPendingTake();
     state.project = {
@@ -94,12 +116,17 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
       token: target.token,
       bytes: kept,
       manifest,
-      authorship: inspected.authorship ?? null,
-      verification: inspected.verification ?? null,
+      authorship,
+      verification,
     };
     remember(target);
     recording.notify();
     return answerFor(state.project, { data });
+  }
+
+  async function open(target) {
+    if (!target) return { canceled: true };
+    return adopt(target, await read(target));
   }
 
   async function destinationFor(previous, asNew, suggested) {
@@ -194,16 +221,8 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
     async getLaunchProject() {
       const pending = launchPending || askLaunch();
       launchPending = null;
-      const target = await pending;
-      if (target === null || target === undefined) return null;
-      try {
-        return await open(target);
-      } catch (error) {
-        // A refused launch file is named by its refusal (the page tells the student which file).
-        const refusal = error instanceof Error ? error : new Error(String(error));
-        refusal.projectPath = String(target.path || '');
-        throw refusal;
-      }
+      const launched = await pending;
+      return launched ? adopt(launched.target, launched.read) : null;
     },
     saveProject: (document, title, events) => save(document, title, false, events),
     saveProjectAs: (document, title, events) => save(document, title, true, events),

@@ -145,6 +145,10 @@ export async function startEditor() {
   const splash = new URL(global.location.href).searchParams.get('splashBackground') === '1';
 
   markPerformance('veska:start');
+  // The host reads the launch project from the program's start. It is asked for first, so that its
+  // bytes cross and the package is read and checked while the editor is set up; it is opened only
+  // once the recovery copy was dealt with (step 11).
+  if (!splash) bridge()?.prefetchLaunchProject?.();
   // 1. Icons and the page's elements.
   global.VeskaIcons?.hydrate?.(doc);
   collectElements(doc);
@@ -228,10 +232,6 @@ export async function startEditor() {
   renderAll();
   doc.documentElement.setAttribute('data-veska-editor-shown', '1');
   markPerformance('veska:shown');
-  // The host reads the launch project from the program's start; its answer (a large project's
-  // bytes are copied into this page's memory on its thread) is asked for in the frame that shows
-  // the editor, so that it comes after that frame, while the recovery copy is looked for.
-  if (!splash) global.requestAnimationFrame?.(() => bridge()?.prefetchLaunchProject?.());
 
   // 11. Launch project or recovery copy (not for a background splash page).
   const launched = splash ? false : await launchOrRecover(global);

@@ -230,9 +230,18 @@ test('the launch project asked for early is read once: the first open takes that
   env.api.prefetchLaunchProject();
   env.api.prefetchLaunchProject();
   assert.equal(env.calls('launch_project').length, 1);
-  const opening = env.api.getLaunchProject();
+  const inspected = () => performance.getEntriesByName('veska:open-inspected').length;
+  const before = inspected();
   env.control.release('launch_project', { result: env.target('/home/ana/launch.vorxe', 'token-launch', packageA) });
-  assert.equal((await opening).path, '/home/ana/launch.vorxe');
+  // Read and checked as it comes, but bound only once it is opened.
+  await until(() => inspected() > before);
+  await tick();
+  assert.equal(await env.api.getProjectPath(), '/home/ana/deck.vorxe');
+  assert.equal(env.calls('record_recent_project').length, 1, 'only the save was recorded so far');
+  const opened = await env.api.getLaunchProject();
+  assert.equal(opened.path, '/home/ana/launch.vorxe');
+  assert.equal(opened.data.metadata.title, 'A');
+  assert.equal(await env.api.getProjectPath(), '/home/ana/launch.vorxe');
   assert.equal(env.calls('launch_project').length, 1, 'the early answer was taken');
   env.api.prefetchLaunchProject();
   assert.equal(env.calls('launch_project').length, 1, 'asked early only before the first open');
@@ -245,6 +254,20 @@ test('the launch project asked for early is read once: the first open takes that
   failing.control.release('launch_project', { error: 'The project file cannot be read.' });
   await tick();
   await assert.rejects(failing.api.getLaunchProject(), (error) => String(error.message || error) === 'The project file cannot be read.');
+
+  // A package refused while it is read early is refused when it is opened, named, and binds nothing.
+  const tampered = desktop({ launch_project: { hold: true } });
+  await tampered.api.saveProject(documentTitled('B'), 'b', []);
+  const files = core.openSync(Buffer.from(tampered.written().bytesBase64, 'base64')).readManySync();
+  const content = Buffer.from(files.get(PACKAGE_OPTIONS.contentPath));
+  content[content.indexOf('"title": "B"') + 10] = 'C'.charCodeAt(0);
+  files.set(PACKAGE_OPTIONS.contentPath, content);
+  const bytes = Buffer.from(core.buildStored([...files].map(([name, data]) => ({ name, data }))));
+  tampered.api.prefetchLaunchProject();
+  tampered.control.release('launch_project', { result: tampered.target('/home/ana/bad.vorxe', 'token-bad', bytes.toString('base64')) });
+  await assert.rejects(tampered.api.getLaunchProject(), (error) => error.message === 'Veska Orvane content integrity check failed.'
+    && error.projectPath === '/home/ana/bad.vorxe');
+  assert.equal(await tampered.api.getProjectPath(), '/home/ana/deck.vorxe');
 });
 
 test('a failing recent-list update after a save is only logged', async () => {
