@@ -31,7 +31,7 @@ const split = (byName) => Object.entries(byName).sort((a, b) => b[1] - a[1])
   .map(([name, mib]) => `${name} ${mib.toFixed(0)}`).join(', ');
 
 const OPENS = Number(process.argv[2]) || 3;
-const SAVES = Number(process.argv[3]) || 20;
+const SAVES = process.argv[3] === undefined ? 20 : Number(process.argv[3]);  // 0: opens only
 const SLIDES = 100;
 const PICTURE_BYTES = 980 * 1000;
 const ROOT = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
@@ -203,7 +203,7 @@ try {
       console.log(`open ${round + 1}: ${(openMs / 1000).toFixed(2)} s; ${await steps(app, origin)}`);
       await sleep(2000);
       opens.push({ ms: openMs, peak: watch.peak(), peakSplit: watch.peakSplit(), settled: pssMiB(pid), settledSplit: split(pssByName(processTree(pid))) });
-      if (!last) continue;
+      if (!last || SAVES === 0) continue;
 
       await app.setScriptTimeout(10 * 60 * 1000);
       watch.reset();

@@ -175,6 +175,25 @@ core::Status open_zip_entry(std::string_view archive, const ZipEntry& entry) {
   return open_zip_entry(bytes, entry);
 }
 
+core::Result<std::optional<StoredData>> stored_entry_data(std::string_view archive,
+                                                          std::string_view name) {
+  ArchiveInMemory bytes(archive);
+  VESKA_TRY(ZipEnd end, read_zip_end(bytes));
+  VESKA_TRY(auto entries, read_zip_directory(bytes, end));
+  const ZipEntry* found = nullptr;
+  for (const auto& entry : entries) {
+    if (entry.name != name) continue;
+    if (found) return std::optional<StoredData>();
+    found = &entry;
+  }
+  if (!found || found->method != 0) return std::optional<StoredData>();
+  VESKA_TRY_STATUS(open_zip_entry(bytes, *found));
+  const std::string_view local = archive.substr(found->local_header_offset, kLocalSize);
+  return std::optional<StoredData>(StoredData{
+      found->local_header_offset + kLocalSize + u16(local, 26) + u16(local, 28),
+      found->compressed_size});
+}
+
 core::Status validate_package(std::string_view bytes) {
   ArchiveInMemory archive(bytes);
   return validate_package(archive);
@@ -194,7 +213,7 @@ core::Status validate_package(ArchiveBytes& bytes) {
                    : expanded + entry.uncompressed_size;
     if (expanded > kMaxExpandedPackageBytes) return core::fail("The expanded archive is too large.");
   }
-  for (const char* required : {"manifest.json", "presentation.json", "creation-evidence.json"}) {
+  for (const char* required : {"manifest.json", kContentEntry, "creation-evidence.json"}) {
     bool present = false;
     for (const auto& entry : entries) present = present || entry.name == required;
     if (!present) return core::fail(std::string("Veska Orvane project is missing ") + required + ".");

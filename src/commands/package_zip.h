@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,5 +47,17 @@ core::Result<std::vector<ZipEntry>> read_zip_directory(std::string_view archive,
 // Checks the entry's local header and that its data lies inside the archive; refuses encrypted
 // entries.
 core::Status open_zip_entry(std::string_view archive, const ZipEntry& entry);
+
+// Where the data of an entry stored as it is (no compression) lies in the archive.
+struct StoredData {
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+};
+
+// The data of the one entry named `name` when it is stored as it is; nothing when there is no such
+// entry, more than one, or it is compressed. The archive's end, directory and that entry's local
+// header are checked on the way.
+core::Result<std::optional<StoredData>> stored_entry_data(std::string_view archive,
+                                                          std::string_view name);
 
 }  // namespace veska::commands

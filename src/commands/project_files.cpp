@@ -228,6 +228,16 @@ Result<Json> open_project_at(EditorState& state, const std::filesystem::path& pa
   if (!text) return fail(kInvalidUtf8Path);
   VESKA_TRY(std::string token, grant_token(state, canonical, core::sha256(view)));
   Json target = Json::object();
+  // The content entry's digest where it is stored as it is (what this program writes), with the
+  // place of the bytes it was taken of: the page checks the manifest's content hash with it
+  // instead of hashing those bytes again on its own thread.
+  VESKA_TRY(auto content, stored_entry_data(view, kContentEntry));
+  if (content) {
+    target["storedContent"] = {
+        {"offset", content->offset},
+        {"size", content->size},
+        {"sha256", core::to_hex(core::sha256(view.substr(content->offset, content->size)))}};
+  }
   core::log_timing("open-hashed");
   target["packageBase64"] = Json::binary(std::move(bytes));
   target["path"] = *text;

@@ -24,6 +24,7 @@ inline constexpr std::uint64_t kMaxPackageEntries = 4096;
 inline constexpr std::uint64_t kMaxExpandedPackageBytes = 268435456;
 inline constexpr const char* kProjectExtension = "vorxe";
 inline constexpr const char* kProjectFilterName = "Veska Orvane Project";
+inline constexpr const char* kContentEntry = "presentation.json";
 
 inline constexpr const char* kChooseProjectFirst = "Choose a project in the file dialog first.";
 inline constexpr const char* kProjectTooLarge = "This build supports projects up to 256 MB.";

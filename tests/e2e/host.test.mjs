@@ -2,7 +2,7 @@
 // policy, the shell's own operations and the editor window's close guard.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { randomBytes } from 'node:crypto';
+import { createHash, randomBytes } from 'node:crypto';
 import { existsSync } from 'node:fs';
 import { copyFile, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
@@ -304,10 +304,15 @@ describe('a project opened from the recent list', () => {
     const opened = await settle(app, `
       const target = await window.__SHELL__.invoke('open_recent_project', { path: arguments[1] });
       return { keys: Object.keys(target).sort(), path: target.path, token: target.token,
-               same: target.packageBase64 === arguments[0] };`,
+               same: target.packageBase64 === arguments[0], storedContent: target.storedContent };`,
     [bytes.toString('base64'), file]);
     assert.ok(opened.ok, opened.error);
-    assert.deepEqual(opened.value.keys, ['packageBase64', 'path', 'token']);
+    assert.deepEqual(opened.value.keys, ['packageBase64', 'path', 'storedContent', 'token']);
+    // The digest of the content entry names the very bytes it was taken of in the file.
+    const { offset, size, sha256 } = opened.value.storedContent;
+    assert.equal(bytes.subarray(offset, offset + size).toString(), '{}\n');
+    assert.equal(bytes.indexOf('presentation.json') + 'presentation.json'.length, offset);
+    assert.equal(sha256, createHash('sha256').update('{}\n').digest('hex'));
     assert.equal(opened.value.path, file);
     assert.match(opened.value.token, /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
     assert.equal(opened.value.same, true);

@@ -56,7 +56,7 @@ for (const extension of [true, false]) describe(`project bytes between the page 
                isBytes: bytes instanceof Uint8Array, base64: typeof bytes === 'string' ? bytes : bytes.toBase64(),
                plain: plain.packageBase64, takesBytes: window.__SHELL__.takesBytes };`, [file]);
     assert.ok(opened.ok, opened.error);
-    assert.deepEqual(opened.value.keys, ['packageBase64', 'path', 'token']);
+    assert.deepEqual(opened.value.keys, ['packageBase64', 'path', 'storedContent', 'token']);
     assert.deepEqual(opened.value.plainKeys, opened.value.keys);
     assert.equal(opened.value.isBytes, extension);
     assert.equal(opened.value.takesBytes, extension);

@@ -139,6 +139,20 @@ TEST(OpenProject, ReadsValidatesHashesAndGrants) {
   // Opening again makes a second, independent grant.
   EXPECT_NE((*commands::open_project_at(*t.state, folder / "Deck.VORXE"))["token"], token);
 
+  // The content entry's digest comes with the place of the bytes it was taken of, where the entry
+  // is stored as it is; a compressed one is left to the page.
+  const std::string entry = "{\"slides\":[]}\n";
+  const Json& content = (*target)["storedContent"];
+  EXPECT_EQ(package.substr(content["offset"].get<std::size_t>(), content["size"].get<std::size_t>()), entry);
+  EXPECT_EQ(content["sha256"], core::to_hex(core::sha256(entry)));
+  write_file(folder / "packed.vorxe",
+             build_zip({{"manifest.json", "{}\n"},
+                        {"presentation.json", deflate_raw(entry), 8, 0, entry.size()},
+                        {"creation-evidence.json", "{}\n"}}));
+  auto packed = commands::open_project_at(*t.state, folder / "packed.vorxe");
+  ASSERT_TRUE(packed.ok()) << packed.error();
+  EXPECT_FALSE(packed->contains("storedContent"));
+
   write_file(folder / "notes.zip", package);
   fs::create_symlink(folder / "notes.zip", folder / "alias.vorxe");
   fs::create_directories(folder / "dir.vorxe");
@@ -203,7 +217,7 @@ TEST(OpenProject, PickProjectDialogAndUrls) {
     if (c.error.empty()) {
       ASSERT_TRUE(answer.ok) << c.answer << ": " << answer.error;
       EXPECT_EQ(answer.value["path"], fs::canonical(file).string());
-      EXPECT_EQ(answer.value.size(), 3u);
+      EXPECT_EQ(answer.value.size(), 4u);  // the package, its path, its token, the content digest
     } else {
       EXPECT_EQ(answer.error, c.error) << c.answer;
     }

@@ -85,7 +85,8 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
     const given = target.packageBase64;
     const bytes = typeof given === 'string' ? base64Bytes(given) : toBytes(given);
     mark('open-bytes');
-    const inspected = await packageBrowser(global).inspect(bytes, PACKAGE_OPTIONS);
+    // The host gives the digest of the content entry it read where that entry is stored as it is.
+    const inspected = await packageBrowser(global).inspect(bytes, { ...PACKAGE_OPTIONS, storedContent: target.storedContent });
     mark('open-inspected');
     const tooLarge = documentLimitProblem(inspected.content);
     if (tooLarge) throw new Error(tooLarge);

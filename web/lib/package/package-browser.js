@@ -23,6 +23,17 @@ const CONTENT_LABELS = {
   spreadsheet: 'Workbook content changed',
 };
 
+// The digest of the stored content entry that whoever handed the archive over took of these very
+// bytes (`options.storedContent`: { offset, size, sha256 } in the archive, as the desktop host
+// gives it), when it names exactly the bytes read; else null (the page hashes them itself).
+function givenDigest(options, bytes, stored) {
+  const given = isObject(options) ? options.storedContent : null;
+  if (!isObject(given) || typeof given.sha256 !== 'string' || !/^[0-9a-f]{64}$/.test(given.sha256)) return null;
+  const at = stored.byteOffset - bytes.byteOffset;
+  if (stored.buffer !== bytes.buffer || at !== given.offset || stored.length !== given.size) return null;
+  return Promise.resolve(given.sha256);
+}
+
 export function createPackageBrowser({ global = globalThis, core, crypto, now, uuid, webIdentity } = {}) {
   const evidence = createEvidence({ global, crypto, now, uuid, webIdentity });
   const { env } = evidence;
@@ -105,7 +116,7 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
     try {
       manifest = JSON.parse(await session.text(MANIFEST_PATH));
       const stored = await session.read(contentPath);
-      storedHash = sha256(stored);
+      storedHash = givenDigest(options, bytes, stored) ?? sha256(stored);
       storedHash.catch(() => {});
       entry = readJsonEntry(stored);
       content = entry.value;

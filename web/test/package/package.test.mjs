@@ -392,6 +392,29 @@ describe('refusals', () => {
     assert.equal((await pb.inspect(built.buffer, ORVANE)).verification.contentSha256, sha(entryText(content)));
   });
 
+  test('a digest of the stored content given with the archive counts only for exactly the bytes read there', async () => {
+    const pb = browser();
+    const content = { ...deck(), slides: [{ id: 's1', objects: [{ id: 'p', src: `data:image/png;base64,${'QUJD'.repeat(1000)}` }] }] };
+    const archive = repack((await pb.build(content, { ...ORVANE, timestamp: T1 })).buffer, () => {});
+    const written = entryText(content);
+    const good = sha(written);
+    const changedText = written.replace('QUJDQUJD', 'QUJDQUJE');
+    const changed = repack(archive, ({ put }) => put('presentation.json', changedText));
+    const place = (bytes, text) => ({ offset: Buffer.from(bytes).indexOf(text), size: Buffer.byteLength(text) });
+    const at = place(changed, changedText);
+    const cases = [
+      ['as written, its digest given', archive, { ...place(archive, written), sha256: good }, 'ok'],
+      ['as written, another digest given for its place', archive, { ...place(archive, written), sha256: sha('other') }, 'Veska Orvane content integrity check failed.'],
+      ['changed, the digest of its bytes given', changed, { ...at, sha256: sha(changedText) }, 'Veska Orvane content integrity check failed.'],
+      ['changed, the written digest given for other bytes', changed, { ...at, offset: at.offset + 1, sha256: good }, 'Veska Orvane content integrity check failed.'],
+      ['changed, the written digest given for fewer bytes', changed, { ...at, size: at.size - 1, sha256: good }, 'Veska Orvane content integrity check failed.'],
+      ['changed, a digest that is no digest', changed, { ...at, sha256: good.toUpperCase() }, 'Veska Orvane content integrity check failed.'],
+    ];
+    for (const [label, bytes, storedContent, message] of cases) {
+      assert.equal(await failure(() => pb.inspect(bytes, { ...ORVANE, storedContent })), message, label);
+    }
+  });
+
   test('entries nested past the bound, or whose indented form passes the entry limit, are refused before they are written again', async () => {
     const pb = browser();
     const plain = await pb.build(deck(), { ...ORVANE, timestamp: T1 });
