@@ -126,11 +126,26 @@ async function boundPath() {
   }
 }
 
+// Runs `fn` once the frame that shows what this task drew is on screen (at once without frames).
+function afterNextFrame(fn) {
+  const global = editorGlobal();
+  if (typeof global.requestAnimationFrame !== 'function') {
+    fn();
+    return;
+  }
+  global.requestAnimationFrame(() => global.setTimeout(fn, 0));
+}
+
 // Loads an opened answer: the document, the recovery record cleared, the suite's recent list.
+// Whether the project is nearly full is measured once its first page is on screen (the measure
+// reads every embedded picture: 0.2 s for 100 MB of them).
 async function adoptOpened(answer, path = '') {
   loadProjectData(answer.data);
-  const notice = nearlyFullNotice(state.project);
-  if (notice) showToast(notice, 'warning', NEARLY_FULL_NOTICE_MS);
+  const opened = state.project;
+  afterNextFrame(() => {
+    const notice = nearlyFullNotice(opened);
+    if (notice) showToast(notice, 'warning', NEARLY_FULL_NOTICE_MS);
+  });
   try {
     await clearRecovery();
   } catch (error) {
