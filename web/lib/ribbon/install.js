@@ -11,15 +11,12 @@ import {
 
 
 const LOG = '[Veska Orvane]';
+const MENU_TRIGGER = '[data-hestral-menu][data-ribbon-tool], [data-hestral-menu][data-ribbon-aid]';
 const SEPARATOR = '────────────';
 
 export function installRibbon(win = globalThis) {
   const doc = win.document;
   let kept = { ready: false, activeTool: 'select' };
-  // The state the controls were last brought in line with: a state that did not change since (most
-  // edits) leaves the controls alone. A field that had the focus then was skipped, so the next state
-  // goes through in full.
-  let syncedSignature = '';
   let root = null;
   let menus = null;
   let contextual = null;
@@ -275,12 +272,13 @@ export function installRibbon(win = globalThis) {
     return sorted;
   }
 
-  function syncFonts() {
+  function syncFonts(s) {
     const select = root.querySelector('[data-ribbon-control="font-family"]');
-    if (!select || doc.activeElement === select) return;
-    const sorted = [...catalogueFamilies()];
-    const used = (kept.usedFonts || []).filter(Boolean).slice(0, 3);
-    const current = String(fieldValue('font-family', kept));
+    if (!select) return true;
+    if (doc.activeElement === select) return false;
+    const sorted = [...s.$catalogue];
+    const used = (s.usedFonts || []).filter(Boolean).slice(0, 3);
+    const current = String(fieldValue('font-family', s));
     if (!sorted.includes(current)) sorted.push(current);
     const list = used.length && sorted.length ? [...used, SEPARATOR, ...sorted] : [...used, ...sorted];
     const signature = list.join('\n');
@@ -298,10 +296,10 @@ export function installRibbon(win = globalThis) {
     if (select.style.fontFamily !== current) select.style.fontFamily = current;
   }
 
-  function syncStyles() {
+  function syncStyles(s) {
     const tiles = root.querySelector('[data-ribbon-styles]');
     const popup = root.querySelector('[data-hestral-popup="more-styles"]');
-    const styles = Array.isArray(kept.paragraphStyles) ? kept.paragraphStyles : [];
+    const styles = Array.isArray(s.paragraphStyles) ? s.paragraphStyles : [];
     const fixed = [['normal', 'normal', 'Normal'], ['title', 'title', 'Title'], ['heading1', 'roleHeading1', 'Heading 1'], ['heading2', 'roleHeading2', 'Heading 2']];
     const tile = (id, name, style = {}) => {
       const button = commandButton('ribbon-button orvane-style-tile', 'text-style-apply', { kind: 'paragraph', styleId: id });
@@ -322,6 +320,7 @@ export function installRibbon(win = globalThis) {
     const signature = JSON.stringify(styles);
     if (tiles && tiles.dataset.signature !== signature) {
       tiles.dataset.signature = signature;
+      stale();
       tiles.replaceChildren(...fixed.map(([id, key, fallback]) => {
         const own = styles.find((entry) => entry?.id === id);
         return tile(id, own?.name || text(key, fallback), own?.style);
@@ -334,27 +333,29 @@ export function installRibbon(win = globalThis) {
     }
   }
 
-  function syncMasters() {
+  function syncMasters(s) {
     const select = root.querySelector('[data-ribbon-control="slide-master"]');
-    if (!select || doc.activeElement === select) return;
-    const masters = Array.isArray(kept.masterPages) ? kept.masterPages : [];
+    if (!select) return true;
+    if (doc.activeElement === select) return false;
+    const masters = Array.isArray(s.masterPages) ? s.masterPages : [];
     const list = [['none', text('none', 'None')], ...masters.map((m) => [m.id, m.name || text('master', 'Master')])];
     const signature = JSON.stringify(list);
     if (select.dataset.signature !== signature) {
       select.dataset.signature = signature;
       select.replaceChildren(...list.map(([value, name]) => Object.assign(doc.createElement('option'), { value, textContent: name })));
     }
-    const id = kept.slideMasterId || 'none';
+    const id = s.slideMasterId || 'none';
     select.value = list.some(([value]) => value === id) ? id : 'none';
   }
 
-  function syncLayouts() {
+  function syncLayouts(s) {
     const popup = root.querySelector('[data-hestral-popup="layouts"]');
     if (!popup) return;
-    const layouts = Array.isArray(kept.slideLayouts) ? kept.slideLayouts : [];
-    const signature = JSON.stringify([layouts, kept.slideLayoutName, kept.slideLayoutMixed]);
+    const layouts = Array.isArray(s.slideLayouts) ? s.slideLayouts : [];
+    const signature = JSON.stringify([layouts, s.slideLayoutName, s.slideLayoutMixed]);
     if (popup.dataset.signature === signature) return;
     popup.dataset.signature = signature;
+    stale();
     if (!layouts.length) {
       popup.replaceChildren(Object.assign(doc.createElement('div'), { className: 'hestral-menu-note', textContent: text('noLayouts', 'No presentation layouts.') }));
       return;
@@ -376,19 +377,20 @@ export function installRibbon(win = globalThis) {
       const name = doc.createElement('span');
       name.textContent = layout.displayName || layout.name;
       card.append(preview, name);
-      if (!kept.slideLayoutMixed && kept.slideLayoutName === layout.name) card.classList.add('active');
+      if (!s.slideLayoutMixed && s.slideLayoutName === layout.name) card.classList.add('active');
       return card;
     }));
   }
 
   // The saved slide templates, each inserting a slide made from it, above the menu's own items.
-  function syncPageTemplates() {
+  function syncPageTemplates(s) {
     const popup = root.querySelector('[data-hestral-popup="page-templates"]');
     if (!popup) return;
-    const templates = Array.isArray(kept.pageTemplates) ? kept.pageTemplates : [];
+    const templates = Array.isArray(s.pageTemplates) ? s.pageTemplates : [];
     const signature = JSON.stringify(templates);
     if (popup.dataset.signature === signature) return;
     popup.dataset.signature = signature;
+    stale();
     for (const old of popup.querySelectorAll('[data-page-template-entry]')) old.remove();
     const entries = templates.length ? templates.map((template) => {
       const item = commandButton('hestral-menu-item', 'slide-template-insert', { id: template.id }, { menuItem: true });
@@ -399,121 +401,204 @@ export function installRibbon(win = globalThis) {
     popup.prepend(...entries);
   }
 
-  // A number for each list seen (the same list, the same number).
-  const listIds = new WeakMap();
-  let nextListId = 1;
-  function listId(list) {
-    if (!list || typeof list !== 'object') return JSON.stringify(list ?? null);
-    if (!listIds.has(list)) listIds.set(list, nextListId++);
-    return `#${listIds.get(list)}`;
+  // ----- state: only what changed -----
+  // Each part of the ribbon that shows the state (a command control, a field, a list, the theme
+  // button...) remembers which state keys it read the last time it was brought in line; a new state
+  // brings in line only the parts that read a key whose value changed. A part that could not be
+  // brought in line (a field that had the focus) is done again with the next state.
+  let view = null; // the state as last shown, with the page's own inputs ($catalogue, $theme)
+  const parts = new Map(); // kind of work -> element -> { reads: Set of keys | null }
+  let elements = null; // the ribbon's state-bearing elements, gathered once per ribbon content
+  const stale = () => { elements = null; };
+  let watcher = null;
+
+  // The keys whose value differs between two states (lists compared by content, the command list by
+  // identity: it is one array until a command is registered).
+  function changedKeys(before, after) {
+    if (!before) return null;
+    const changed = new Set();
+    for (const key of new Set([...Object.keys(before), ...Object.keys(after)])) {
+      const a = before[key];
+      const b = after[key];
+      if (Object.is(a, b)) continue;
+      if (key !== 'commands' && key !== '$catalogue' && a && b && typeof a === 'object' && typeof b === 'object') {
+        try { if (JSON.stringify(a) === JSON.stringify(b)) continue; } catch { /* compared as changed */ }
+      }
+      changed.add(key);
+    }
+    return changed;
+  }
+
+  // Runs `update(state)` for a part (a kind of work, on an element or on the whole ribbon) when a key
+  // it read last time changed (or it never ran); the keys it reads now are remembered. `update`
+  // answers false when it must run again with the next state.
+  function bringInLine(kind, el, changed, update) {
+    let records = parts.get(kind);
+    if (!records) parts.set(kind, (records = new WeakMap()));
+    const owner = el || root;
+    let record = records.get(owner);
+    if (!record) records.set(owner, (record = { reads: null }));
+    if (record.reads && changed && ![...record.reads].some((key) => changed.has(key))) return;
+    const reads = new Set();
+    const tracked = new Proxy(view, { get(target, key) { if (typeof key === 'string') reads.add(key); return target[key]; } });
+    record.reads = update(tracked) === false ? null : reads;
+  }
+
+  function gather() {
+    if (elements) return elements;
+    if (!watcher && win.MutationObserver) {
+      // Elements the ribbon's menus add or remove later (recent files, rebuilt lists) are found again.
+      watcher = new win.MutationObserver(stale);
+      watcher.observe(root, { childList: true, subtree: true });
+    }
+    elements = {
+      commands: [...root.querySelectorAll('[data-slides-command]')],
+      // A command control that is also one of these is brought in line as one part (below).
+      menuTriggers: [...root.querySelectorAll(`:is(${MENU_TRIGGER}):not([data-slides-command])`)],
+      shadow: [...root.querySelectorAll('[data-ribbon-state="shadow"]:not([data-slides-command])')],
+      effects: [...root.querySelectorAll('[data-ribbon-state="effects"]:not([data-slides-command])')],
+      objectFields: [...root.querySelectorAll('[data-ribbon-control^="object-"]')],
+      themes: [...root.querySelectorAll('[data-ribbon-theme]')],
+      done: [...root.querySelectorAll('[data-ribbon-done]')],
+      fields: [...root.querySelectorAll('[data-ribbon-control]')],
+    };
+    if (!win.MutationObserver) {
+      const gathered = elements;
+      elements = null;
+      return gathered;
+    }
+    return elements;
+  }
+
+  // What a control names (its command, payload, tool...), read from its attributes once.
+  const descriptions = new WeakMap();
+  function described(el) {
+    const payload = el.getAttribute('data-command-payload');
+    let entry = descriptions.get(el);
+    if (!entry || entry.payload !== payload) descriptions.set(el, (entry = { payload, control: describe(el) }));
+    return entry.control;
+  }
+
+  function syncCommandControl(el, s) {
+    const result = controlState(described(el), s);
+    // A control the page itself answers (About) stays usable without its editor command.
+    if (result.missing && el.hasAttribute('data-ribbon-page-action')) { result.missing = false; result.disabled = false; }
+    // A control that stands for the shadow or the effects follows what the selection allows.
+    const gate = el.dataset.ribbonState;
+    if (gate === 'shadow' || gate === 'effects') setProperty(el, 'disabled', (gate === 'shadow' ? s.canShadow : s.canEffects) === false);
+    else setProperty(el, 'disabled', result.disabled);
+    toggleClass(el, 'ribbon-unavailable', result.missing);
+    if (el.dataset.ribbonUnavailable) {
+      // A control that says why it cannot be used: that text as its tooltip while it is missing.
+      el.dataset.ribbonTitle ??= el.title;
+      const [key, fallback] = el.dataset.ribbonUnavailable.split('|');
+      setProperty(el, 'title', result.missing ? text(key, fallback) : el.dataset.ribbonTitle);
+    }
+    setAttribute(el, 'aria-disabled', !s.ready || result.disabled ? 'true' : null);
+    if (result.pressed !== null) {
+      setAttribute(el, 'aria-pressed', String(result.pressed));
+      toggleClass(el, 'active', result.pressed === true);
+    }
+    if (el.matches(MENU_TRIGGER)) syncMenuTrigger(el, s);
+  }
+
+  // A menu trigger that stands for a tool or an aid is shown active while it is on.
+  function syncMenuTrigger(el, s) {
+    toggleClass(el, 'active', el.dataset.ribbonTool ? s.activeTool === el.dataset.ribbonTool : Boolean(s[el.dataset.ribbonAid]));
+  }
+
+  function syncField(input, s) {
+    if (doc.activeElement === input) return false;
+    const kind = input.dataset.ribbonControl;
+    if (kind === 'font-family' || kind === 'slide-master') return true;
+    const value = fieldValue(kind, s);
+    if (value === undefined) return true;
+    if (input.type === 'color') {
+      const hex = /^#[0-9a-f]{6}$/i.test(String(value)) ? String(value) : '';
+      if (hex) setProperty(input, 'value', hex);
+      setAttribute(input, 'data-color-value', value === 'transparent' ? 'transparent' : null);
+      const key = input.dataset.colorMenuInput || kind;
+      for (const bar of root.querySelectorAll(`[data-color-menu-trigger="${key}"] .color-bar`)) {
+        if (bar.style.getPropertyValue('--swatch') !== (hex || 'transparent')) bar.style.setProperty('--swatch', hex || 'transparent');
+      }
+    } else if (input.value !== String(value)) {
+      input.value = String(value);
+    }
+    return true;
+  }
+
+  function syncTheme(el, s) {
+    const dark = (s.uiTheme || s.$theme) === 'dark';
+    const label = el.querySelector('.label');
+    if (label) {
+      setAttribute(label, 'data-i18n', dark ? 'lightMode' : 'darkMode');
+      const caption = dark ? text('lightMode', 'Light Mode') : text('darkMode', 'Dark Mode');
+      setProperty(label, 'textContent', caption);
+      setProperty(el, 'title', caption);
+    }
+    const icon = el.querySelector('[data-lucide]');
+    const name = dark ? 'sun' : 'moon';
+    if (icon && icon.getAttribute('data-lucide') !== name) {
+      icon.setAttribute('data-lucide', name);
+      win.VeskaIcons?.hydrate?.(el);
+    }
   }
 
   function syncState(update) {
     if (update && typeof update === 'object') kept = { ...kept, ...update };
     if (!root) return;
-    let signature = '';
-    try {
-      // The command list is one array until a command is registered: compared by identity.
-      const { commands, ...rest } = kept;
-      signature = `${root.childElementCount}|${catalogueFamilies().length}|${doc.documentElement.getAttribute('data-theme')}|${listId(commands)}|${JSON.stringify(rest)}`;
-    } catch {
-      signature = '';
-    }
-    if (signature && signature === syncedSignature) return;
-    const focused = root.contains(doc.activeElement) && doc.activeElement?.matches?.('input, select, textarea');
-    syncedSignature = focused ? '' : signature;
-    const ready = Boolean(kept.ready);
-    root.classList.toggle('editor-not-ready', !ready);
-    for (const el of root.querySelectorAll('[data-slides-command]')) {
-      const result = controlState(describe(el), kept);
-      // A control the page itself answers (About) stays usable without its editor command.
-      if (result.missing && el.hasAttribute('data-ribbon-page-action')) { result.missing = false; result.disabled = false; }
-      setProperty(el, 'disabled', result.disabled);
-      toggleClass(el, 'ribbon-unavailable', result.missing);
-      if (el.dataset.ribbonUnavailable) {
-        // A control that says why it cannot be used: that text as its tooltip while it is missing.
-        el.dataset.ribbonTitle ??= el.title;
-        const [key, fallback] = el.dataset.ribbonUnavailable.split('|');
-        setProperty(el, 'title', result.missing ? text(key, fallback) : el.dataset.ribbonTitle);
-      }
-      setAttribute(el, 'aria-disabled', !ready || result.disabled ? 'true' : null);
-      if (result.pressed !== null) {
-        setAttribute(el, 'aria-pressed', String(result.pressed));
-        toggleClass(el, 'active', result.pressed === true);
-      }
-    }
+    const next = { ...kept, $catalogue: catalogueFamilies(), $theme: doc.documentElement.getAttribute('data-theme') };
+    const changed = changedKeys(view, next);
+    view = next;
+    toggleClass(root, 'editor-not-ready', !next.ready);
+    // The lists first: their new buttons are controls brought in line below.
+    bringInLine('fonts', null, changed, syncFonts);
+    bringInLine('styles', null, changed, syncStyles);
+    bringInLine('masters', null, changed, syncMasters);
+    bringInLine('layouts', null, changed, syncLayouts);
+    bringInLine('page-templates', null, changed, syncPageTemplates);
+    const found = gather();
+    for (const el of found.commands) bringInLine('command', el, changed, (s) => syncCommandControl(el, s));
     // Menu triggers that stand for a tool or an aid.
-    for (const el of root.querySelectorAll('[data-hestral-menu][data-ribbon-tool], [data-hestral-menu][data-ribbon-aid]')) {
-      const on = el.dataset.ribbonTool ? kept.activeTool === el.dataset.ribbonTool : Boolean(kept[el.dataset.ribbonAid]);
-      toggleClass(el, 'active', on);
+    for (const el of found.menuTriggers) {
+      bringInLine('menu-trigger', el, changed, (s) => syncMenuTrigger(el, s));
     }
-    for (const el of root.querySelectorAll('[data-ribbon-state="shadow"]')) setProperty(el, 'disabled', kept.canShadow === false);
-    for (const el of root.querySelectorAll('[data-ribbon-state="effects"]')) setProperty(el, 'disabled', kept.canEffects === false);
+    for (const el of found.shadow) bringInLine('shadow', el, changed, (s) => setProperty(el, 'disabled', s.canShadow === false));
+    for (const el of found.effects) bringInLine('effects', el, changed, (s) => setProperty(el, 'disabled', s.canEffects === false));
     // Shadow, effect and corner fields follow what the selection allows.
-    for (const el of root.querySelectorAll('[data-ribbon-control^="object-"]')) {
-      setProperty(el, 'disabled', controlState({ command: FIELD_COMMANDS[el.dataset.ribbonControl] }, kept).disabled);
-      const trigger = el.dataset.colorMenuInput && el.parentElement?.querySelector(`[data-color-menu-trigger="${el.dataset.colorMenuInput}"]`);
-      if (trigger) setProperty(trigger, 'disabled', el.disabled);
+    for (const el of found.objectFields) {
+      bringInLine('allowed', el, changed, (s) => {
+        setProperty(el, 'disabled', controlState({ command: FIELD_COMMANDS[el.dataset.ribbonControl] }, s).disabled);
+        const trigger = el.dataset.colorMenuInput && el.parentElement?.querySelector(`[data-color-menu-trigger="${el.dataset.colorMenuInput}"]`);
+        if (trigger) setProperty(trigger, 'disabled', el.disabled);
+      });
     }
-    // Theme button.
-    const dark = (kept.uiTheme || doc.documentElement.getAttribute('data-theme')) === 'dark';
-    for (const el of root.querySelectorAll('[data-ribbon-theme]')) {
-      const label = el.querySelector('.label');
-      if (label) {
-        setAttribute(label, 'data-i18n', dark ? 'lightMode' : 'darkMode');
-        const caption = dark ? text('lightMode', 'Light Mode') : text('darkMode', 'Dark Mode');
-        setProperty(label, 'textContent', caption);
-        setProperty(el, 'title', caption);
-      }
-      const icon = el.querySelector('[data-lucide]');
-      const name = dark ? 'sun' : 'moon';
-      if (icon && icon.getAttribute('data-lucide') !== name) {
-        icon.setAttribute('data-lucide', name);
-        win.VeskaIcons?.hydrate?.(el);
-      }
-    }
+    for (const el of found.themes) bringInLine('theme', el, changed, (s) => syncTheme(el, s));
     // The Done button shows only outside the slide scope.
-    for (const el of root.querySelectorAll('[data-ribbon-done]')) setProperty(el, 'hidden', !kept.slideEditScope || kept.slideEditScope === 'slide');
+    for (const el of found.done) bringInLine('done', el, changed, (s) => setProperty(el, 'hidden', !s.slideEditScope || s.slideEditScope === 'slide'));
     // Field values.
-    for (const input of root.querySelectorAll('[data-ribbon-control]')) {
-      if (doc.activeElement === input) continue;
-      const kind = input.dataset.ribbonControl;
-      if (kind === 'font-family' || kind === 'slide-master') continue;
-      const value = fieldValue(kind, kept);
-      if (value === undefined) continue;
-      if (input.type === 'color') {
-        const hex = /^#[0-9a-f]{6}$/i.test(String(value)) ? String(value) : '';
-        if (hex) setProperty(input, 'value', hex);
-        setAttribute(input, 'data-color-value', value === 'transparent' ? 'transparent' : null);
-        const key = input.dataset.colorMenuInput || kind;
-        for (const bar of root.querySelectorAll(`[data-color-menu-trigger="${key}"] .color-bar`)) {
-          if (bar.style.getPropertyValue('--swatch') !== (hex || 'transparent')) bar.style.setProperty('--swatch', hex || 'transparent');
-        }
-      } else if (input.value !== String(value)) {
-        input.value = String(value);
+    for (const input of found.fields) bringInLine('field', input, changed, (s) => syncField(input, s));
+    // Colour extras of the object fill and the slide background.
+    bringInLine('colour-extras', null, changed, (s) => {
+      const fill = root.querySelector('[data-color-menu-input="fill-color"]');
+      if (fill) {
+        setAttribute(fill, 'data-color-gradient-enabled', s.canGradientFill ? '1' : '0');
+        setAttribute(fill, 'data-color-picture-enabled', s.canImageFill ? '1' : '0');
       }
-    }
-    // Colour extras of the object fill.
-    const fill = root.querySelector('[data-color-menu-input="fill-color"]');
-    if (fill) {
-      setAttribute(fill, 'data-color-gradient-enabled', kept.canGradientFill ? '1' : '0');
-      setAttribute(fill, 'data-color-picture-enabled', kept.canImageFill ? '1' : '0');
-    }
-    const background = root.querySelector('[data-color-menu-input="slide-background-color"]');
-    if (background) setAttribute(background, 'data-color-remove-enabled', kept.slideHasBackgroundImage ? '1' : '0');
-    syncFonts();
-    syncStyles();
-    syncMasters();
-    syncLayouts();
-    syncPageTemplates();
+      const background = root.querySelector('[data-color-menu-input="slide-background-color"]');
+      if (background) setAttribute(background, 'data-color-remove-enabled', s.slideHasBackgroundImage ? '1' : '0');
+    });
     // Contextual tabs.
-    if (contextual && ready) {
-      const visible = contextualVisibility(kept);
-      const entering = visible.masterSlide && !masterShown;
-      const leaving = !visible.masterSlide && masterShown && activeTab() === 'masterSlide';
-      contextual.sync(visible, entering ? { activate: 'masterSlide' } : {});
-      if (leaving) setTab('slide');
-      masterShown = visible.masterSlide;
+    if (contextual) {
+      bringInLine('contextual', null, changed, (s) => {
+        if (!s.ready) return;
+        const visible = contextualVisibility(s);
+        const entering = visible.masterSlide && !masterShown;
+        const leaving = !visible.masterSlide && masterShown && activeTab() === 'masterSlide';
+        contextual.sync(visible, entering ? { activate: 'masterSlide' } : {});
+        if (leaving) setTab('slide');
+        masterShown = visible.masterSlide;
+      });
     }
   }
 
@@ -545,7 +630,11 @@ export function installRibbon(win = globalThis) {
     if (history) fresh.append(history);
     root = fresh;
     builtCatalog = loader()?.catalog ?? null;
-    syncedSignature = '';
+    // A new ribbon: every part is brought in line with the next state.
+    watcher?.disconnect();
+    watcher = null;
+    elements = null;
+    view = null;
     for (const node of root.querySelectorAll('[data-recording-playback]')) {
       node.hidden = true;
       node.classList.add('hidden');
