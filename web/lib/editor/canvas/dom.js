@@ -95,3 +95,12 @@ export function setStyles(node, styles) {
   }
   return node;
 }
+
+// The children of `parent` that match `selector` (a selector of one element, without combinators),
+// in order. A walk over the children only: `querySelectorAll(':scope > …')` visits every element
+// under the parent, on a crowded page every element of every object, with every render.
+export function childrenMatching(parent, selector) {
+  const out = [];
+  for (let child = parent?.firstElementChild; child; child = child.nextElementSibling) if (child.matches(selector)) out.push(child);
+  return out;
+}

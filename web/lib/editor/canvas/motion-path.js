@@ -12,7 +12,7 @@ import { renderAll, renderCanvas } from '../render.js';
 import { els, state } from '../state.js';
 import { setProperty } from '../../ui/writes.js';
 import { showToast } from '../toast.js';
-import { htmlNode, svgNode } from './dom.js';
+import { childrenMatching, htmlNode, svgNode } from './dom.js';
 import { runCanvasHooks } from './hooks.js';
 import { pageSizeOf } from './page-geometry.js';
 import { canvasObjectNode, currentCanvasSlide, scopeObjectList, selectedCanvasObjects } from './scene.js';
@@ -50,7 +50,7 @@ function overlaySvg(doc, className) {
 
 export function renderSelectedMotionPath(canvas = els.canvas) {
   if (!canvas) return null;
-  for (const old of canvas.querySelectorAll(':scope > .editor-motion-path-overlay')) old.remove();
+  for (const old of childrenMatching(canvas, '.editor-motion-path-overlay')) old.remove();
   const object = onlySelected();
   if (!object || (state.motionPathCanvasEdit && state.motionPathCanvasEdit.objectId === object.id)) return null;
   const points = motionPathPoints(object);
@@ -82,7 +82,7 @@ function editedObject() {
 
 export function renderMotionPathEditOverlay(canvas = els.canvas) {
   if (!canvas) return null;
-  for (const old of canvas.querySelectorAll(':scope > .motion-path-edit-overlay')) old.remove();
+  for (const old of childrenMatching(canvas, '.motion-path-edit-overlay')) old.remove();
   const edit = editState();
   const object = editedObject();
   setProperty(els.motionPathDeleteWaypointButton, 'disabled', !(state.motionPathSelectedWaypoint >= 0));

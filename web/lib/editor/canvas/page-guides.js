@@ -8,7 +8,7 @@ import { t, tf } from '../i18n.js';
 import { renderAll } from '../render.js';
 import { els, state } from '../state.js';
 import { showToast } from '../toast.js';
-import { htmlNode } from './dom.js';
+import { childrenMatching, htmlNode } from './dom.js';
 import { canvasHookValue, runCanvasHooks } from './hooks.js';
 import {
   columnFrameGeometry, documentBleed, documentColumnLayout, effectivePageMargins, facingPagesEnabled, hasDocumentBleed,
@@ -83,7 +83,7 @@ export function renderDocumentPageGuides() {
     (node) => canvas.appendChild(node));
   const stage = els.canvasStage;
   if (stage) {
-    keepOrReplace([...stage.querySelectorAll(':scope > .document-bleed-guide:not(.spread-companion-bleed)')], bleed ? [bleed] : [],
+    keepOrReplace(childrenMatching(stage, '.document-bleed-guide:not(.spread-companion-bleed)'), bleed ? [bleed] : [],
       (node) => stage.insertBefore(node, els.canvasFrame && els.canvasFrame.parentNode === stage ? els.canvasFrame : stage.firstChild));
   }
 }
@@ -143,7 +143,7 @@ export function renderSpreadCompanion() {
   const frame = els.canvasFrame;
   const project = state.project;
   if (!stage || !project) return;
-  for (const old of stage.querySelectorAll(':scope > .spread-empty-slot, :scope > .spread-companion-frame, :scope > .spread-companion-bleed')) old.remove();
+  for (const old of childrenMatching(stage, '.spread-empty-slot, .spread-companion-frame, .spread-companion-bleed')) old.remove();
   const spread = !editingMasterScope() && facingPagesEnabled(project);
   stage.classList.toggle('facing-spread', spread);
   if (frame) frame.style.left = '0px';

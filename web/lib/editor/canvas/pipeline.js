@@ -17,7 +17,7 @@ import { idleSlices } from '../idle-slices.js';
 import { objectsWritten } from '../written.js';
 import { holdCanvasChrome } from './chrome.js';
 import { renderConnectorVector, syncConnectorGeometry } from './connectors.js';
-import { htmlNode, setNodeText } from './dom.js';
+import { childrenMatching, htmlNode, setNodeText } from './dom.js';
 import { runCanvasHooks } from './hooks.js';
 import { CANVAS_FAILURE, checkKeptElements, notePlaced, objectNodesFor, placeChildren, sharedDrawKey } from './canvas-nodes.js';
 import { SCOPE_BASES } from './objects.js';
@@ -342,7 +342,7 @@ export function updateAttachedConnectorsLive(objects = scopeObjectList(), canvas
       inner.replaceChildren();
       renderConnectorVector(inner, object);
     }
-    for (const box of canvas ? canvas.querySelectorAll(':scope > .blend-selection-box') : []) {
+    for (const box of canvas ? childrenMatching(canvas, '.blend-selection-box') : []) {
       if (box.dataset.objectId === object.id) {
         Object.assign(box.style, { left: px(object.x), top: px(object.y), width: px(object.width), height: px(object.height) });
         for (const handle of box.querySelectorAll('.line-endpoint-handle')) {

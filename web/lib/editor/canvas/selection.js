@@ -9,7 +9,7 @@ import { finiteNumber, isPlainObject, roundTo } from '../../model/util.js';
 import { t } from '../i18n.js';
 import { els, state } from '../state.js';
 import { appendLineLikeEndpointHandles } from './connectors.js';
-import { htmlNode } from './dom.js';
+import { childrenMatching, htmlNode } from './dom.js';
 import { appendGradientCanvasHandles, gradientCanvasEditable } from './gradient-handles.js';
 import { createEditorObject, SCOPE_BASES, selectedIdSet } from './objects.js';
 import { canvasObjectNode, scopeObjectList, selectedCanvasObjects } from './scene.js';
@@ -89,7 +89,7 @@ function placeSelectionBox(box, object, objects) {
 // The single-selection box; nothing while several objects are selected or path nodes are edited.
 export function renderBlendSelectionOverlay(canvas = els.canvas) {
   if (!canvas) return null;
-  for (const old of canvas.querySelectorAll(':scope > .blend-selection-box')) old.remove();
+  for (const old of childrenMatching(canvas, '.blend-selection-box')) old.remove();
   const selected = selectedCanvasObjects();
   if (selected.length !== 1) return null;
   const object = selected[0];
@@ -109,7 +109,7 @@ export function renderBlendSelectionOverlay(canvas = els.canvas) {
 // Moves the selection box with the object during a drag.
 export function syncBlendSelectionOverlayLive(object, canvas = els.canvas) {
   if (!canvas || !object) return;
-  for (const box of canvas.querySelectorAll(':scope > .blend-selection-box')) {
+  for (const box of childrenMatching(canvas, '.blend-selection-box')) {
     if (box.dataset.objectId === object.id) placeSelectionBox(box, object, scopeObjectList());
   }
 }
@@ -118,7 +118,7 @@ export function syncBlendSelectionOverlayLive(object, canvas = els.canvas) {
 // only when none of them is locked.
 export function renderMultiSelectionBox(canvas = els.canvas) {
   if (!canvas) return null;
-  for (const old of canvas.querySelectorAll(':scope > .multi-selection-box')) old.remove();
+  for (const old of childrenMatching(canvas, '.multi-selection-box')) old.remove();
   const selected = selectedCanvasObjects();
   if (selected.length < 2) return null;
   const objects = scopeObjectList();
@@ -173,7 +173,7 @@ export function refreshGradientCanvasVisual(object, canvas = els.canvas) {
     const newInner = fresh.querySelector(':scope > .object-content');
     if (oldInner && newInner) oldInner.replaceWith(newInner);
   }
-  for (const box of canvas.querySelectorAll(':scope > .blend-selection-box')) {
+  for (const box of childrenMatching(canvas, '.blend-selection-box')) {
     if (box.dataset.objectId === object.id && gradientCanvasEditable(object, { selectedIds: selectedIdSet() })) {
       appendGradientCanvasHandles(box, object);
     }

@@ -14,6 +14,7 @@ import { cropEdgeDrag } from './geometry.js';
 import { afterLiveStep, rebuildObjectElement } from './live.js';
 import { activeObjects, objectInScope, setSelection } from './selection.js';
 import { itx } from './texts.js';
+import { childrenMatching } from '../canvas/dom.js';
 
 const num = (value, fallback = 0) => finiteNumber(value) ?? fallback;
 const px = (value) => `${roundTo(value, 3)}px`;
@@ -150,7 +151,7 @@ function toolbarButton(doc, className, key, onClick) {
   return button;
 }
 
-export function positionImageCropToolbar(object, toolbar = els.canvas?.querySelector(':scope > .image-crop-toolbar')) {
+export function positionImageCropToolbar(object, toolbar = childrenMatching(els.canvas, '.image-crop-toolbar')[0] ?? null) {
   if (!toolbar || !object) return;
   const zoom = Math.max(0.01, num(state.zoom, 1));
   const page = pageSizeOf(state.project);
@@ -167,7 +168,7 @@ export function positionImageCropToolbar(object, toolbar = els.canvas?.querySele
 
 export function renderImageCropToolbar(canvas = els.canvas) {
   if (!canvas) return;
-  for (const old of canvas.querySelectorAll(':scope > .image-crop-toolbar')) old.remove();
+  for (const old of childrenMatching(canvas, '.image-crop-toolbar')) old.remove();
   const object = croppedImage();
   if (!object) return;
   const doc = canvas.ownerDocument;

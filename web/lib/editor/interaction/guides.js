@@ -10,6 +10,7 @@ import { editorGlobal } from '../host.js';
 import { renderAll, renderCanvas } from '../render.js';
 import { els, state } from '../state.js';
 import { itx, itxf } from './texts.js';
+import { childrenMatching } from '../canvas/dom.js';
 
 const px = (value) => `${roundTo(value, 3)}px`;
 
@@ -54,7 +55,7 @@ function placeGuide(node, guide, page) {
 
 export function renderProjectGuides(canvas = els.canvas) {
   if (!canvas || !state.project) return;
-  for (const old of canvas.querySelectorAll(':scope > .project-guide')) old.remove();
+  for (const old of childrenMatching(canvas, '.project-guide')) old.remove();
   const settings = guideSettings();
   if (!settings.show) return;
   const doc = canvas.ownerDocument;
@@ -85,7 +86,7 @@ export function renderProjectGuides(canvas = els.canvas) {
 export function updateGuideElementLive(guide, canvas = els.canvas) {
   if (!canvas || !guide) return;
   const page = pageSizeOf(state.project);
-  for (const node of canvas.querySelectorAll(':scope > .project-guide')) {
+  for (const node of childrenMatching(canvas, '.project-guide')) {
     if (node.dataset.guideId !== guide.id) continue;
     placeGuide(node, guide, page);
     node.title = guideTitle(guide);

@@ -4,6 +4,7 @@
 import { roundTo } from '../../model/util.js';
 import { pageSizeOf } from '../canvas/page-geometry.js';
 import { els, state } from '../state.js';
+import { childrenMatching } from '../canvas/dom.js';
 
 const px = (value) => `${roundTo(value, 3)}px`;
 const zoom = () => Math.max(0.01, Number(state.zoom) || 1);
@@ -35,7 +36,7 @@ function label(doc, className, text, left, top, centred) {
 
 export function clearSmartGuideElements(canvas = els.canvas) {
   if (!canvas) return;
-  for (const old of canvas.querySelectorAll(':scope > .smart-guide, :scope > .smart-guide-label')) old.remove();
+  for (const old of childrenMatching(canvas, '.smart-guide, .smart-guide-label')) old.remove();
 }
 
 export function renderSmartGuides(canvas = els.canvas) {
@@ -66,7 +67,7 @@ export function renderSmartGuides(canvas = els.canvas) {
 
 export function renderSelectionMarquee(canvas = els.canvas) {
   if (!canvas) return;
-  for (const old of canvas.querySelectorAll(':scope > .selection-marquee')) old.remove();
+  for (const old of childrenMatching(canvas, '.selection-marquee')) old.remove();
   const interaction = state.interaction;
   if (!interaction || interaction.mode !== 'marquee' || !interaction.current) return;
   const { start, current } = interaction;

@@ -57,6 +57,7 @@ import {
 } from './snapping.js';
 import { itx } from './texts.js';
 import { noteObjectsWritten } from '../written.js';
+import { childrenMatching } from '../canvas/dom.js';
 
 export const MOVE_THRESHOLD = 2;
 export const MARQUEE_THRESHOLD = 3;
@@ -738,7 +739,7 @@ export function handleCanvasPointerMove(event) {
 
 function finishMarquee(interaction) {
   state.interaction = null;
-  for (const old of els.canvas?.querySelectorAll(':scope > .selection-marquee') || []) old.remove();
+  for (const old of childrenMatching(els.canvas, '.selection-marquee')) old.remove();
   if (interaction.moved) {
     const objects = activeObjects();
     const left = Math.min(interaction.start.x, interaction.current.x);

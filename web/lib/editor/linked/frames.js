@@ -8,6 +8,7 @@ import { state } from '../state.js';
 import { defaultObject } from '../objects/defaults.js';
 import { activeObjects, objectInScope, setSelection } from '../interaction/selection.js';
 import { record, flowLib, linkedChain, dtpTextInfo, refreshDtpTextLayout } from './layout.js';
+import { childrenMatching } from '../canvas/dom.js';
 
 const num = (v, d) => (Number.isFinite(Number(v)) && v !== '' && v !== null && v !== undefined ? Number(v) : d);
 const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
@@ -225,7 +226,7 @@ export function renderDtpFlowPorts(canvas) {
 }
 
 export function clearDtpFlowLinks(canvas) {
-  for (const old of canvas.querySelectorAll('.dtp-text-flow-frame-label, .dtp-text-flow-links-overlay')) old.remove();
+  for (const old of childrenMatching(canvas, '.dtp-text-flow-frame-label, .dtp-text-flow-links-overlay')) old.remove();
 }
 
 export function renderDtpFlowLinks(canvas) {

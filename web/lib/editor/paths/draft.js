@@ -10,6 +10,7 @@ import { els, state } from '../state.js';
 import {
   draftDistance, nodeToPercent, pathGeometryBounds, simplifyPolyline, smoothFreehandNodes,
 } from './geometry.js';
+import { childrenMatching } from '../canvas/dom.js';
 
 export const DOUBLE_PRESS_MS = 520;
 export const DOUBLE_PRESS_PX = 9;
@@ -57,7 +58,7 @@ function draftStroke(draft) {
 
 export function renderPathDraftOverlay(canvas = els.canvas) {
   if (!canvas) return;
-  for (const old of canvas.querySelectorAll(':scope > .path-draft-overlay')) old.remove();
+  for (const old of childrenMatching(canvas, '.path-draft-overlay')) old.remove();
   const draft = state.pathDraft;
   if (!draft || !draft.nodes.length) return;
   const doc = canvas.ownerDocument;

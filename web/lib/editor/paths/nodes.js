@@ -15,6 +15,7 @@ import {
   editableSubpaths, fitPathObjectToGeometry, localToPageTransform, nodeHasHandles, pageToPercent, parsePathNodeKey,
   pathEditSubpath, pathNodeKey, removePathNodes, shapePercentSubpaths, toggleNodeCurve,
 } from './geometry.js';
+import { childrenMatching } from '../canvas/dom.js';
 
 export { pathEditSubpath, pathNodeKey };
 
@@ -335,7 +336,7 @@ export function finishPathNodeInteraction(interaction) {
 
 export function renderPathNodeMarquee(canvas = els.canvas) {
   if (!canvas) return;
-  for (const old of canvas.querySelectorAll(':scope > .path-node-selection-marquee')) old.remove();
+  for (const old of childrenMatching(canvas, '.path-node-selection-marquee')) old.remove();
   const interaction = state.interaction;
   if (!interaction || interaction.mode !== 'path-node-marquee' || !interaction.moved) return;
   const box = canvas.ownerDocument.createElement('div');

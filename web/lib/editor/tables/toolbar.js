@@ -17,6 +17,7 @@ import {
 } from './cells.js';
 import { BORDER_STYLES } from './logic.js';
 import { ttx } from './texts.js';
+import { childrenMatching } from '../canvas/dom.js';
 
 const TOOLBAR_SELECTOR = '[data-floating-table-toolbar="1"]';
 const GAP = 12;
@@ -173,7 +174,8 @@ function bindToolbar(bar) {
 // ----- drawing -----
 
 export function removeFloatingTableToolbar() {
-  for (const bar of doc()?.querySelectorAll?.(TOOLBAR_SELECTOR) || []) bar.remove();
+  // The toolbar lives in the page's body (never under the canvas's many elements).
+  for (const bar of childrenMatching(doc()?.body, TOOLBAR_SELECTOR)) bar.remove();
 }
 
 export function refreshTableCellToolbar(bar, object) {

@@ -25,6 +25,7 @@ import { applyNamedTextStyle } from '../text/styles.js';
 import { updateInlineTextFormatUi } from '../text/ui.js';
 import { clampFieldValue, wheelFieldValue } from './fields.js';
 import { inlineToolbarPosition } from './placement.js';
+import { childrenMatching } from '../canvas/dom.js';
 
 export const INLINE_TOOLBAR_CLASS = 'inline-text-toolbar';
 const LIST_COMMANDS = new Set(['insertUnorderedList', 'insertOrderedList', 'outdent', 'indent']);
@@ -191,7 +192,8 @@ function bindToolbar(toolbar) {
 // ----- drawing and placing -----
 
 export function removeInlineTextToolbars(d = doc(), { shape = true } = {}) {
-  for (const toolbar of d?.querySelectorAll?.(`.${INLINE_TOOLBAR_CLASS}`) || []) {
+  // The toolbars live in the page's body (never under the canvas's many elements).
+  for (const toolbar of childrenMatching(d?.body, `.${INLINE_TOOLBAR_CLASS}`)) {
     if (!shape && toolbar.classList.contains('shape-text-toolbar')) continue;
     toolbar.remove();
   }
