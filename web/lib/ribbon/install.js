@@ -11,6 +11,8 @@ import {
 
 
 const LOG = '[Veska Orvane]';
+// The elements that show the editor's state.
+const STATE_BEARING = '[data-slides-command], [data-ribbon-control], [data-ribbon-theme], [data-ribbon-done], [data-ribbon-state], [data-hestral-menu]';
 const MENU_TRIGGER = '[data-hestral-menu][data-ribbon-tool], [data-hestral-menu][data-ribbon-aid]';
 const SEPARATOR = '────────────';
 
@@ -447,8 +449,12 @@ export function installRibbon(win = globalThis) {
   function gather() {
     if (elements) return elements;
     if (!watcher && win.MutationObserver) {
-      // Elements the ribbon's menus add or remove later (recent files, rebuilt lists) are found again.
-      watcher = new win.MutationObserver(stale);
+      // Elements the ribbon's menus add or remove later (recent files, rebuilt lists) are found again;
+      // other changes (the history list it holds, labels) leave the gathered elements as they are.
+      watcher = new win.MutationObserver((records) => {
+        const bearing = (node) => node.nodeType === 1 && (node.matches(STATE_BEARING) || node.querySelector(STATE_BEARING));
+        if (records.some((record) => [...record.addedNodes, ...record.removedNodes].some(bearing))) stale();
+      });
       watcher.observe(root, { childList: true, subtree: true });
     }
     elements = {
