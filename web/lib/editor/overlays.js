@@ -1,6 +1,7 @@
 // What covers the editor (a modal dialog, the in-page preview), and focus moves that wait for the
 // next frame: such a move is dropped when, by the time it comes, the keyboard went elsewhere or
 // something now covers the editor, so a late focus never takes the keys from what the user turned to.
+import { childrenMatching } from './canvas/dom.js';
 import { editorGlobal } from './host.js';
 import { state } from './state.js';
 
@@ -13,8 +14,10 @@ const MODAL_SELECTOR = [
   '.veska-shared-chart-editor:not([hidden]):not(.hidden)',
 ].join(', ');
 
-// True while a dialog covers the editor: its keys are the dialog's.
-export const modalOpen = (doc) => Boolean(doc?.querySelector?.(MODAL_SELECTOR));
+// True while a dialog covers the editor: its keys are the dialog's. Dialogs are children of the
+// page's body (the page's own and those scripts add), and only the body's children are looked at:
+// a query of the whole page visited every element of the canvas and the page list with every key.
+export const modalOpen = (doc) => childrenMatching(doc?.body, MODAL_SELECTOR).length > 0;
 
 // True while a dialog or the in-page preview covers the editor.
 export const editorCovered = (doc) => Boolean(state.runtimePreview) || modalOpen(doc);
