@@ -45,6 +45,9 @@ export function notifyRibbonState() {
   notifyQueued = true;
   queueMicrotask(() => {
     notifyQueued = false;
+    // A text edit's format frame is due (`scheduleInlineTextFormatUi`): it broadcasts the state, with
+    // this change in it, before that frame is drawn, so a keystroke works the state out once.
+    if (state.inlineTextSelectionRefreshFrame) return;
     broadcastRibbonState();
   });
 }

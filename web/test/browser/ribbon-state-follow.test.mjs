@@ -93,5 +93,19 @@ test('ribbon controls follow the selection and the document', async (t) => {
     await expectShown(page, { lineWidth: '7' }, 'the field after it lost the focus');
     await run('toggle-rulers');
   });
+  await t.test('typed characters', async () => {
+    await editor.load(deck);
+    await installReader(page);
+    await select(['text-one']);
+    await expectShown(page, { undo: false, bold: 'false' }, 'a fresh document');
+    await run('text-frame-edit');
+    await page.waitForFunction(() => document.activeElement?.isContentEditable === true);
+    await page.keyboard.type('ab');
+    await expectShown(page, { undo: true }, 'after typing');
+    await page.keyboard.press('Escape');
+    await run('undo');
+    await expectShown(page, { undo: false }, 'after undo of the typing');
+  });
+
   assert.deepEqual(editor.errors, []);
 });
