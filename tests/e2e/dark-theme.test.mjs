@@ -109,3 +109,38 @@ test('every text of the editor\'s surfaces is legible in the dark theme', { time
     await app.stop();
   }
 });
+
+// The stored appearance and language both reach the editor's first frame: the ribbon (built when the
+// language is announced) is in that language and its theme button offers the other appearance.
+test('started with a dark appearance and Croatian stored, the editor is first shown dark and in Croatian', { timeout: 120000 * TIME_SCALE }, async () => {
+  const app = await startProgram({
+    prepare: async ({ XDG_CONFIG_HOME }) => {
+      const config = path.join(XDG_CONFIG_HOME, 'com.veska.orvane');
+      await mkdir(config, { recursive: true });
+      await writeFile(path.join(config, 'settings.json'), JSON.stringify({ ui: { appearance: 'dark', language: 'hr' } }));
+    },
+  });
+  try {
+    await app.waitFor(() => app.execute('return document.documentElement.dataset.veskaEditorShown === "1";'), { timeout: 30000, what: 'the editor shown' });
+    const seen = await app.execute(`
+      const catalog = window.VeskaI18n.catalog;
+      const words = (node) => node.textContent.replace(/\\s+/g, ' ').trim();
+      const labels = [...document.querySelectorAll('.veska-slides-ribbon [data-i18n]')]
+        .filter((node) => node.dataset.i18n in catalog && words(node) !== window.VeskaI18n.t(node.dataset.i18n))
+        .map((node) => node.dataset.i18n + ': ' + words(node));
+      const theme = document.querySelector('[data-ribbon-theme]');
+      return {
+        theme: document.documentElement.dataset.theme, lang: document.documentElement.lang, locale: window.VeskaI18n.locale,
+        labels, themeButton: [theme.querySelector('.label').dataset.i18n, words(theme.querySelector('.label')), theme.querySelector('[data-lucide]').dataset.lucide],
+        lightMode: window.VeskaI18n.t('lightMode'), checked: document.querySelectorAll('.veska-slides-ribbon [data-i18n]').length,
+      };`);
+    assert.equal(seen.theme, 'dark');
+    assert.deepEqual([seen.lang, seen.locale], ['hr', 'hr']);
+    assert.ok(seen.checked > 50, `ribbon labels were compared (${seen.checked})`);
+    assert.deepEqual(seen.labels, [], 'every ribbon label is in Croatian');
+    assert.notEqual(seen.lightMode, 'Light Mode', 'the Croatian catalogue names the light mode');
+    assert.deepEqual(seen.themeButton, ['lightMode', seen.lightMode, 'sun'], 'the theme button offers the light mode');
+  } finally {
+    await app.stop();
+  }
+});
