@@ -111,7 +111,8 @@ test('every text of the editor\'s surfaces is legible in the dark theme', { time
 });
 
 // The stored appearance and language both reach the editor's first frame: the ribbon (built when the
-// language is announced) is in that language and its theme button offers the other appearance.
+// language is announced, the theme read beside it) is in that language and its theme button offers
+// the other appearance.
 test('started with a dark appearance and Croatian stored, the editor is first shown dark and in Croatian', { timeout: 120000 * TIME_SCALE }, async () => {
   const app = await startProgram({
     prepare: async ({ XDG_CONFIG_HOME }) => {

@@ -175,7 +175,11 @@ export async function startEditor() {
   }
 
   markPerformance('veska:commands');
-  // 2. The interface theme (reads the settings: an unreadable settings file stops here).
+  // 2. The interface theme (reads the settings: an unreadable settings file stops here). The
+  // language load is asked for first, before the page is parsed, so that the ribbon waits for it
+  // (built when the page is parsed with no load under way, it was built twice).
+  const language = loadLanguage(global);
+  language.catch(() => {});
   await initUiTheme();
 
   // 3. The open and closed property groups, remembered before anything can fail later.
@@ -183,7 +187,7 @@ export async function startEditor() {
 
   // 4. Language and font catalogue.
   markPerformance('veska:theme');
-  await loadLanguage(global);
+  await language;
   markPerformance('veska:language');
   await loadFontCatalog(global);
   markPerformance('veska:fonts');

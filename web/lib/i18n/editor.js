@@ -73,10 +73,14 @@ export async function loadEditorLocale({
   document: doc = globalThis.document,
   warn = (...args) => console.warn(...args),
 } = {}) {
-  const language = await startupLanguage({ readSetting, browserLanguage });
+  // The load is under way while the setting is read, so that the ribbon, built once the page is
+  // parsed, waits for it instead of being built in the built-in texts and again in these.
+  const language = startupLanguage({ readSetting, browserLanguage });
+  const loaded = loader.load(language);
+  await language;
   let catalog;
   try {
-    catalog = (await loader.load(language)).catalog;
+    catalog = (await loaded).catalog;
   } catch {
     warn(LOCALE_LOAD_WARNING);
     catalog = loader.catalog;

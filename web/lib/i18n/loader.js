@@ -114,8 +114,10 @@ export function createLoader(options = {}) {
   // The load under way (a promise of its answer), or null.
   let loading = null;
 
+  // `requested` may be a promise of the language (one still being read from the settings): the
+  // load is under way (`loading`) from this call on.
   function load(requested = 'en') {
-    const current = loadLanguage(requested);
+    const current = typeof requested?.then === 'function' ? Promise.resolve(requested).then(loadLanguage) : loadLanguage(requested);
     loading = current;
     const settle = () => { if (loading === current) loading = null; };
     current.then(settle, settle);

@@ -123,6 +123,25 @@ test('the load under way is known until it ends, whether it loaded or failed', a
   assert.equal(loader.loading, null);
 });
 
+// Start-up asks for its language while the setting that names it is still being read: the load is
+// under way from that call (the ribbon waits for it rather than being built twice), in the language read.
+test('a load of a language still being read is under way from the call and loads the language read', async () => {
+  let answer;
+  const setting = new Promise((resolve) => { answer = resolve; });
+  const { loader, events } = make();
+  const croatian = loader.load(setting);
+  assert.equal(loader.loading, croatian);
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  assert.deepEqual(events, [], 'nothing is announced before the language is known');
+  answer('hr');
+  assert.equal((await croatian).locale, 'hr');
+  assert.deepEqual([loader.locale, loader.loading, events], ['hr', null, [{ locale: 'hr' }]]);
+  const unread = loader.load(Promise.reject(new Error('settings unreadable')));
+  assert.equal(loader.loading, unread);
+  await assert.rejects(unread, /settings unreadable/);
+  assert.equal(loader.loading, null);
+});
+
 test('a prefetched catalogue is asked for at once and taken by the first load only', async () => {
   const { fetchImpl, requests } = fakeFetch();
   const loader = createLoader({ baseUrl: BASE, fetchImpl, window: null, document: null, prefetch: ['en'] });
