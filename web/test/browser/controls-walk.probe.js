@@ -229,6 +229,10 @@
     const runs = (window.__veskaUnhandledRuns || []).slice(from).map((r) => `${r.kind} "${r.name}"`);
     if (runs.length) return { failure: `ran ${runs.join(', ')} with nothing registered`, parts };
     if (!acted) return { failure: 'changed nothing', parts };
+    // A control that opens a dialog may show it only once it has read what the dialog shows (the
+    // settings, the evidence): on a busy machine that can be after the rest has come to rest, and
+    // the dialog would open after the context was put back. Wait for it to show first.
+    if ([...node.attributes].some((attribute) => /^data-.*-open$/.test(attribute.name))) await until(() => openOverlays().length > 0, wait);
     // Let what it started come to rest before the context is put back.
     let last = JSON.stringify(observe(node));
     for (let i = 0; i < 10; i += 1) {
