@@ -63,7 +63,8 @@ test('shadow and effect fields of the Object tab', async (t) => {
     const box = await page.locator('#canvas').boundingBox();
     await page.mouse.click(box.x + 210, box.y + 150);
     await page.waitForFunction(() => window.VeskaSlidesEditor.getState().shadowDistance === 23);
-    assert.equal(await distance.inputValue(), '23');
+    // The ribbon takes the new state from the editor's broadcast, a task after the click.
+    await page.waitForFunction(() => document.querySelector('[data-hestral-popup="ribbon-object-shadow"] [data-ribbon-control="object-shadow-distance"]').value === '23');
   });
 
   await t.test('a glow preset from the Effects menu glows the shape and the glow fields show it', async () => {
