@@ -23,6 +23,13 @@ after(async () => {
 const snapshot = (page) => page.evaluate(() => window.VeskaSlidesEditor.getProjectSnapshot());
 const slideImages = async (page) => (await snapshot(page)).slides[0].objects.filter((object) => object.type === 'image');
 const cardMeta = (page) => page.locator('#assetsList .asset-card .asset-meta small').allTextContents();
+// The panel is drawn with the editor's render after the document changed: waits (a while) for it to
+// show `expected`, then compares what it shows.
+async function expectMeta(page, expected) {
+  await page.waitForFunction((want) => JSON.stringify([...document.querySelectorAll('#assetsList .asset-card .asset-meta small')]
+    .map((n) => n.textContent)) === want, JSON.stringify(expected), { timeout: 10000 }).catch(() => {});
+  assert.deepEqual(await cardMeta(page), expected);
+}
 const toastTexts = (page) => page.locator('#toastRegion .toast').allTextContents();
 
 describe('Assets panel', () => {
@@ -41,12 +48,12 @@ describe('Assets panel', () => {
     const [first] = await slideImages(page);
     assert.match(first.content.src, /^data:image\/png;base64,iVBOR/);
     assert.equal(first.content.fileName, 'dot.png');
-    assert.deepEqual(await cardMeta(page), ['1 use']);
+    await expectMeta(page, ['1 use']);
     assert.equal(await page.textContent('#assetsList .asset-meta strong'), 'dot.png');
     assert.equal(await page.isVisible('#assetsEmpty'), false);
 
     await page.click('[data-asset-scope="recent"]');
-    assert.deepEqual(await cardMeta(page), ['Image']);
+    await expectMeta(page, ['Image']);
     const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('veskaSlidesRecentAssets')));
     assert.equal(stored.length, 1);
     assert.equal(stored[0].name, 'dot.png');
@@ -54,7 +61,7 @@ describe('Assets panel', () => {
     await page.click('[data-asset-scope="project"]');
     await page.click('#assetsList [data-asset-insert]');
     await page.waitForFunction(() => window.VeskaSlidesEditor.getProjectSnapshot().slides[0].objects.filter((o) => o.type === 'image').length === 2);
-    assert.deepEqual(await cardMeta(page), ['2 uses']);
+    await expectMeta(page, ['2 uses']);
     assert.ok((await toastTexts(page)).includes('Asset inserted.'));
 
     await page.dblclick('#assetsList .asset-meta');
