@@ -65,9 +65,29 @@ test('after a clip is started with the mouse, the presenter keys still move thro
       const media = `.veska-runtime-stage [data-object-id="clip-${kind}"] ${kind}`;
       await app.waitFor(() => app.execute('const m = document.querySelector(arguments[0]); if (m) m.muted = true; return !!m;', [media]),
         { timeout: 20000, what: `the ${kind} on the slide` });
-      await clickWithX(app, preview, `.veska-runtime-stage [data-object-id="clip-${kind}"] .runtime-${kind}-toggle`);
-      await app.waitFor(() => app.execute('return document.querySelector(arguments[0]).played.length > 0;', [media]),
-        { timeout: 20000, what: `the ${kind} playing after its play button` });
+      await app.waitFor(() => app.execute('return document.querySelector(arguments[0]).readyState >= 1;', [media]),
+        { timeout: 20000, what: `the ${kind}'s metadata` });
+      const toggle = `.veska-runtime-stage [data-object-id="clip-${kind}"] .runtime-${kind}-toggle`;
+      // While the slide comes in, the slide going out lies over it: the button is clicked once it is the
+      // one under its own middle.
+      await app.waitFor(() => app.execute(`const t = document.querySelector(arguments[0]); if (!t) return false;
+        const r = t.getBoundingClientRect();
+        return t.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2));`, [toggle]),
+      { timeout: 20000, what: `the ${kind}'s play button uncovered` });
+      await clickWithX(app, preview, toggle);
+      try {
+        await app.waitFor(() => app.execute('return document.querySelector(arguments[0]).played.length > 0;', [media]),
+          { timeout: 20000, what: `the ${kind} playing after its play button` });
+      } catch (error) {
+        const state = await app.execute(`const m = document.querySelector(arguments[0]);
+          const t = document.querySelector(arguments[1]);
+          return JSON.stringify({ paused: m.paused, readyState: m.readyState, networkState: m.networkState,
+            error: m.error && m.error.code, currentTime: m.currentTime, duration: m.duration, src: m.src.slice(0, 40),
+            button: t && t.getAttribute('aria-label'), counter: document.querySelector('.veska-runtime .runtime-counter')?.textContent });`,
+        [media, toggle]).catch((failure) => String(failure));
+        error.message += `\n${kind} state: ${state}`;
+        throw error;
+      }
     };
 
     for (const [kind, forward] of [['video', 'Right'], ['audio', 'Next']]) {
