@@ -102,11 +102,11 @@ export function createDesktopBridge({ global, shell, suiteStorage, notices = [] 
           format: PROJECT_EXTENSION,
         }));
       },
+      // The settings live in the settings file only: this program never keeps them in the
+      // browser store, so a missing file means the defaults (looking in the browser store
+      // opened its database at every start without a settings file, 0.03-0.15 s of it).
       async suiteStorageGet(key) {
-        if (key === 'settings') {
-          const stored = await shell.invoke('preferences_read', {});
-          if (stored !== null && stored !== undefined) return stored;
-        }
+        if (key === 'settings') return (await shell.invoke('preferences_read', {})) ?? null;
         return suiteStorage.get(key);
       },
       async suiteStorageSet(key, value) {
@@ -115,6 +115,15 @@ export function createDesktopBridge({ global, shell, suiteStorage, notices = [] 
           return true;
         }
         return suiteStorage.set(key, value);
+      },
+      // Settings deleted (reset to the defaults) empty the settings file; deleting them from
+      // the browser store left the file, and with it every setting, as it was.
+      async suiteStorageDelete(key) {
+        if (key === 'settings') {
+          await shell.invoke('preferences_write', { settings: {} });
+          return true;
+        }
+        return suiteStorage.delete(key);
       },
       saveRecovery(payload) {
         const data = payload && typeof payload === 'object' && payload.data !== undefined ? payload.data : payload;

@@ -5,9 +5,11 @@ import { createDesktopEvidence } from '../../lib/bridge/evidence.js';
 import { windowTitle } from '../../lib/bridge/title.js';
 import { createWebApi } from '../../lib/bridge/web-api.js';
 import { WEB_DEFAULTS } from '../../lib/bridge/config.js';
+import { createFacade } from '../../lib/platform/facade.js';
 import { normalizeConfig } from '../../lib/platform/names.js';
 import { createWebPrimitives } from '../../lib/platform/primitives.js';
 import { shellApi } from '../../lib/platform/shell.js';
+import { createSettingsStore } from '../../lib/settings/store.js';
 import { fakeGlobal } from '../support/fake-global.mjs';
 import { fakeShell } from '../support/fake-shell.mjs';
 
@@ -151,22 +153,38 @@ test('ending the close subscription before the shell confirmed it still ends it'
   assert.equal(control.listenerCount('veska-dirty-close'), 0);
 });
 
-test('settings go to the settings file; other suite keys and a missing file to the browser', async () => {
+test('settings go to the settings file only (a missing file gives the defaults); other suite keys to the browser', async () => {
   const stored = { ui: { language: 'hr' } };
   const { api, control, web } = desktop({
     table: { preferences_read: [{ result: stored }, { result: null }], preferences_write: { result: null } },
   });
   assert.deepEqual(await api.suiteStorageGet('settings'), stored);
   await web.suiteStorage.set('settings', { ui: { scale: 150 } });
-  assert.deepEqual(await api.suiteStorageGet('settings'), { ui: { scale: 150 } });
+  assert.equal(await api.suiteStorageGet('settings'), null);
   assert.equal(await api.suiteStorageSet('settings', { a: 1 }), true);
   assert.deepEqual(callsOf(control, 'preferences_write'), [{ settings: { a: 1 } }]);
   assert.equal(await api.suiteStorageSet('pembrix:intents:v1', []), true);
   assert.deepEqual(await api.suiteStorageGet('pembrix:intents:v1'), []);
   assert.equal(callsOf(control, 'preferences_read').length, 2);
+  assert.equal(await api.suiteStorageDelete('pembrix:intents:v1'), true);
+  assert.equal(await api.suiteStorageGet('pembrix:intents:v1'), null);
 
   control.answer('preferences_write', { error: 'The settings are too large.' });
   await assert.rejects(api.suiteStorageSet('settings', {}), (error) => error === 'The settings are too large.');
+});
+
+test('the settings store in the desktop: the defaults without a file, a reset empties the file', async () => {
+  const { api, control, web } = desktop({
+    table: { preferences_read: { result: null }, preferences_write: { result: null } },
+  });
+  const facade = createFacade({ mode: 'desktop', api, web });
+  const settings = createSettingsStore({ storage: facade.suiteStorage, global: {} });
+  await web.suiteStorage.set('settings', { ui: { language: 'sl' } });
+  assert.deepEqual(await settings.all(), await createSettingsStore({ storage: null, global: {} }).all());
+  control.answer('preferences_read', { result: { ui: { language: 'hr' } } });
+  assert.equal(await settings.get('ui.language'), 'hr');
+  await settings.reset();
+  assert.deepEqual(callsOf(control, 'preferences_write'), [{ settings: {} }]);
 });
 
 test('native recent list rows; refusals reach the caller as plain strings', async () => {
