@@ -71,6 +71,9 @@ test('File › Export writes a PDF of slide-size pages with text and slide image
     await app.restoreDeck(DECK);
     await app.waitFor(() => app.execute('return document.documentElement.dataset.veskaEditorReady === "1";'),
       { timeout: 30000, what: 'the editor' });
+    // The slide player that renders the pages is loaded by the export itself, not at start.
+    assert.equal(await app.execute("return typeof window.VeskaPresentationRuntime + ' ' + "
+      + "performance.getEntriesByType('resource').filter((entry) => /runtime\\.js$/.test(entry.name)).length;"), 'undefined 0');
 
     // PDF: three pages of 1280 × 720 CSS pixels (960 × 540 points), each with its slide's words.
     const pdf = path.join(folder, 'deck.pdf');

@@ -6,6 +6,7 @@ import { bridge, editorGlobal, logWarning } from './host.js';
 import { t, tf } from './i18n.js';
 import { focusLater } from './overlays.js';
 import { $, state } from './state.js';
+import { slidePlayer } from '../ui/served-script.js';
 
 const isObject = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
 
@@ -54,19 +55,30 @@ export async function previewProject({ fromCurrent = false } = {}) {
   return openInPagePreview(copy);
 }
 
-function openInPagePreview(copy) {
+async function openInPagePreview(copy) {
   const global = editorGlobal();
   const modal = $('previewModal');
   const host = $('previewHost');
-  const runtime = global.VeskaPresentationRuntime;
-  if (!modal || !host || !runtime) return false;
+  if (!modal || !host) return false;
   closePreview();
   modal.hidden = false;
   modal.classList.remove('hidden');
   Object.assign(modal.style, { position: 'fixed', inset: '0', background: '#111820', zIndex: '10000' });
   Object.assign(host.style, { position: 'absolute', inset: '0', background: '#0b0f14' });
   // The request is answered later: closing before then leaves full screen once it was granted.
+  // Asked before the player is loaded (its first use loads its script), while the click that
+  // asked for the preview still allows it.
   fullscreenRequest = Promise.resolve(modal.requestFullscreen?.()).catch(() => {});
+  let runtime;
+  try {
+    runtime = await slidePlayer(global);
+  } catch (error) {
+    logWarning('[Veska Orvane] the slide player could not be loaded:', error);
+    closePreview();
+    return false;
+  }
+  // Closed, or opened again, while the player was loading.
+  if (modal.hidden || state.runtimePreview) return true;
   state.runtimePreview = runtime.mount(host, copy, {
     respectViewerSizing: false, customVideoPlayer: true, onClose: () => closePreview(),
   });

@@ -6,7 +6,7 @@ import { base64Bytes, bytesBase64 } from '../platform/bytes.js';
 import { baseName } from '../platform/names.js';
 import { archiveEntryName, pxToMm, slideSize } from './names.js';
 import { prepare } from './prepare.js';
-import { loadServedScript } from '../ui/served-script.js';
+import { loadServedScript, slidePlayer } from '../ui/served-script.js';
 
 export const PDF_LIBRARY_SCRIPT = 'assets/vendor/pdf-lib/pdf-lib.min.js';
 export const MAX_ARCHIVE_BYTES = 250 * 1024 * 1024;
@@ -24,10 +24,12 @@ export const MESSAGES = Object.freeze({
 export function createNativeExport({ global, shell }) {
   const doc = () => global.document;
 
-  function runtime() {
-    const player = global.VeskaPresentationRuntime;
-    if (!player || typeof player.mount !== 'function') throw new Error(MESSAGES.noStage);
-    return player;
+  async function runtime() {
+    try {
+      return await slidePlayer(global);
+    } catch {
+      throw new Error(MESSAGES.noStage);
+    }
   }
 
   async function settle(stageHost) {
@@ -123,7 +125,7 @@ export function createNativeExport({ global, shell }) {
     doc().body.append(host);
     let player = null;
     try {
-      player = runtime().mount(host, copy, { respectViewerSizing: false, customVideoPlayer: false });
+      player = (await runtime()).mount(host, copy, { respectViewerSizing: false, customVideoPlayer: false });
       const slides = Array.isArray(copy.slides) ? copy.slides : [];
       for (let index = 0; index < slides.length; index += 1) {
         const slide = slides[index];

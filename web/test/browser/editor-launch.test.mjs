@@ -116,17 +116,26 @@ describe('desktop mode start', () => {
     }
   });
 
-  test('the formula and PDF libraries come only when first needed: a new formula, a formula stored without its MathML', async () => {
+  test('the formula and PDF libraries and the slide player come only when first needed: a new formula, a formula stored without its MathML, the preview', async () => {
     const loaded = (page) => page.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name)
-      .filter((name) => /katex|pdf-lib/.test(name)).map((name) => name.replace(/^.*\//, '')));
+      .filter((name) => /katex|pdf-lib|runtime\.js/.test(name)).map((name) => name.replace(/^.*\//, '')));
     const blank = await openEditor(browser, { shell: {} });
     try {
       const { page } = blank;
       await painted(page);
       assert.deepEqual(await loaded(page), [], 'nothing at start');
+      assert.equal(await page.evaluate(() => typeof window.VeskaPresentationRuntime), 'undefined');
       await page.evaluate(() => window.VeskaSlidesEditor.insertObject('formula'));
       await page.waitForSelector('.formula-editor-preview math');
       assert.deepEqual(await loaded(page), ['katex.js']);
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('.formula-editor-preview', { state: 'detached' });
+      // The preview (the window refused by this shell: the in-page player) plays the slide.
+      await page.evaluate(() => window.VeskaSlidesEditor.execute('preview'));
+      await page.waitForSelector('#previewHost .veska-runtime-stage');
+      assert.deepEqual(await loaded(page), ['katex.js', 'runtime.js']);
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('#previewModal', { state: 'hidden' });
       assert.deepEqual(blank.errors, []);
     } finally {
       await blank.close();
