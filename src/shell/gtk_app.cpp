@@ -106,6 +106,30 @@ void set_default_icon(const manifest::Icon& icon) {
   g_bytes_unref(bytes);
 }
 
+// WebKit asks the session bus for the accessibility bus's address on the main thread, and waits
+// for the answer, before it starts a web context's first web process (GTK's accessibility bridge
+// asks too, in gtk_init). Where that bus is not running yet (no desktop session started it), the
+// session bus starts its launcher then, and the editor's web process waited for it: 0.3-0.4 s of
+// the main thread at a load of 6-38. Asked on a thread of its own from the program's start, the
+// launcher starts while the toolkit opens the display, and the later questions are answered at
+// once. Nothing is lost where no accessibility bus exists: the question fails as WebKit's would.
+gpointer ask_accessibility_bus(gpointer) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus == nullptr) return nullptr;
+  GVariant* reply = g_dbus_connection_call_sync(bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                                "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
+                                                G_DBUS_CALL_FLAGS_NONE, 30000, nullptr, nullptr);
+  if (reply != nullptr) g_variant_unref(reply);
+  g_object_unref(bus);
+  core::log_timing("accessibility-bus");
+  return nullptr;
+}
+
+void start_accessibility_bus() {
+  if (GThread* thread = g_thread_try_new("veska-a11y-bus", ask_accessibility_bus, nullptr, nullptr))
+    g_thread_unref(thread);
+}
+
 }  // namespace
 
 // Spelling is checked in editable text (text frames, table cells, notes) with the English,
@@ -198,6 +222,7 @@ void GtkShellApp::add_window_event_listener(WindowEventListener listener) {
 Result<int> GtkShellApp::run(const manifest::Context& context) {
   ShellCore& core = *core_;
   if (!core.main.is_main()) return core::fail("the shell must run on the thread that built it");
+  start_accessibility_bus();
   if (!gtk_init_check(nullptr, nullptr)) return core::fail("the display could not be opened");
   core::log_timing("toolkit");
   VESKA_TRY(core.invoke_key, new_invoke_key());
