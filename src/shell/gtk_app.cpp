@@ -109,8 +109,8 @@ void set_default_icon(const manifest::Icon& icon) {
 // WebKit asks the session bus for the accessibility bus's address on the main thread, and waits
 // for the answer, before it starts a web context's first web process (GTK's accessibility bridge
 // asks too, in gtk_init). Where that bus is not running yet (no desktop session started it), the
-// session bus starts its launcher then, and the editor's web process waited for it: 0.3-0.4 s of
-// the main thread at a load of 6-38. Asked on a thread of its own from the program's start, the
+// session bus starts its launcher then, and the editor's web process waited for it (the main
+// thread blocked 0.37 s at a load of 38). Asked on a thread of its own from the program's start, the
 // launcher starts while the toolkit opens the display, and the later questions are answered at
 // once. Nothing is lost where no accessibility bus exists: the question fails as WebKit's would.
 gpointer ask_accessibility_bus(gpointer) {
