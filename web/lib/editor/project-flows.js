@@ -79,13 +79,16 @@ export function loadProjectData(data, { recovery = false } = {}) {
   markPerformance('veska:load');
   const { authorshipDraftId, ...rest } = data && typeof data === 'object' ? data : {};
   const project = normalizeProject(rest);
+  markPerformance('veska:load-normalized');
   journal()?.reset?.({ restoreId: recovery ? authorshipDraftId : undefined, discardPrevious: true });
   state.project = project;
   for (const hook of loadHooks) hook({ recovery });
   selectFirstSlide();
   resetHistory();
+  markPerformance('veska:load-history');
   noteDocumentLoaded();
   renderAll();
+  markPerformance('veska:load-done');
 }
 
 // True when the current document may be replaced (saved, discarded or clean).
@@ -143,6 +146,7 @@ async function adoptOpened(answer, path = '') {
   loadProjectData(answer.data);
   const opened = state.project;
   afterNextFrame(() => {
+    markPerformance('veska:load-frame');
     const notice = nearlyFullNotice(opened);
     if (notice) showToast(notice, 'warning', NEARLY_FULL_NOTICE_MS);
   });

@@ -284,6 +284,14 @@ describe('reading a stored JSON entry', () => {
       assert.deepEqual(read.value, value, label);
       assert.equal(read.asWritten(), text === jsonEntry(value), label);
     }
+    // Bytes that are not all printable ASCII are read as UTF-8, as JSON.parse of the decoded text
+    // reads them, never a byte per character: a Latin-1 é (not UTF-8), a UTF-8 é, DEL, a C1 byte.
+    for (const odd of [[0xe9], [0xc3, 0xa9], [0x7f], [0x85]]) {
+      const bytes = Uint8Array.from([...new TextEncoder().encode(`{"a": "${long('a')}`), ...odd, ...new TextEncoder().encode(`", "b": ${JSON.stringify(picture)}}`)]);
+      const value = JSON.parse(decoder.decode(bytes));
+      assert.deepEqual(readJsonEntry(bytes).value, value, odd.join(' '));
+      assert.equal(readJsonEntry(bytes).asWritten(), false, odd.join(' '));
+    }
     // What JSON.parse refuses is refused: a raw control character or a bad escape in a long string,
     // a long string left open.
     for (const text of [`{"a": "${long('a')}\t"}`, `{"a": "${long('a')}\\x"}`, `{"a": "${long('a')}}`]) {
