@@ -8,6 +8,8 @@
 // refused is reported until the student dismisses the report.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { mkdir, mkdtemp, readFile, realpath, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
@@ -233,3 +235,41 @@ function alterStoredEntry(bytes, name, from, to) {
   }
   throw new Error(`no entry ${name}`);
 }
+
+test('a nearly full launch project shows its first picture, then says how full it is; a later slide shows its own picture', { timeout: 300000 * TIME_SCALE }, async (t) => {
+  const root = await mkdtemp(path.join(os.tmpdir(), 'veska-launch-full-'));
+  t.after(() => rm(root, { recursive: true, force: true }));
+  const png = (colour) => {
+    const file = path.join(root, `${colour}.png`);
+    execFileSync('/usr/bin/ffmpeg', ['-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i', `color=c=${colour}:s=64x48`, '-frames:v', '1', file]);
+    return readFileSync(file);
+  };
+  const source = (bytes) => `data:image/png;base64,${bytes.toString('base64')}`;
+  const red = source(png('red'));
+  const blue = source(png('blue'));
+  // A picture with 91 MB after its end (ignored when it is decoded): over nine tenths of what the
+  // content entry can hold, as its Base64 text.
+  const filler = source(Buffer.concat([png('green'), Buffer.alloc(91e6)]));
+  const picture = (i, src) => ({ id: `picture-${i}`, type: 'image', name: `picture ${i}`, x: 100, y: 100, width: 640, height: 480, z: 1, content: { src }, style: {} });
+  const full = deck('Full', 3);
+  full.slides.forEach((slide, i) => { slide.objects = [picture(i + 1, [red, blue, filler][i])]; });
+  const file = await writeProjectFile(path.join(root, 'full.vorxe'), full);
+
+  await session({}, [file], async (app) => {
+    const notice = await app.waitFor(() => app.execute(`
+      const toast = [...document.querySelectorAll('#toastRegion .toast')].find((n) => /a project can hold/.test(n.textContent));
+      const img = document.querySelector('#canvas img.editor-image');
+      return toast && { text: toast.textContent, src: img && img.getAttribute('src'), decoded: !!img && img.complete && img.naturalWidth };`),
+    { timeout: 120000 * TIME_SCALE, what: 'the nearly-full notice' });
+    assert.match(notice.text, /^This project takes 11\d MB of the 128 MB a project can hold: \d+ MB are left/);
+    assert.equal(notice.src, red, 'the first slide is shown');
+    assert.equal(notice.decoded, 64, 'its picture was drawn before the notice');
+
+    await app.execute(`document.querySelector('#slidesList .slide-card[data-slide-id="slide-full-2"]').click(); return true;`);
+    const shown = await app.waitFor(() => app.execute(`
+      const img = document.querySelector('#canvas img.editor-image');
+      return img && img.getAttribute('src') === arguments[0] && img.complete && img.naturalWidth > 0 && img.naturalWidth;`, [blue]),
+    { timeout: 60000 * TIME_SCALE, what: 'the second slide\'s picture' });
+    assert.equal(shown, 64);
+  });
+});

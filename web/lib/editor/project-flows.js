@@ -14,7 +14,7 @@ import { fitCanvasToWindow, noteDocumentLoaded, renderAll } from './render.js';
 import { execute } from './commands.js';
 import { refreshHistoryControls } from './history-controls.js';
 import { showToast } from './toast.js';
-import { state } from './state.js';
+import { els, state } from './state.js';
 
 const APP_NAME = 'Veska Orvane';
 // A nearly full project is reported long enough to be read.
@@ -139,16 +139,26 @@ function afterNextFrame(fn) {
   global.requestAnimationFrame(() => global.setTimeout(fn, 0));
 }
 
+// Runs `fn` once the pictures the canvas shows are decoded (or failed) and a frame has shown them.
+function afterCanvasPictures(fn) {
+  const pictures = els.canvas ? [...els.canvas.querySelectorAll('img')] : [];
+  const decoded = pictures.map((img) => (typeof img.decode === 'function' ? img.decode().catch(() => {}) : null));
+  Promise.all(decoded).then(() => afterNextFrame(fn));
+}
+
 // Loads an opened answer: the document, the recovery record cleared, the suite's recent list.
-// Whether the project is nearly full is measured once its first page is on screen (the measure
-// reads every embedded picture: 0.2 s for 100 MB of them).
+// Whether the project is nearly full is measured once its first page is on screen with its pictures
+// (the measure reads every embedded picture: 0.2 s for 100 MB of them, which, made before the first
+// page's picture was decoded, held up its drawing).
 async function adoptOpened(answer, path = '') {
   loadProjectData(answer.data);
   const opened = state.project;
   afterNextFrame(() => {
     markPerformance('veska:load-frame');
-    const notice = nearlyFullNotice(opened);
-    if (notice) showToast(notice, 'warning', NEARLY_FULL_NOTICE_MS);
+    afterCanvasPictures(() => {
+      const notice = nearlyFullNotice(opened);
+      if (notice) showToast(notice, 'warning', NEARLY_FULL_NOTICE_MS);
+    });
   });
   try {
     await clearRecovery();
