@@ -240,8 +240,9 @@ function placeLongStrings(root, long) {
 
 // The string whose JSON form is exactly these bytes between quotes, when they are printable ASCII
 // without a quote or a backslash (as embedded media are); else null. Read a byte per character,
-// which the engine does faster than UTF-8 decoding (about 40 % less time for 130 MB of pictures);
-// any other byte fails the check, so such bytes are never read so.
+// which the engine does a little faster than UTF-8 decoding (8-18 % less time for 130 MB of
+// pictures, runs taken in turn in the program); any other byte fails the check, so such bytes are
+// never read so.
 function plainText(bytes) {
   const text = new TextDecoder('latin1').decode(bytes);
   return PLAIN_JSON_STRING.test(text) ? text : null;
