@@ -25,8 +25,51 @@ const MARK = '\u0000veska-shared:';
 const MARK_IN_JSON = '\\u0000veska-shared:';
 const REFERENCE_IN_JSON = /"\\u0000veska-shared:(\d+)"/g;
 
+// A map from strings to values that never hashes a whole string: strings are found by a short key
+// of their length and ends, then compared in full with the few under that key (an equal string is
+// most often the very same one, which compares at once). A Map keyed by the strings themselves
+// hashes every character of each the first time it meets it: about 0.15 s for 100 pictures of
+// 1.3 MB when a project is opened, on the way to its first frame.
+const KEY_ENDS = 32;
+
+export function createStringIndex() {
+  const byKey = new Map();
+  // A new short text (built, never a slice sharing the long string's characters).
+  const keyOf = (value) => `${value.length}:${value.slice(0, KEY_ENDS)}:${value.slice(-KEY_ENDS)}`;
+  return {
+    get(value) {
+      const list = byKey.get(keyOf(value));
+      if (list) for (const [item, found] of list) if (item === value) return found;
+      return undefined;
+    },
+    set(value, found) {
+      const key = keyOf(value);
+      const list = byKey.get(key);
+      if (!list) {
+        byKey.set(key, [[value, found]]);
+        return;
+      }
+      const at = list.findIndex(([item]) => item === value);
+      if (at < 0) list.push([value, found]);
+      else list[at][1] = found;
+    },
+    delete(value) {
+      const key = keyOf(value);
+      const list = byKey.get(key);
+      const at = list ? list.findIndex(([item]) => item === value) : -1;
+      if (at < 0) return false;
+      list.splice(at, 1);
+      if (!list.length) byKey.delete(key);
+      return true;
+    },
+    clear() {
+      byKey.clear();
+    },
+  };
+}
+
 export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterChars = SWEEP_AFTER_CHARS } = {}) {
-  const idByString = new Map();
+  const idByString = createStringIndex();
   const stringById = new Map();
   let nextId = 1;
   let addedChars = 0;

@@ -171,6 +171,24 @@ test('snapshot texts: equal documents give equal texts; document strings that lo
   assert.throws(() => codec.decode(text), /no longer holds/);
 });
 
+test('pooled strings that share their length and both ends are told apart; an equal string made anew finds its entry', () => {
+  const codec = createSnapshotCodec({ minLength: 8 });
+  const middle = (letter) => `data:image/jpeg;base64,${'A'.repeat(100)}${letter}${'Z'.repeat(100)}`;
+  const [one, two] = [middle('B'), middle('C')];
+  const doc = { a: one, b: two, c: one };
+  const text = codec.encode(doc);
+  assert.equal(codec.stats().strings, 2, 'two strings pooled');
+  assert.deepEqual(codec.decode(text), doc);
+  assert.equal(codec.encode({ a: middle('B'), b: middle('C'), c: middle('B') }), text, 'equal strings made anew');
+  // Only the string no longer referred to leaves the pool.
+  const onlyTwo = codec.encode({ b: two });
+  codec.sweep([onlyTwo], { force: true });
+  assert.equal(codec.stats().strings, 1);
+  assert.deepEqual(codec.decode(onlyTwo), { b: two });
+  assert.throws(() => codec.decode(text), /no longer holds/);
+  assert.equal(codec.encode({ b: middle('C') }), onlyTwo);
+});
+
 test('a document snapshot reuses unchanged objects and is the same text as a whole encoding, edit after edit', () => {
   const codec = createSnapshotCodec({ minLength: 8 });
   const plain = createSnapshotCodec({ minLength: 8 });
