@@ -55,16 +55,14 @@ export function jsonEntryPieces(value) {
 }
 
 const QUOTE_BYTES = Uint8Array.of(0x22);
-// Long strings are encoded for `written` into one reused buffer, each whole where it fits (a piece
-// cut of one is a new string that the encoder copies: 130 MB of short-lived copies for every save of
-// 100 MB of pictures), longer ones this many characters at a time.
-const ENCODE_STEP = 4 * 1024 * 1024;
+// Long strings are encoded for `written` this many characters at a time, into one reused buffer.
+const ENCODE_STEP = 256 * 1024;
 
 // The UTF-8 bytes of the entry form of `value` (`utf8Encode(jsonEntry(value))`) as a list of parts
 // in order, without a copy of the whole entry: byte arrays, and the plain long strings themselves
 // (ASCII: their bytes are their characters). Answers { parts, size }. `written(bytes)`, when given,
-// sees the entry's bytes in order, a piece at a time (a long string's through one reused buffer),
-// so they can be hashed without being held.
+// sees the entry's bytes in order, a piece at a time (a long string's through one small reused
+// buffer), so they can be hashed without being held.
 export function jsonEntryParts(value, written = null) {
   const entry = jsonEntryPieces(value);
   if (!entry) {
@@ -83,12 +81,7 @@ export function jsonEntryParts(value, written = null) {
       written(part);
       return;
     }
-    const room = Math.min(part.length, ENCODE_STEP);
-    if (!buffer || buffer.length < room) buffer = new Uint8Array(Math.max(room, 64 * 1024));
-    if (part.length <= buffer.length) {
-      written(buffer.subarray(0, encodeInto(part, buffer)));
-      return;
-    }
+    buffer ||= new Uint8Array(ENCODE_STEP);
     for (let at = 0; at < part.length; at += ENCODE_STEP) {
       written(buffer.subarray(0, encodeInto(part.slice(at, at + ENCODE_STEP), buffer)));
     }

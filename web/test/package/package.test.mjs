@@ -226,9 +226,8 @@ describe('build and inspect', () => {
     };
     const joined = (parts) => Buffer.concat(parts.map((part) => (typeof part === 'string' ? Buffer.from(part, 'latin1') : part)));
     // Long strings that are escaped or not ASCII, no long string at all, a document whose text holds
-    // the marker of a long string (written as one text). Plain pictures: one longer than the 4 MiB
-    // the encoder takes at a time, so it is hashed in pieces, and shorter ones hashed whole.
-    const plain = [picture(3, 900), picture(7, 3300), picture(5, 700)];
+    // the marker of a long string (written as one text).
+    const plain = [picture(3, 900), picture(5, 700)];
     const saves = [
       ['plain pictures', withMedia('One', plain), plain],
       ['escaped and non-ASCII long strings', withMedia('Three', [`${picture(11, 600)}"\\\n`, `žabe ${'ü'.repeat(3000)}`]), []],
