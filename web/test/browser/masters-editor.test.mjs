@@ -273,6 +273,24 @@ describe('Layouts and speaker notes', () => {
     assert.deepEqual(errors, []);
   });
 
+  test('a blank slide names its placeholders in the interface language', async () => {
+    const editor = await open();
+    const { page, errors } = editor;
+    const names = () => page.locator('#canvas .slide-layout-placeholder-label strong').allTextContents();
+    for (const [language, title, expected] of [
+      ['hr', 'Naslov', ['Naslov', 'Podnaslov']],
+      ['sl', 'Naslov', ['Naslov', 'Podnaslov']],
+      ['en', 'Title', ['Title', 'Subtitle']],
+    ]) {
+      await page.evaluate((name) => window.VeskaI18n.load(name), language);
+      // The title's text comes from the catalogue: once it shows, the canvas is drawn in the language.
+      await page.waitForFunction(([name, text]) => document.documentElement.lang === name
+        && document.querySelector('#canvas .slide-layout-placeholder-label strong')?.textContent === text, [language, title]);
+      assert.deepEqual(await names(), expected, language);
+    }
+    assert.deepEqual(errors, []);
+  });
+
   test('speaker notes typed into the panel are saved on the slide with one undo entry', async () => {
     const editor = await open();
     const { page, errors } = editor;

@@ -87,12 +87,34 @@ export const mtf = (key, values) => format(mt(key), values);
 // because the field shows the number of whatever slide it is drawn on.
 export const slideNumberFieldName = () => mtf('pageNumber', { n: '#' });
 
-// The catalogue text of a placeholder kind.
+// The names of the placeholder kinds that the catalogues have no text for, in the interface
+// languages besides English.
+const KIND_NAMES = Object.freeze({
+  hr: Object.freeze({
+    subtitle: 'Podnaslov', outline: 'Sadržaj', header: 'Zaglavlje', footer: 'Podnožje',
+    'date-time': 'Datum i vrijeme', graphic: 'Grafika',
+  }),
+  sl: Object.freeze({
+    subtitle: 'Podnaslov', outline: 'Oris', header: 'Glava', footer: 'Noga',
+    'date-time': 'Datum in čas', graphic: 'Grafika',
+  }),
+});
+
+// The page's interface language (its `lang`, set with every language load).
+function interfaceLanguage() {
+  const lang = globalThis.document?.documentElement?.lang || '';
+  return lang.toLowerCase().split('-')[0];
+}
+
+// The catalogue text of a placeholder kind; a kind the catalogue has no text for is named in the
+// interface language all the same.
 export function kindLabel(kind) {
   if (kind === 'page-number') return slideNumberFieldName();
   const keys = { 'date-time': 'dateTime' };
   const key = keys[kind] || kind;
   const catalog = state.translations;
   if (catalog && typeof catalog[key] === 'string') return catalog[key];
+  const own = KIND_NAMES[interfaceLanguage()];
+  if (own && Object.hasOwn(own, kind)) return own[kind];
   return ENGLISH[kind] || String(kind);
 }
