@@ -2,7 +2,8 @@
 // test, are put on a slide (as a user's inserted files are, inside the document); the web view can
 // play both types. On the editor's canvas the video decodes its frames and plays, and the sound
 // object's drawn player plays and pauses its sound with its play button, pressed as a user does,
-// while a press that drags from that button still moves the object and its handles still resize it;
+// and from the keyboard (Tab to it, Enter and Space), while a press that drags from that button still
+// moves the object and its handles still resize it;
 // a sound deleted while it plays stops. In the preview window (the slide show) and in the viewer page
 // (the recording window) the video and the sound play, the sound with the player's own play button.
 // "Plays" means that the media's time moves on: every media element is muted as it starts, since
@@ -18,6 +19,9 @@ import { TIME_SCALE, startProgram } from './support/webdriver.mjs';
 
 const SHOTS = process.env.VESKA_E2E_SHOTS || '';
 const DELETE = '\uE017';
+const TAB = '\uE004';
+const ENTER = '\uE007';
+const key = (value) => ({ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value }, { type: 'keyUp', value }] });
 
 // The sound loops, so that it is still playing whenever the test presses its button again.
 const deckWith = ({ video, audio }) => ({
@@ -132,7 +136,20 @@ test('an MP4 and an MP3 play on the canvas, in the preview window and in the vie
     await app.actions([press(await centreOf(app, button))]);
     await app.waitFor(async () => (await app.execute(MEDIA, [SOUND_ELEMENT]))?.paused === true
       && (await drawnSound(app)).button === 'play', { timeout: 30000, what: 'the sound paused on the canvas' });
-    const paused = (await app.execute(MEDIA, [SOUND_ELEMENT])).time;
+    let paused = (await app.execute(MEDIA, [SOUND_ELEMENT])).time;
+
+    // From the keyboard: Tab from the canvas reaches the play button; Enter plays, Space pauses.
+    await app.execute('document.getElementById("canvas").focus(); return true;');
+    await app.actions([key(TAB)]);
+    assert.equal(await app.execute('return document.activeElement === document.querySelector(arguments[0]);', [button]), true,
+      'Tab from the canvas reaches the play button');
+    await app.actions([key(ENTER)]);
+    await playing(app, SOUND_ELEMENT, 'the sound played with Enter');
+    await app.waitFor(async () => (await drawnSound(app)).button === 'pause', { timeout: 30000, what: 'the pause icon after Enter' });
+    await app.actions([key(' ')]);
+    await app.waitFor(async () => (await app.execute(MEDIA, [SOUND_ELEMENT]))?.paused === true
+      && (await drawnSound(app)).button === 'play', { timeout: 30000, what: 'the sound paused with Space' });
+    paused = (await app.execute(MEDIA, [SOUND_ELEMENT])).time;
 
     // A drag that starts on the play button moves the object and plays nothing; its handle resizes it.
     const zoom = await app.execute('const r = document.getElementById("canvas").getBoundingClientRect(); return r.width / 1280;');

@@ -8,7 +8,8 @@
 // another document is loaded.
 //
 // A press on the play button selects the object and may drag it like a press anywhere else on it;
-// only a press that did not move the object plays or pauses (`installCanvasAudioPlayback`).
+// only a press that did not move the object plays or pauses (`installCanvasAudioPlayback`). The
+// button is a keyboard stop as well, played and paused with Enter or Space.
 import { isPlainObject } from '../../model/util.js';
 import { configureMediaElement, effectiveMediaDuration } from '../../player/media/element.js';
 import {
@@ -206,4 +207,18 @@ export function installCanvasAudioPlayback(canvas, { objectOf, icon }) {
   };
   canvas.addEventListener('pointerup', finish, true);
   canvas.addEventListener('pointercancel', finish, true);
+  // The button holding the keyboard: Enter or Space plays or pauses (a held key's repeats do
+  // nothing), and the key goes no further (Enter would start editing the selection).
+  canvas.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter' && event.key !== ' ') return;
+    if (event.ctrlKey || event.metaKey || event.altKey || event.shiftKey || event.isComposing) return;
+    const toggle = event.target && event.target.closest ? event.target.closest(TOGGLE) : null;
+    const node = toggle && canvas.contains(toggle) ? toggle.closest('.canvas-object.object-audio') : null;
+    if (!node) return;
+    event.preventDefault();
+    event.stopPropagation();
+    if (event.repeat) return;
+    const object = objectOf(node.dataset.objectId);
+    if (object) toggleCanvasAudio(object, canvas.ownerDocument);
+  });
 }

@@ -293,6 +293,13 @@ function buildAudio(inner, object, ctx) {
     const toggle = htmlNode(doc, 'span', 'editor-audio-toggle');
     toggle.dataset.state = 'play';
     toggle.appendChild(iconElement(doc, 'play'));
+    // On the canvas the button is a keyboard stop too: Enter or Space plays and pauses.
+    if (!ctx.thumbnail) {
+      toggle.setAttribute('role', 'button');
+      toggle.tabIndex = 0;
+      toggle.setAttribute('aria-label', t('mediaPlayPause'));
+      toggle.setAttribute('aria-pressed', 'false');
+    }
     parts.push(toggle);
   }
   if (c.showSeek !== false) parts.push(htmlNode(doc, 'span', 'editor-audio-track'));

@@ -38,6 +38,7 @@ export const CANVAS_CSS = `
 .editor-audio-track, .editor-audio-volume-track { flex: 1; min-width: 24px; height: 3px; border-radius: 2px; background: var(--audio-track, #dbe7e2); }
 .editor-audio-track { background: linear-gradient(to right, var(--audio-fill, #f5840b) var(--audio-progress, 0%), var(--audio-track, #dbe7e2) var(--audio-progress, 0%)); }
 #canvas .editor-audio-toggle { cursor: pointer; }
+#canvas .editor-audio-toggle:focus-visible { outline: 2px solid var(--audio-text, #344054); outline-offset: 2px; }
 .editor-audio-volume { display: flex; align-items: center; gap: 4px; flex: none; width: 60px; }
 .editor-audio-volume .lucide-icon { width: 13px; height: 13px; }
 .editor-audio-time { flex: none; font-variant-numeric: tabular-nums; white-space: nowrap; }
