@@ -77,6 +77,20 @@ test('ribbon on the editor page', async (t) => {
     assert.equal(await activeTab(page), 'file');
   });
 
+  await t.test('a menu trigger shows no tooltip while its menu is open, and has it back once closed', async () => {
+    await page.click('.slides-ribbon-tab[data-ribbon-tab="file"]');
+    const trigger = page.locator('.veska-slides-ribbon .orvane-recent-trigger');
+    const look = () => trigger.evaluate((button) => ({ expanded: button.getAttribute('aria-expanded'), title: button.getAttribute('title') }));
+    assert.deepEqual(await look(), { expanded: 'false', title: 'Recent files' });
+    await trigger.click();
+    await page.waitForSelector('[data-hestral-popup="recent"]:not([hidden])');
+    // The web view shows the title under a pointer that has not moved as its tooltip, over the menu.
+    assert.deepEqual(await look(), { expanded: 'true', title: null });
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('[data-hestral-popup="recent"]', { state: 'hidden' });
+    assert.deepEqual(await look(), { expanded: 'false', title: 'Recent files' });
+  });
+
   await t.test('commands the editor does not register are disabled, registered ones are not', async () => {
     const state = await page.evaluate(() => [...document.querySelectorAll('.veska-slides-ribbon [data-slides-command]')]
       .map((el) => ({ command: el.dataset.slidesCommand, disabled: el.disabled, missing: el.classList.contains('ribbon-unavailable') })));

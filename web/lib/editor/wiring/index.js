@@ -1,6 +1,8 @@
 // The editor's remaining wiring, installed once by the page's listener binding: the main key
 // handler, the page-level listeners and plain controls, and the small commands of this section
-// (text-frame lock, full screen, presenter view, About, object effects, radius, picture fills).
+// (text-frame lock, full screen, presenter view, About, object effects, radius, picture fills),
+// and no tooltip over an open menu.
+import { quietTooltipsOfOpenMenus } from '../../ui/menu-tooltips.js';
 import { editorGlobal } from '../host.js';
 import { registerWiringCommands } from './commands.js';
 import { registerEffectCommands } from './effect-commands.js';
@@ -17,4 +19,5 @@ export function installEditorWiring(global = editorGlobal()) {
   bindEditorKeys(global.document);
   bindPageListeners(global);
   bindSuiteIntents();
+  quietTooltipsOfOpenMenus(global.document);
 }
