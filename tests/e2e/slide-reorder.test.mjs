@@ -1,6 +1,7 @@
 // Reordering slides by dragging a card in the slide list of the real program, with X input: the
 // slide moves where the card is dropped, the picture that follows the pointer is the card, not
-// a plate as large as half the window, and no card keeps a hover look once the pointer has left. With VESKA_E2E_SHOTS naming a folder, the screen in the
+// a plate as large as half the window, and no card keeps a hover look once the pointer has left; a
+// card let go before the web view began its drag is dropped where it was let go all the same. With VESKA_E2E_SHOTS naming a folder, the screen in the
 // middle of the drag is kept there as a picture.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -93,6 +94,38 @@ test('a slide card dragged up the list moves its slide there, and the card is wh
       xdotool('mousemove', '--window', editor, String(last.x + nudge), String(last.y));
       return JSON.stringify(await hovered()) === JSON.stringify([last.id]);
     }, { timeout: 20000, what: 'the hover look on the card under the pointer' });
+  } catch (error) {
+    error.message += `\n--- driver and program output ---\n${app.log.join('').slice(-3000)}`;
+    throw error;
+  } finally {
+    await app.stop();
+  }
+});
+
+// A quick drag: the button is let go before the web view has begun the drag (the page decides in
+// its own process that a drag starts). The slide moves all the same, and nothing of the drag stays
+// on the screen.
+test('a card dragged and let go at once still moves its slide', { timeout: 180000 * TIME_SCALE }, async () => {
+  const app = await startProgram();
+  try {
+    await app.restoreDeck(DECK);
+    const [editor] = visibleWindows(app);
+    const cards = await app.execute(`return Object.fromEntries([...document.querySelectorAll('#slidesList .slide-card')].map((card) => {
+      const r = card.getBoundingClientRect();
+      return [card.dataset.slideId, { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2), top: Math.round(r.top) }];
+    }));`);
+    const from = cards['slide-order-4'];
+    const to = cards['slide-order-2'];
+    const before = shownWindows();
+    // One xdotool call: press, two moves and the release follow one another within milliseconds.
+    xdotool('mousemove', '--window', editor, String(from.x), String(from.y), 'mousedown', '1',
+      'mousemove', '--window', editor, String(from.x), String(from.y - 20),
+      'mousemove', '--window', editor, String(to.x), String(to.top + 6), 'mouseup', '1');
+    const order = await app.waitFor(() => app.execute(`const ids = window.VeskaSlidesEditor.getProjectSnapshot().slides.map((s) => s.id);
+      return ids[1] === 'slide-order-4' && ids;`), { timeout: 20000, what: 'the new order' });
+    assert.deepEqual(order, ['slide-order-1', 'slide-order-4', 'slide-order-2', 'slide-order-3']);
+    await app.waitFor(() => shownWindows().filter((id) => !before.includes(id)).map(size)
+      .every(({ width, height }) => width <= 60 || height <= 60), { timeout: 20000, what: 'the drag picture gone' });
   } catch (error) {
     error.message += `\n--- driver and program output ---\n${app.log.join('').slice(-3000)}`;
     throw error;
