@@ -33,15 +33,18 @@ const DECK = Object.freeze({
   slides: [1, 2, 3, 4].map(slide),
 });
 
+// Each card's centre, top and size in the window, by slide id.
+const cardPlaces = (app) => app.execute(`return Object.fromEntries([...document.querySelectorAll('#slidesList .slide-card')].map((card) => {
+  const r = card.getBoundingClientRect();
+  return [card.dataset.slideId, { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2), top: Math.round(r.top), width: Math.round(r.width), height: Math.round(r.height) }];
+}));`);
+
 test('a slide card dragged up the list moves its slide there, and the card is what follows the pointer', { timeout: 180000 * TIME_SCALE }, async () => {
   const app = await startProgram();
   try {
     await app.restoreDeck(DECK);
     const [editor] = visibleWindows(app);
-    const cards = await app.execute(`return Object.fromEntries([...document.querySelectorAll('#slidesList .slide-card')].map((card) => {
-      const r = card.getBoundingClientRect();
-      return [card.dataset.slideId, { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2), top: Math.round(r.top), width: Math.round(r.width), height: Math.round(r.height) }];
-    }));`);
+    const cards = await cardPlaces(app);
     const from = cards['slide-order-4'];
     const to = cards['slide-order-2'];
     const before = shownWindows();
@@ -110,10 +113,7 @@ test('a card dragged and let go at once still moves its slide', { timeout: 18000
   try {
     await app.restoreDeck(DECK);
     const [editor] = visibleWindows(app);
-    const cards = await app.execute(`return Object.fromEntries([...document.querySelectorAll('#slidesList .slide-card')].map((card) => {
-      const r = card.getBoundingClientRect();
-      return [card.dataset.slideId, { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2), top: Math.round(r.top) }];
-    }));`);
+    const cards = await cardPlaces(app);
     const from = cards['slide-order-4'];
     const to = cards['slide-order-2'];
     const before = shownWindows();
