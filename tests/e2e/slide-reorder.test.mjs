@@ -39,12 +39,23 @@ const cardPlaces = (app) => app.execute(`return Object.fromEntries([...document.
   return [card.dataset.slideId, { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2), top: Math.round(r.top), width: Math.round(r.width), height: Math.round(r.height) }];
 }));`);
 
-test('a slide card dragged up the list moves its slide there, and the card is what follows the pointer', { timeout: 180000 * TIME_SCALE }, async () => {
+// Runs `steps` in the program with the four-slide deck open: (app, editor window, card places).
+async function withDeck(steps) {
   const app = await startProgram();
   try {
     await app.restoreDeck(DECK);
     const [editor] = visibleWindows(app);
-    const cards = await cardPlaces(app);
+    await steps(app, editor, await cardPlaces(app));
+  } catch (error) {
+    error.message += `\n--- driver and program output ---\n${app.log.join('').slice(-3000)}`;
+    throw error;
+  } finally {
+    await app.stop();
+  }
+}
+
+test('a slide card dragged up the list moves its slide there, and the card is what follows the pointer', { timeout: 180000 * TIME_SCALE }, async () => {
+  await withDeck(async (app, editor, cards) => {
     const from = cards['slide-order-4'];
     const to = cards['slide-order-2'];
     const before = shownWindows();
@@ -97,23 +108,14 @@ test('a slide card dragged up the list moves its slide there, and the card is wh
       xdotool('mousemove', '--window', editor, String(last.x + nudge), String(last.y));
       return JSON.stringify(await hovered()) === JSON.stringify([last.id]);
     }, { timeout: 20000, what: 'the hover look on the card under the pointer' });
-  } catch (error) {
-    error.message += `\n--- driver and program output ---\n${app.log.join('').slice(-3000)}`;
-    throw error;
-  } finally {
-    await app.stop();
-  }
+  });
 });
 
 // A quick drag: the button is let go before the web view has begun the drag (the page decides in
 // its own process that a drag starts). The slide moves all the same, and nothing of the drag stays
 // on the screen.
 test('a card dragged and let go at once still moves its slide', { timeout: 180000 * TIME_SCALE }, async () => {
-  const app = await startProgram();
-  try {
-    await app.restoreDeck(DECK);
-    const [editor] = visibleWindows(app);
-    const cards = await cardPlaces(app);
+  await withDeck(async (app, editor, cards) => {
     const from = cards['slide-order-4'];
     const to = cards['slide-order-2'];
     const before = shownWindows();
@@ -126,10 +128,5 @@ test('a card dragged and let go at once still moves its slide', { timeout: 18000
     assert.deepEqual(order, ['slide-order-1', 'slide-order-4', 'slide-order-2', 'slide-order-3']);
     await app.waitFor(() => shownWindows().filter((id) => !before.includes(id)).map(size)
       .every(({ width, height }) => width <= 60 || height <= 60), { timeout: 20000, what: 'the drag picture gone' });
-  } catch (error) {
-    error.message += `\n--- driver and program output ---\n${app.log.join('').slice(-3000)}`;
-    throw error;
-  } finally {
-    await app.stop();
-  }
+  });
 });
