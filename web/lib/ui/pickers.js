@@ -314,6 +314,7 @@ export function createTableSizePicker(options = {}) {
     closed = true;
     detach();
     popup.remove();
+    anchor.setAttribute('aria-expanded', 'false');
     if (window.__veskaUiTableSizePicker === api) window.__veskaUiTableSizePicker = null;
     if (refocus && anchor.isConnected) anchor.focus({ preventScroll: true });
     if (typeof onClose === 'function') onClose();
@@ -354,6 +355,8 @@ export function createTableSizePicker(options = {}) {
     else if (event.key === 'Escape') { event.preventDefault(); event.stopPropagation(); close(true); }
   });
   (appendTo || document.body).append(popup);
+  // The button says its picker is open (its title then shows no tooltip over the picker).
+  anchor.setAttribute('aria-expanded', 'true');
   popup.style.zIndex = String(Z.tablePicker);
   positionFloating(popup, anchor, { gap: 4, margin: 8 });
   detach = attachOutsideClose(popup, () => close(true), [anchor]);

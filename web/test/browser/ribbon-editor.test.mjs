@@ -77,18 +77,23 @@ test('ribbon on the editor page', async (t) => {
     assert.equal(await activeTab(page), 'file');
   });
 
-  await t.test('a menu trigger shows no tooltip while its menu is open, and has it back once closed', async () => {
-    await page.click('.slides-ribbon-tab[data-ribbon-tab="file"]');
-    const trigger = page.locator('.veska-slides-ribbon .orvane-recent-trigger');
-    const look = () => trigger.evaluate((button) => ({ expanded: button.getAttribute('aria-expanded'), title: button.getAttribute('title') }));
-    assert.deepEqual(await look(), { expanded: 'false', title: 'Recent files' });
-    await trigger.click();
-    await page.waitForSelector('[data-hestral-popup="recent"]:not([hidden])');
-    // The web view shows the title under a pointer that has not moved as its tooltip, over the menu.
-    assert.deepEqual(await look(), { expanded: 'true', title: null });
-    await page.keyboard.press('Escape');
-    await page.waitForSelector('[data-hestral-popup="recent"]', { state: 'hidden' });
-    assert.deepEqual(await look(), { expanded: 'false', title: 'Recent files' });
+  await t.test('a menu or picker trigger shows no tooltip while it is open, and has it back once closed', async () => {
+    for (const [tab, trigger, open, title] of [
+      ['file', '.orvane-recent-trigger', '[data-hestral-popup="recent"]:not([hidden])', 'Recent files'],
+      ['insert', '[data-slides-table-picker]', '.veska-table-size-picker', 'Table'],
+    ]) {
+      await page.click(`.slides-ribbon-tab[data-ribbon-tab="${tab}"]`);
+      const button = page.locator(`.veska-slides-ribbon ${trigger}`);
+      const look = () => button.evaluate((node) => ({ expanded: node.getAttribute('aria-expanded'), title: node.getAttribute('title') }));
+      assert.equal((await look()).title, title);
+      await button.click();
+      await page.waitForSelector(open);
+      // The web view shows the title under a pointer that has not moved as its tooltip, over the menu.
+      assert.deepEqual(await look(), { expanded: 'true', title: null }, trigger);
+      await page.keyboard.press('Escape');
+      await page.waitForSelector(open, { state: 'hidden' });
+      assert.deepEqual(await look(), { expanded: 'false', title }, trigger);
+    }
   });
 
   await t.test('commands the editor does not register are disabled, registered ones are not', async () => {
