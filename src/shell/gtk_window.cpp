@@ -295,6 +295,27 @@ WebKitSettings* make_settings(const ShellCore& core, const WindowConfig& config)
   return settings;
 }
 
+
+// No tooltip after a click until the pointer moves on. The page's process answers the motion that
+// brought the pointer to a control with that control's title a moment later, often after the click
+// that followed it had opened the control's menu, and the title then came up over the menu.
+constexpr const char* kTooltipQuiet = "veska-tooltip-quiet";
+
+gboolean on_view_button(GtkWidget* view, GdkEventButton*, gpointer) {
+  g_object_set_data(G_OBJECT(view), kTooltipQuiet, GINT_TO_POINTER(1));
+  return FALSE;
+}
+
+gboolean on_view_motion(GtkWidget* view, GdkEventMotion*, gpointer) {
+  g_object_set_data(G_OBJECT(view), kTooltipQuiet, nullptr);
+  return FALSE;
+}
+
+gboolean on_query_tooltip(GtkWidget* view, gint, gint, gboolean keyboard, GtkTooltip*, gpointer) {
+  if (keyboard || !g_object_get_data(G_OBJECT(view), kTooltipQuiet)) return FALSE;
+  g_signal_stop_emission_by_name(view, "query-tooltip");
+  return FALSE;
+}
 }  // namespace
 
 gulong connect_window_signal(gpointer instance, const char* signal, GCallback callback,
@@ -380,6 +401,9 @@ Status GtkShellWindow::build() {
   install_transfer(*this);
   install_file_drop(*this);
   install_input_order(view_, content_manager_);
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(on_view_button), nullptr);
+  g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_view_motion), nullptr);
+  g_signal_connect(view_, "query-tooltip", G_CALLBACK(on_query_tooltip), nullptr);
 
   // The page is asked for before the window is shown: its web process starts (the longest step
   // of the program's start) while the window is mapped.
