@@ -338,3 +338,54 @@ test('the rulers keep their ticks while the selection band follows the selection
     await editor.close();
   }
 });
+
+// An edit's render measures where the rulers stand against the page in the frame after it; the ticks
+// are built again (and the shift measured at once) for a new zoom or page size. Whatever moved the
+// page, the rulers' zero stays on its edges once the frame is drawn.
+test('the rulers stay on the page edges through edits, a zoom, a page-size change and a moved page', async () => {
+  const editor = await openDeck();
+  const { page } = editor;
+  const offsets = () => page.evaluate(() => {
+    const frame = document.getElementById('canvasFrame').getBoundingClientRect();
+    return ['horizontalRuler', 'verticalRuler'].map((id) => {
+      const ruler = document.getElementById(id);
+      const track = ruler.querySelector('.ruler-track');
+      const shift = Number((/translate3d\((-?[\d.]+)px, (-?[\d.]+)px/.exec(track.style.transform) || [0, NaN, NaN])[id === 'horizontalRuler' ? 1 : 2]);
+      const edge = id === 'horizontalRuler' ? frame.left - ruler.getBoundingClientRect().left : frame.top - ruler.getBoundingClientRect().top;
+      return { off: Math.abs(shift - edge), length: parseFloat(id === 'horizontalRuler' ? track.style.width : track.style.height) };
+    });
+  });
+  const steps = [
+    ['a fill', () => page.evaluate(() => window.VeskaSlidesEditor.execute('object-fill', { value: '#dc2626' }))],
+    ['a zoom', () => page.click('#zoomInButton')],
+    ['a page-size change', () => page.evaluate(() => {
+      const { state } = window.__interactionTest;
+      state.project.settings.width = 1600;
+      state.project.settings.height = 900;
+      return window.VeskaSlidesEditor.execute('object-fill', { value: '#16a34a' });
+    })],
+    ['a narrower window', () => page.setViewportSize({ width: 1200, height: 950 })],
+    // The page moved by a change of the window around it, then an edit.
+    ['a wider page list and a fill', () => page.evaluate(() => {
+      const list = document.querySelector('.slides-panel');
+      list.style.minWidth = `${list.getBoundingClientRect().width + 60}px`;
+      return window.VeskaSlidesEditor.execute('object-fill', { value: '#2563eb' });
+    })],
+    ['a page added', () => page.evaluate(() => window.VeskaSlidesEditor.execute('page-add'))],
+  ];
+  try {
+    await page.click('#canvas > .canvas-object[data-object-id="object-change-0-1"]');
+    for (const [name, step] of steps) {
+      await step();
+      await frames(page);
+      const zoom = await page.evaluate(() => window.__interactionTest.state.zoom);
+      const [x, y] = await offsets();
+      assert.ok(x.off < 0.6 && y.off < 0.6, `after ${name} the rulers' zero is on the page edges (off by ${x.off}, ${y.off})`);
+      const size = await page.evaluate(() => window.__interactionTest.state.project.settings);
+      assert.ok(Math.abs(x.length - size.width * zoom) < 0.6 && Math.abs(y.length - size.height * zoom) < 0.6, `after ${name} the rulers span the page (${x.length}, ${y.length})`);
+    }
+    assert.deepEqual(editor.errors, []);
+  } finally {
+    await editor.close();
+  }
+});

@@ -127,7 +127,7 @@ export function renderCanvas() {
   const drawn = new Set([...under, ...nodes]);
   const over = chrome.settle([...canvas.childNodes].filter((child) => !drawn.has(child) && !chrome.held(child)));
   placeChildren(canvas, [...under, ...nodes, ...over]);
-  renderRulers();
+  renderRulers({ shiftLater: true });
   if (loadPending) {
     loadPending = false;
     markPerformance('veska:first-slide');

@@ -39,7 +39,23 @@ function animationFrame() {
   return typeof global.requestAnimationFrame === 'function' ? global.requestAnimationFrame.bind(global) : (fn) => global.setTimeout(fn, 16);
 }
 
-export function renderRulers() {
+// The distance from the rulers to the page is measured in the next animation frame, once, however
+// many renders ask for it before (`shiftLater`): measured at once it had the web view lay out the
+// window in the middle of the edit's script, and again for the frame.
+let shiftFrame = 0;
+
+function shiftRulersLater() {
+  if (shiftFrame) return;
+  shiftFrame = animationFrame()(() => {
+    shiftFrame = 0;
+    if (rulersShown()) positionScrollRulers();
+  });
+}
+
+// `shiftLater`: an edit's render, which leaves the page where it was unless the zoom or the page
+// size changed (then the ticks are built again and the shift is measured at once, as when the rulers
+// are shown again); the shift is still measured before the next frame is drawn, in case the page moved.
+export function renderRulers({ shiftLater = false } = {}) {
   const project = state.project;
   if (!project) return;
   const shown = rulersShown(project);
@@ -63,9 +79,10 @@ export function renderRulers() {
   setNodeText(els.rulerCorner, 'px');
   const page = pageSizeOf(project);
   const options = { pageWidth: page.width, pageHeight: page.height, zoom: state.zoom, bounds: selectionVisualBounds() };
-  if (els.horizontalRuler) buildRuler(els.horizontalRuler, 'x', options);
-  if (els.verticalRuler) buildRuler(els.verticalRuler, 'y', options);
-  positionScrollRulers();
+  const builtX = els.horizontalRuler ? buildRuler(els.horizontalRuler, 'x', options) : false;
+  const builtY = els.verticalRuler ? buildRuler(els.verticalRuler, 'y', options) : false;
+  if (shiftLater && !toggled && !builtX && !builtY) shiftRulersLater();
+  else positionScrollRulers();
 }
 
 export function scheduleRulerRender() {
