@@ -225,7 +225,7 @@ export function commitHistory(text, options = {}) {
     trusted = [];
   }
   const shapes = { before: currentShape, after: codec.lastEncodedShape() };
-  // A scope given by the caller (typing) is vouched for; the next edit's check covers the rest.
+  // A scope given by the caller is vouched for; the next edit's check covers the rest.
   const check = (entry) => {
     if (given || !trusted.length) return;
     unchecked = { trusted, entry };
@@ -298,25 +298,36 @@ export function inlineTextFamily(inputType) {
   return 'edit';
 }
 
-// What typing into a frame can change: the objects of the page shown and every frame of the linked
-// stories that have a frame there (their text lives in the story's first frame, which may stand on
-// another page). Null where that is not known (editing a master page, no linked-text library).
+// What typing into a frame writes to: that frame and every frame of the linked stories that have a
+// frame on the page shown (their text lives in the story's first frame, which may stand on another
+// page). Null where that is not known (editing a master page, no linked-text library).
 function typingScope(rootId) {
   if ((state.activeScope || 'slide') !== 'slide' || !rootId) return null;
   const slide = state.project.slides.find((s) => s && s.id === state.currentSlideId);
   if (!slide || !Array.isArray(slide.objects)) return null;
   const ids = new Set([rootId]);
-  for (const object of slide.objects) if (object && typeof object === 'object') ids.add(object.id);
   return addLinkedStories(state.project, slide.objects, ids) ? ids : null;
 }
 
+// The objects of the document with those ids (the frames a keystroke writes to).
+function objectsWithIds(project, ids) {
+  const found = [];
+  const add = (list) => { for (const object of Array.isArray(list) ? list : []) if (object && typeof object === 'object' && ids.has(object.id)) found.push(object); };
+  for (const page of [project.master, ...(project.masterPages || []), ...project.slides]) if (page && typeof page === 'object') { add(page.objects); add(page.topObjects); }
+  return found;
+}
+
 // rootId: the story root of the frame being edited; inlineText: the edit's history record. Typing
-// and deleting compare only what a keystroke can change.
+// and deleting write to the frame typed into and the frames of its story: those are compared at
+// once, the rest of the page shown once the editor is idle, like any edit that said what it wrote
+// (comparing the 500 objects of a crowded page took 8 ms of every keystroke).
 export function commitInlineTextMutation(inputType, { rootId = state.inlineTextEditId, inlineText = null } = {}) {
   const family = inlineTextFamily(inputType);
   const coalesce = family === 'typing' || family === 'delete';
   const coalesceKey = coalesce ? `inline-text:${rootId}:${family}` : '';
-  return commitHistory('', { coalesceKey, inlineText, changed: coalesce ? typingScope(rootId) : null });
+  const scope = coalesce ? typingScope(rootId) : null;
+  if (scope) noteObjectsWritten(objectsWithIds(state.project, scope));
+  return commitHistory('', { coalesceKey, inlineText });
 }
 
 export function commitInlineFormatMutation(key, coalesce = true, { rootId = state.inlineTextEditId, inlineText = null } = {}) {

@@ -199,9 +199,9 @@ export function createSnapshotCodec({ minLength = SHARED_STRING_MIN, sweepAfterC
   // the codec's description), so that writing it copies no text and snapshots of nearly the same
   // document share nearly all their pieces. Anything else is written as a text.
   //
-  // `changed` (a Set of object ids) is for the hottest path, typing: only those objects are compared
-  // with their copies, the others are taken as they were last written. The caller vouches that
-  // nothing else changed; the next snapshot without it compares everything again.
+  // `changed` (a Set of object ids: what an edit wrote to) is for the hot paths, typing and one-object
+  // edits: only those objects are compared with their copies, the others are taken as they were last
+  // written (`lastTrustedObjects` names them, for a later check).
   function snapshot(value, { changed = null } = {}) {
     lastTrusted = [];
     if (!(isRecord(value) && Array.isArray(value.slides))) return encodePlain(value);

@@ -290,16 +290,18 @@ test('undo and redo take over the objects a step left alone and give back the re
   assert.notEqual(JSON.stringify(state.project), after, 'the redone step is the newer branch');
 });
 
-test('typing records the frame typed into, and the story text kept in a frame on another slide', () => {
+test('typing records the frame typed into, the story text kept in a frame on another slide and what it changed besides', () => {
   const text = (id, content = {}) => shape(id, id, { type: 'text', content: { html: '', ...content } });
   state.project.slides.push({ ...structuredClone(slide()), id: 'second', objects: [text('root', { html: '<p>Story</p>', nextFrameId: 'tail' })] });
-  slide().objects.push(text('own', { html: '<p>Own</p>' }), text('tail', { prevFrameId: 'root' }));
+  slide().objects.push(text('own', { html: '<p>Own</p>' }), text('tail', { prevFrameId: 'root' }), shape('beside', 'Beside'));
   commitHistory('');
   globalThis.VeskaDtpTextFlow = flow;
   try {
     const cases = [
       ['own', () => { slide().objects.find((o) => o.id === 'own').content.html = '<p>Own text</p>'; }],
       ['tail', () => { state.project.slides[1].objects[0].content.html = '<p>Story goes on</p>'; }],
+      // Written besides the frame (a connector following it): recorded in the same entry.
+      ['own', () => { slide().objects.find((o) => o.id === 'own').content.html = '<p>Own text, more</p>'; slide().objects.find((o) => o.id === 'beside').x = 70; }],
     ];
     for (const [frame, type] of cases) {
       state.inlineTextEditId = frame;
