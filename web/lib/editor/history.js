@@ -43,12 +43,12 @@ export const historyCodec = () => codec;
 let unchecked = null;
 const SETTLE_SLICE_MS = 4;
 
-function commitScope(project = state.project) {
+function commitScope(project = state.project, slideId = state.currentSlideId) {
   const ids = new Set();
   const add = (list) => {
     for (const object of Array.isArray(list) ? list : []) if (object && typeof object === 'object') ids.add(object.id);
   };
-  const slide = (Array.isArray(project.slides) ? project.slides : []).find((s) => s && s.id === state.currentSlideId);
+  const slide = (Array.isArray(project.slides) ? project.slides : []).find((s) => s && s.id === slideId);
   if (slide) add(slide.objects);
   for (const page of [project.master, ...(Array.isArray(project.masterPages) ? project.masterPages : [])]) {
     if (page && typeof page === 'object') { add(page.objects); add(page.topObjects); }
@@ -60,11 +60,13 @@ function commitScope(project = state.project) {
 // them lies there, on the master pages, or in a linked story with a frame there (whose text its
 // first frame holds, maybe on another page). Of the objects it took as unchanged, those are checked
 // when idle; the objects of other pages are left to the next check of everything. Where the
-// stories cannot be followed, everything is checked.
-function nearTrusted(trusted) {
+// stories cannot be followed, everything is checked. `slideId` names the page shown at the edit:
+// they are picked out by the check itself, when idle (following the stories reads every object of
+// the document), which every later edit or history step finishes first.
+function nearTrusted(trusted, slideId) {
   const project = state.project;
-  const near = commitScope(project);
-  const slide = project.slides.find((s) => s && s.id === state.currentSlideId);
+  const near = commitScope(project, slideId);
+  const slide = project.slides.find((s) => s && s.id === slideId);
   if (!addLinkedStories(project, slide?.objects, near)) return trusted;
   return trusted.filter(({ object }) => near.has(object?.id));
 }
@@ -95,7 +97,7 @@ const scheduleSettle = idleSlices((stop) => {
 }, SETTLE_SLICE_MS);
 
 // The check of the objects an edit took as unchanged, begun when first needed.
-const checkOf = (pending) => (pending.check ||= codec.settling(pending.entry, pending.trusted));
+const checkOf = (pending) => (pending.check ||= codec.settling(pending.entry, pending.near ? nearTrusted(pending.trusted, pending.slideId) : pending.trusted));
 
 // Finishes the check of the objects the last edit took as unchanged. Answers true when the history
 // changed.
@@ -218,7 +220,6 @@ export function commitHistory(text, options = {}) {
   const written = given ? null : objectsWritten();
   let snapshot = codec.snapshot(state.project, { changed: given ? options.changed : written ?? commitScope() });
   let trusted = codec.lastTrustedObjects();
-  if (written && trusted.length) trusted = nearTrusted(trusted);
   // Nothing changed on the pages compared: the edit may have acted elsewhere, so everything is.
   if (!given && trusted.length && index >= 0 && codec.same(state.history[index], snapshot)) {
     snapshot = codec.snapshot(state.project);
@@ -228,7 +229,7 @@ export function commitHistory(text, options = {}) {
   // A scope given by the caller is vouched for; the next edit's check covers the rest.
   const check = (entry) => {
     if (given || !trusted.length) return;
-    unchecked = { trusted, entry };
+    unchecked = { trusted, entry, near: Boolean(written), slideId: state.currentSlideId };
     scheduleSettle();
   };
   if (index >= 0 && codec.same(state.history[index], snapshot)) {
