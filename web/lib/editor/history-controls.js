@@ -66,9 +66,10 @@ export function renderHistoryList() {
 }
 
 // The controls last set and what they were set to: the page is searched for them again only when
-// that changes or one of them left the page (searching a page with a long page list costs
-// milliseconds on every edit).
-let shown = { key: '', doc: null, buttons: [] };
+// none was found, or one of them left the page (searching a page with a long page list or a crowded
+// slide costs milliseconds: 10 ms on a 500-object slide in Chromium); controls come with the ribbon,
+// whose rebuild takes the old ones out. A change of state writes to the controls found.
+let shown = { key: '', doc: null, found: [] };
 
 export function refreshHistoryControls() {
   const doc = editorGlobal().document;
@@ -76,20 +77,18 @@ export function refreshHistoryControls() {
   const canRedo = state.historyIndex >= 0 && state.historyIndex < state.history.length - 1;
   const canShow = state.history.length > 1;
   const key = `${canUndo}${canRedo}${canShow}`;
-  if (doc && (shown.key !== key || shown.doc !== doc || shown.buttons.some((button) => !button.isConnected))) {
-    const buttons = [];
-    const enable = (selector, on) => {
-      // Written only when it changes: setting `disabled` again restyles the control all the same.
-      for (const button of qa(selector, doc)) {
-        buttons.push(button);
-        if (button.disabled !== !on) button.disabled = !on;
-        if (button.classList.contains('btn') && button.style.opacity !== (on ? '' : '0.45')) button.style.opacity = on ? '' : '.45';
-      }
-    };
-    enable(UNDO_SELECTOR, canUndo);
-    enable(REDO_SELECTOR, canRedo);
-    enable(HISTORY_SELECTOR, canShow);
-    shown = { key, doc, buttons };
+  const search = doc && (shown.doc !== doc || !shown.found.length || shown.found.some(([button]) => !button.isConnected));
+  if (doc && (search || shown.key !== key)) {
+    const found = search
+      ? [[UNDO_SELECTOR, 'undo'], [REDO_SELECTOR, 'redo'], [HISTORY_SELECTOR, 'show']].flatMap(([selector, kind]) => qa(selector, doc).map((button) => [button, kind]))
+      : shown.found;
+    const on = { undo: canUndo, redo: canRedo, show: canShow };
+    // Written only when it changes: setting `disabled` again restyles the control all the same.
+    for (const [button, kind] of found) {
+      if (button.disabled !== !on[kind]) button.disabled = !on[kind];
+      if (button.classList.contains('btn') && button.style.opacity !== (on[kind] ? '' : '0.45')) button.style.opacity = on[kind] ? '' : '.45';
+    }
+    shown = { key, doc, found };
   }
   renderHistoryList();
   notifyRibbonState();
