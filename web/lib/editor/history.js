@@ -154,38 +154,61 @@ function label(previousSnapshot, doc) {
 // The entry's record. Without a given text its label is inferred by comparing the make-up of the
 // two documents, which reads no more than the objects that changed; when the earlier make-up is
 // not known the label is inferred from the two snapshots when it is first read (the history list).
+// A label from the make-ups is worked out once the editor is idle, or when first read if earlier:
+// the comparison goes through the ids of every object of the document (3 ms of a one-object change
+// on a 500-object page in Chromium).
+const labelledByShapes = new WeakSet();
+const labelsToInfer = [];
+const inferLabels = idleSlices((stop) => {
+  while (labelsToInfer.length) {
+    void labelsToInfer.shift().label;
+    if (stop()) break;
+  }
+  return !labelsToInfer.length;
+});
+
 function entryMeta(text, previousSnapshot, snapshot, fields, shapes = null) {
   const meta = { ...fields };
   if (text) {
     meta.label = text;
     return meta;
   }
-  if (shapes?.before && shapes.after) {
-    try {
-      meta.label = labelFromShapes(shapes.before, shapes.after, { text: t, textf: tf, objectOf: codec.decode });
-      return meta;
-    } catch {
-      // inferred from the snapshots below
-    }
-  }
+  let made = shapes?.before && shapes.after ? shapes : null;
   let inferred = null;
+  const infer = () => {
+    if (made) {
+      try {
+        return labelFromShapes(made.before, made.after, { text: t, textf: tf, objectOf: codec.decode });
+      } catch {
+        // inferred from the snapshots below
+      }
+    }
+    try {
+      return label(previousSnapshot, codec.decode(snapshot));
+    } catch {
+      return t('historyProjectEdit');
+    }
+  };
   Object.defineProperty(meta, 'label', {
     enumerable: true,
     configurable: true,
     get() {
       if (inferred === null) {
-        try {
-          inferred = label(previousSnapshot, codec.decode(snapshot));
-        } catch {
-          inferred = t('historyProjectEdit');
-        }
+        inferred = infer();
+        made = null;
       }
       return inferred;
     },
     set(value) {
       inferred = value;
+      made = null;
     },
   });
+  if (made) {
+    labelledByShapes.add(meta);
+    labelsToInfer.push(meta);
+    inferLabels();
+  }
   return meta;
 }
 
@@ -198,6 +221,7 @@ function afterChange() {
 
 export function resetHistory() {
   unchecked = null;
+  labelsToInfer.length = 0;
   state.history = state.project ? [codec.snapshot(state.project)] : [];
   currentShape = state.project ? codec.lastEncodedShape() : null;
   state.historyMeta = state.project
@@ -248,7 +272,7 @@ export function commitHistory(text, options = {}) {
     state.history[index] = snapshot;
     // A run of the same edit keeps the label its first step was given.
     const fields = { time: now, coalesceKey: key, inlineText: inlineText || meta.inlineText || null };
-    const known = !text && Object.getOwnPropertyDescriptor(meta, 'label')?.value;
+    const known = !text && (Object.getOwnPropertyDescriptor(meta, 'label')?.value || (labelledByShapes.has(meta) && meta.label));
     state.historyMeta[index] = known ? { ...fields, label: known } : entryMeta(text, previousSnapshot, snapshot, fields, shapes);
     afterChange();
     check(snapshot);
