@@ -14,7 +14,6 @@ import { cropEdgeDrag } from './geometry.js';
 import { afterLiveStep, rebuildObjectElement } from './live.js';
 import { activeObjects, objectInScope, setSelection } from './selection.js';
 import { itx } from './texts.js';
-import { childrenMatching } from '../canvas/dom.js';
 
 const num = (value, fallback = 0) => finiteNumber(value) ?? fallback;
 const px = (value) => `${roundTo(value, 3)}px`;
@@ -151,7 +150,12 @@ function toolbarButton(doc, className, key, onClick) {
   return button;
 }
 
-export function positionImageCropToolbar(object, toolbar = childrenMatching(els.canvas, '.image-crop-toolbar')[0] ?? null) {
+// The crop toolbar this module put on the canvas (looking for it among the canvas's children walked
+// every object's element at every render).
+let cropToolbar = null;
+const shownCropToolbar = (canvas = els.canvas) => (cropToolbar && canvas && cropToolbar.parentNode === canvas ? cropToolbar : null);
+
+export function positionImageCropToolbar(object, toolbar = shownCropToolbar()) {
   if (!toolbar || !object) return;
   const zoom = Math.max(0.01, num(state.zoom, 1));
   const page = pageSizeOf(state.project);
@@ -168,7 +172,8 @@ export function positionImageCropToolbar(object, toolbar = childrenMatching(els.
 
 export function renderImageCropToolbar(canvas = els.canvas) {
   if (!canvas) return;
-  for (const old of childrenMatching(canvas, '.image-crop-toolbar')) old.remove();
+  shownCropToolbar(canvas)?.remove();
+  cropToolbar = null;
   const object = croppedImage();
   if (!object) return;
   const doc = canvas.ownerDocument;
@@ -190,5 +195,6 @@ export function renderImageCropToolbar(canvas = els.canvas) {
     toolbarButton(doc, 'crop-done primary', 'cropDone', () => finishImageCropEdit(true)),
   );
   canvas.appendChild(toolbar);
+  cropToolbar = toolbar;
   positionImageCropToolbar(object, toolbar);
 }

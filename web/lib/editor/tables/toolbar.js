@@ -261,7 +261,7 @@ export function positionFloatingTableToolbar(bar, object) {
 
 export function renderTableCellToolbar() {
   const object = selectedEditableTable();
-  const existing = doc()?.querySelector?.(TOOLBAR_SELECTOR);
+  const existing = childrenMatching(doc()?.body, TOOLBAR_SELECTOR)[0] ?? null;
   if (!object || !tableNode(object.id)) {
     removeFloatingTableToolbar();
     return null;
@@ -280,7 +280,7 @@ export function renderTableCellToolbar() {
 }
 
 export function repositionTableToolbar() {
-  const bar = doc()?.querySelector?.(TOOLBAR_SELECTOR);
+  const bar = childrenMatching(doc()?.body, TOOLBAR_SELECTOR)[0] ?? null;
   const object = bar ? tableById(bar.dataset.objectId) : null;
   if (bar && object) positionFloatingTableToolbar(bar, object);
 }
@@ -342,7 +342,7 @@ export function appendTableCanvasControls(node, object) {
 
 setTableToolbarHooks({
   ensure: (object) => {
-    const bar = doc()?.querySelector?.(TOOLBAR_SELECTOR);
+    const bar = childrenMatching(doc()?.body, TOOLBAR_SELECTOR)[0] ?? null;
     return bar && bar.dataset.objectId === object.id ? bar : renderTableCellToolbar();
   },
   refresh: refreshTableCellToolbar,
