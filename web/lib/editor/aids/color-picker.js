@@ -175,10 +175,15 @@ function resyncSwatch(input) {
   input.setAttribute('value', input.value);
 }
 
+// The page is searched once for its colour inputs (a search of a page with a crowded slide costs
+// a millisecond or more): the kit's pass runs only when some of them are new.
 export function updateColorPickerProxies(root = pageDocument()) {
   const doc = pageDocument();
-  const count = setupColorPickerProxies(root || doc);
-  for (const input of doc?.querySelectorAll?.('input[type="color"]') || []) resyncSwatch(input);
+  const inputs = [...(doc?.querySelectorAll?.('input[type="color"]') || [])];
+  const fresh = inputs.some((input) => input.dataset.veskaColorProxy !== '1' && input.dataset.colorTriggerOnly !== '1'
+    && (!root || root === doc || root.contains?.(input)));
+  const count = fresh ? setupColorPickerProxies(root || doc) : 0;
+  for (const input of inputs) resyncSwatch(input);
   return count;
 }
 
