@@ -237,3 +237,48 @@ test('text the web view writes into a box itself is read back with the paragraph
     await editor.close();
   }
 });
+
+// A keystroke records at once the frames of the story it types in (the rest of the page is compared
+// once idle): one undo takes the typing back whole, the next frame shows its part of the story as
+// before, and redo brings the typed text and its flow back.
+test('typing in a linked story is undone and redone whole, with its flow into the next frame', async () => {
+  const editor = await openInteractionEditor(browser, linkedDeck());
+  const { page } = editor;
+  const objects = () => page.evaluate(() => JSON.stringify(window.__interactionTest.state.project.slides[0].objects));
+  const shown = () => page.evaluate((id) => document.querySelector(`#canvas > .canvas-object[data-object-id="${id}"]`)?.textContent ?? '', SECOND);
+  try {
+    // One undo step however slowly the keys come.
+    await page.evaluate(() => window.__interactionTest.setHistoryClock(() => 1000));
+    const before = { objects: await objects(), second: await shown() };
+    assert.ok(before.second.length > 0, 'the story runs on into the second frame');
+    const first = await editor.box('First');
+    await page.mouse.dblclick(first.x + 40, first.y + 12);
+    await page.waitForFunction(() => document.querySelectorAll('.dtp-story-edit-layer .dtp-story-edit-frame').length === 2);
+    await page.evaluate(() => {
+      const walker = document.createTreeWalker(document.querySelector('.dtp-story-edit-layer'), NodeFilter.SHOW_TEXT);
+      for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+        const at = n.data.indexOf('MARKER');
+        if (at >= 0) { window.getSelection().collapse(n, at + 'MARKER'.length); return; }
+      }
+    });
+    await page.keyboard.type(' and words typed that push the story on');
+    await page.waitForFunction((id) => {
+      const { state } = window.__interactionTest;
+      return !state.inlineTextStoryCanonicalEditPending && /MARKER and words typed that push the story on/.test(state.project.slides[0].objects.find((o) => o.id === id).content.text || '');
+    }, FIRST);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('.dtp-story-edit-layer'));
+    const typed = { objects: await objects(), second: await shown() };
+    assert.notEqual(typed.second, before.second, 'the typed text pushed the story on in the second frame');
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('undo'));
+    await page.waitForFunction(([id, want]) => document.querySelector(`#canvas > .canvas-object[data-object-id="${id}"]`)?.textContent === want, [SECOND, before.second]);
+    assert.equal(await objects(), before.objects, 'one undo gives back the story as it was');
+    await page.evaluate(() => window.VeskaSlidesEditor.execute('redo'));
+    await page.waitForFunction(([id, want]) => document.querySelector(`#canvas > .canvas-object[data-object-id="${id}"]`)?.textContent === want, [SECOND, typed.second]);
+    assert.equal(await objects(), typed.objects, 'redo gives back the typed story');
+    assert.deepEqual(editor.errors.filter((e) => !/favicon/.test(e)), []);
+  } finally {
+    await page.evaluate(() => window.__interactionTest.setHistoryClock(null));
+    await editor.close();
+  }
+});
