@@ -389,3 +389,31 @@ test('the rulers stay on the page edges through edits, a zoom, a page-size chang
     await editor.close();
   }
 });
+
+// The property panel reads again only the fields whose markup changed: each shows the value of the
+// document after an edit, its undo and redo, and for another object.
+test('the property panel shows the new values after an edit, its undo and redo, and for another object', async () => {
+  const editor = await openDeck();
+  const { page } = editor;
+  const shown = () => page.evaluate(() => {
+    const field = (prop) => document.querySelector(`#dynamicObjectProperties [data-prop="${prop}"]`);
+    return { fill: field('style.fill')?.value, attribute: field('style.fill')?.getAttribute('value'), object: document.getElementById('dynamicObjectProperties').dataset.objectId };
+  });
+  const steps = [
+    ['the fill', () => page.evaluate(() => window.VeskaSlidesEditor.execute('object-fill', { value: '#dc2626' })), '#dc2626', 'object-change-0-1'],
+    ['its undo', () => page.evaluate(() => window.VeskaSlidesEditor.execute('undo')), '#93c5fd', 'object-change-0-1'],
+    ['its redo', () => page.evaluate(() => window.VeskaSlidesEditor.execute('redo')), '#dc2626', 'object-change-0-1'],
+    ['another object', () => page.click('#canvas > .canvas-object[data-object-id="object-change-0-2"]'), '#93c5fd', 'object-change-0-2'],
+  ];
+  try {
+    await page.click('#canvas > .canvas-object[data-object-id="object-change-0-1"]');
+    for (const [name, step, fill, object] of steps) {
+      await step();
+      await frames(page);
+      assert.deepEqual(await shown(), { fill, attribute: fill, object }, `after ${name}`);
+    }
+    assert.deepEqual(editor.errors, []);
+  } finally {
+    await editor.close();
+  }
+});

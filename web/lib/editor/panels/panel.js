@@ -245,30 +245,62 @@ function renderFixedFields(object, objects) {
 // The panel's markup without the values its fields show.
 const fieldLayout = (html) => String(html || '').replace(/\svalue="[^"]*"/g, '').replace(/\s(?:selected|checked)(?=[\s>])/g, '');
 
+// The markup of each field of a panel's markup, in order: from the tag that carries `data-prop` to
+// its end (a select's options and a text area's text included). Null where it cannot be cut so.
+const FIELD_MARK = ' data-prop="';
+function fieldTexts(html) {
+  const out = [];
+  for (let at = html.indexOf(FIELD_MARK); at >= 0; at = html.indexOf(FIELD_MARK, at + FIELD_MARK.length)) {
+    const start = html.lastIndexOf('<', at);
+    const tag = start >= 0 ? /^<([a-z]+)/i.exec(html.slice(start, start + 12))?.[1]?.toLowerCase() : null;
+    if (!tag) return null;
+    const closing = tag === 'select' || tag === 'textarea' ? `</${tag}>` : '>';
+    const end = html.indexOf(closing, at);
+    if (end < 0) return null;
+    out.push(html.slice(start, end + closing.length));
+  }
+  return out;
+}
+
+function writeFieldValue(field, source) {
+  if (field.tagName === 'SELECT') {
+    const option = source.querySelector('option[selected]') || source.querySelector('option');
+    const value = option ? option.value : '';
+    if (field.value !== value) field.value = value;
+  } else if (field.tagName === 'INPUT' && (field.type === 'checkbox' || field.type === 'radio')) {
+    if (field.checked !== source.hasAttribute('checked')) field.checked = source.hasAttribute('checked');
+  } else if (field.tagName === 'INPUT' || field.tagName === 'TEXTAREA') {
+    const value = field.tagName === 'TEXTAREA' ? source.value : (source.getAttribute('value') ?? '');
+    // The attribute too: a colour field's swatch follows its value attribute.
+    if (field.tagName === 'INPUT' && field.getAttribute('value') !== value) field.setAttribute('value', value);
+    if (field.value !== value) field.value = value;
+  }
+}
+
 // Writes the values of `html` into the fields built from `previous` when the two differ only in
-// values; answers false (nothing written) when anything else differs.
+// values; answers false (nothing written) when anything else differs. Only the fields whose markup
+// changed are read (parsing the whole panel for one changed value took milliseconds of every edit).
 function patchFieldValues(host, previous, html) {
   if (!previous || fieldLayout(previous) !== fieldLayout(html)) return false;
-  const template = host.ownerDocument.createElement('template');
-  template.innerHTML = html;
-  const wanted = [...template.content.querySelectorAll('[data-prop]')];
   const live = [...host.querySelectorAll('[data-prop]')].filter((el) => !el.closest('.dtp-text-flow-section'));
-  if (wanted.length !== live.length || wanted.some((el, i) => el.dataset.prop !== live[i].dataset.prop || el.tagName !== live[i].tagName)) return false;
-  wanted.forEach((source, i) => {
-    const field = live[i];
-    if (field.tagName === 'SELECT') {
-      const option = source.querySelector('option[selected]') || source.querySelector('option');
-      const value = option ? option.value : '';
-      if (field.value !== value) field.value = value;
-    } else if (field.tagName === 'INPUT' && (field.type === 'checkbox' || field.type === 'radio')) {
-      if (field.checked !== source.hasAttribute('checked')) field.checked = source.hasAttribute('checked');
-    } else if (field.tagName === 'INPUT' || field.tagName === 'TEXTAREA') {
-      const value = field.tagName === 'TEXTAREA' ? source.value : (source.getAttribute('value') ?? '');
-      // The attribute too: a colour field's swatch follows its value attribute.
-      if (field.tagName === 'INPUT' && field.getAttribute('value') !== value) field.setAttribute('value', value);
-      if (field.value !== value) field.value = value;
-    }
-  });
+  const before = fieldTexts(previous);
+  const after = fieldTexts(html);
+  const template = host.ownerDocument.createElement('template');
+  let pairs;
+  if (before && after && before.length === after.length && after.length === live.length) {
+    const changed = after.map((text, i) => (text !== before[i] ? i : -1)).filter((i) => i >= 0);
+    template.innerHTML = changed.map((i) => after[i]).join('');
+    const wanted = [...template.content.querySelectorAll('[data-prop]')];
+    pairs = wanted.length === changed.length ? changed.map((i, n) => [live[i], wanted[n]]) : null;
+  }
+  if (!pairs) {
+    template.innerHTML = html;
+    const wanted = [...template.content.querySelectorAll('[data-prop]')];
+    if (wanted.length !== live.length) return false;
+    pairs = wanted.map((source, i) => [live[i], source]);
+  }
+  if (pairs.some(([field, source]) => source.dataset.prop !== field.dataset.prop || source.tagName !== field.tagName)) return false;
+  for (const [field, source] of pairs) writeFieldValue(field, source);
   return true;
 }
 
