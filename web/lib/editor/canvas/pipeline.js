@@ -85,6 +85,9 @@ export function noteDocumentChanged() {
   if (els.slidesList && state.project) markSlideListChanged(els.slidesList);
 }
 
+// The page the last canvas render showed.
+let lastRulerPage = null;
+
 export function renderCanvas() {
   const canvas = els.canvas;
   const project = state.project;
@@ -127,7 +130,11 @@ export function renderCanvas() {
   const drawn = new Set([...under, ...nodes]);
   const over = chrome.settle([...canvas.childNodes].filter((child) => !drawn.has(child) && !chrome.held(child)));
   placeChildren(canvas, [...under, ...nodes, ...over]);
-  renderRulers({ shiftLater: true });
+  // The rulers' shift is measured in the coming frame when the page shown stayed (an edit on it);
+  // for another page it is measured at once: measured in the frame, a page added had the slide
+  // list painted again with it (1097 against 948 kpx, twice the time to the frame).
+  renderRulers({ shiftLater: Boolean(slide) && slide.id === lastRulerPage });
+  lastRulerPage = slide?.id ?? null;
   if (loadPending) {
     loadPending = false;
     markPerformance('veska:first-slide');
