@@ -1,5 +1,5 @@
 // Viewport, rulers, measurement units and page geometry: zoom clamping and zoom-dependent sizes, ruler
-// steps and ticks, fitting, unit conversions, facing pages, margins, bleed and columns.
+// steps and ticks, fitting, unit conversions, facing pages, margins, bleed and columns, drawing order.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { clampZoom, fitZoomFor, zoomCustomProperties } from '../../lib/editor/canvas/viewport.js';
@@ -9,6 +9,7 @@ import {
   columnFrameGeometry, documentBleedBounds, documentColumnLayout, effectivePageMargins, pageSideForIndex, pageSpreadInfo,
 } from '../../lib/editor/canvas/page-geometry.js';
 import { formulaBoxFromNatural } from '../../lib/editor/canvas/formula.js';
+import { sortedByZ } from '../../lib/editor/canvas/thumbnails.js';
 
 const project = (settings = {}, slides = 4) => ({
   settings: { width: 1280, height: 720, ...settings },
@@ -106,4 +107,23 @@ test('formula boxes from the natural size', () => {
   assert.deepEqual(formulaBoxFromNatural(100.2, 40.1, 1280, 720), { width: 125, height: 65 });
   assert.deepEqual(formulaBoxFromNatural(5000, 2000, 1280, 720), { width: 1280, height: 720 });
   assert.deepEqual(formulaBoxFromNatural(0, 0, 20, 10), { width: 36, height: 28 });
+});
+
+test('drawing order: by z, equal z in list order, a missing or odd z as 0; the list itself untouched', () => {
+  const o = (id, z) => (z === undefined ? { id } : { id, z });
+  for (const [zs, expected] of [
+    [[0, 1, 1, 5], 'abcd'],             // already in order
+    [[2, 1, undefined, 1], 'cbda'],     // ties keep their list order
+    [[1, 'x', -1, null], 'cbda'],       // 'x' and null count as 0
+    [[3, 3, 3, 2], 'dabc'],
+    [[Infinity, 0, NaN, -2], 'dabc'],   // non-finite counts as 0
+  ]) {
+    const list = zs.map((z, i) => o('abcd'[i], z));
+    const before = [...list];
+    const sorted = sortedByZ(list);
+    assert.equal(sorted.map((x) => x.id).join(''), expected, JSON.stringify(zs));
+    assert.notEqual(sorted, list, 'a new array');
+    assert.deepEqual(list, before, 'the list keeps its order');
+  }
+  assert.deepEqual(sortedByZ(null), []);
 });

@@ -209,8 +209,11 @@ export function objectNodesFor(canvas, layers, context, shared, { build = null, 
   const nodes = [];
   const used = new Map();
   let built = 0;
+  // The page's own list stands behind several layers: its top-level objects are found once.
+  const rootsByList = new Map();
   for (const [scope, objects, list, base] of layers) {
-    const roots = new Set(rootObjects(list));
+    let roots = rootsByList.get(list);
+    if (!roots) { roots = new Set(rootObjects(list)); rootsByList.set(list, roots); }
     for (const object of sortedByZ(objects.filter((o) => isPlainObject(o) && roots.has(o)))) {
       let name = `${scope}${SEP}${object.id}`;
       if (used.has(name)) name = `${name}${SEP}${base}${SEP}${used.size}`;

@@ -58,10 +58,13 @@ export function pageBackgroundStyle(slide, project, { editingMaster = false, gri
 }
 
 export function sortedByZ(objects) {
-  return (Array.isArray(objects) ? objects : [])
-    .map((object, index) => ({ object, index }))
-    .sort((a, b) => ((finiteNumber(a.object.z) ?? 0) - (finiteNumber(b.object.z) ?? 0)) || (a.index - b.index))
-    .map((entry) => entry.object);
+  const list = Array.isArray(objects) ? objects : [];
+  // Each z is read once; a list already in drawing order (the usual case) is not sorted at all.
+  const zs = list.map((object) => finiteNumber(object?.z) ?? 0);
+  let ordered = true;
+  for (let i = 1; ordered && i < zs.length; i += 1) ordered = zs[i] >= zs[i - 1];
+  if (ordered) return list.slice();
+  return list.map((object, index) => index).sort((a, b) => (zs[a] - zs[b]) || (a - b)).map((index) => list[index]);
 }
 
 // One object as a plain picture: drawn without editing chrome, taking no pointer input. Null when
