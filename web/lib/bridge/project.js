@@ -30,6 +30,35 @@ const schemaModule = (global) => moduleOf(global, 'VeskaPembrixSchema',
 // Opens take the package as bytes where the shell can hand them over so (no Base64 text).
 const TAKES_BYTES = Object.freeze({ bytes: true });
 
+// The native side refuses a file it cannot read in the system's words, and one that is no ZIP
+// archive of the project's entries (a truncated download, a renamed text file) in the ZIP
+// reader's, which tell a student nothing ("invalid Zip archive: could not find central directory
+// end"). Such refusals are said plainly; the original words go to the console.
+const NOT_A_PROJECT = 'The file is not a Veska Orvane project, or it is damaged or incomplete.';
+const READER_WORDS = /^(?:invalid|unsupported) Zip archive\b|^Veska Orvane project is missing /;
+const SYSTEM_WORDS = new Map([
+  ['Permission denied', 'You have no permission to read the file.'],
+  ['No such file or directory', 'The file no longer exists.'],
+  ['Is a directory', 'It is a folder, not a project file.'],
+]);
+
+function plainOpenRefusal(refusal) {
+  if (typeof refusal !== 'string') return refusal;
+  const plain = READER_WORDS.test(refusal) ? NOT_A_PROJECT : SYSTEM_WORDS.get(refusal);
+  return plain ?? refusal;
+}
+
+// `invoke` of an open command whose refusal is said plainly.
+async function invokeOpen(global, shell, name, args) {
+  try {
+    return await shell.invoke(name, args, TAKES_BYTES);
+  } catch (refusal) {
+    const plain = plainOpenRefusal(refusal);
+    if (plain !== refusal) global.console?.warn?.(`[Veska Orvane] ${name} refused:`, refusal);
+    throw plain;
+  }
+}
+
 function saveEventType(previous, asNew) {
   if (!previous) return 'create-and-save';
   return asNew ? 'save-as' : 'save';
@@ -50,7 +79,7 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
   const askLaunch = () => {
     launchAsked = true;
     mark('launch-asked');
-    const pending = shell.invoke('launch_project', {}, TAKES_BYTES).then(async (target) => {
+    const pending = invokeOpen(global, shell, 'launch_project', {}).then(async (target) => {
       if (target === null || target === undefined) return null;
       try {
         return { target: { path: target.path, token: target.token }, read: await read(target) };
@@ -214,8 +243,8 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
   }
 
   return {
-    openProject: async () => open(await shell.invoke('pick_project', {}, TAKES_BYTES)),
-    openProjectPath: async (path) => open(await shell.invoke('open_recent_project', { path: String(path ?? '') }, TAKES_BYTES)),
+    openProject: async () => open(await invokeOpen(global, shell, 'pick_project', {})),
+    openProjectPath: async (path) => open(await invokeOpen(global, shell, 'open_recent_project', { path: String(path ?? '') })),
     prefetchLaunchProject() {
       if (!launchAsked) launchPending = askLaunch();
     },

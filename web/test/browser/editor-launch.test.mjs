@@ -203,4 +203,23 @@ describe('desktop mode start', () => {
       await editor.close();
     }
   });
+
+  // The host refuses a file it cannot read, or that is no project archive, in the words of the
+  // system or of its ZIP reader; the student reads what they mean.
+  test('a launch file the host refuses is reported in plain words', async () => {
+    for (const [said, meant] of [
+      ['invalid Zip archive: could not find central directory end', 'The file is not a Veska Orvane project, or it is damaged or incomplete.'],
+      ['Veska Orvane project is missing presentation.json.', 'The file is not a Veska Orvane project, or it is damaged or incomplete.'],
+      ['Permission denied', 'You have no permission to read the file.'],
+      ['This build supports projects up to 256 MB.', 'This build supports projects up to 256 MB.'],
+    ]) {
+      const editor = await openEditor(browser, { shell: { launch_project: { error: said } } });
+      try {
+        assert.equal(await refusal(editor.page), `The project was not opened. ${meant} An empty presentation is shown instead; the file was left as it is.`);
+        assert.equal((await editorState(editor.page)).slideCount, 1);
+      } finally {
+        await editor.close();
+      }
+    }
+  });
 });
