@@ -10,7 +10,7 @@ import { bridge, editorGlobal, logError, settingsModule } from './host.js';
 import { setEditorCatalog } from './i18n.js';
 import { bindNewProjectDialog } from './new-project-dialog.js';
 import { openProjectPath, saveBeforeClose } from './project-flows.js';
-import { zoomActualSize, zoomIn, zoomOut } from './canvas/viewport.js';
+import { fitAgainIfFitted, zoomActualSize, zoomIn, zoomOut } from './canvas/viewport.js';
 import { startRecovery } from './recovery.js';
 import { renderAll } from './render.js';
 import { els, state } from './state.js';
@@ -75,8 +75,9 @@ function bindHost() {
   subscribe(host, 'onMenuCommand', (command, payload) => run(command, payload));
 }
 
-// `veska:hestral-settings-applied`: language and theme again, a redraw, the recovery triggers
-// restarted with the new interval, and the unsaved state sent again.
+// `veska:hestral-settings-applied`: language and theme again, a redraw, a fitted page fitted to
+// the room the interface scaling left, the recovery triggers restarted with the new interval, and
+// the unsaved state sent again.
 function bindSettingsApplied(global) {
   global.addEventListener('veska:hestral-settings-applied', async (event) => {
     const settings = settingsModule();
@@ -97,6 +98,8 @@ function bindSettingsApplied(global) {
       doc.documentElement.setAttribute('lang', language);
       doc.documentElement.setAttribute('data-theme', appearance);
       renderAll();
+      // The interface scaling gives the canvas more or less room.
+      fitAgainIfFitted();
       await startRecovery();
       setDirty(state.dirty);
     } catch (error) {

@@ -129,9 +129,12 @@ export function centerSpreadInViewport() {
 // Counts the zooms chosen (by the user or a command): a fit still waiting for the window's layout
 // to settle is dropped once a zoom was chosen after it was asked for.
 let zoomsChosen = 0;
+// The zoom of the last fit, until a zoom is chosen: the page is shown fitted while it holds.
+let fittedZoom = null;
 
 export function setZoom(next, { focus = true, focusPoint } = {}) {
   zoomsChosen += 1;
+  fittedZoom = null;
   const point = focusPoint || zoomFocusPoint();
   state.zoom = clampZoom(next);
   renderCanvas();
@@ -174,6 +177,7 @@ export function setZoomAtClientPoint(next, clientX, clientY, { fast = false } = 
   })();
   if (!viewport || !els.canvas || !inside) return setZoom(next);
   zoomsChosen += 1;
+  fittedZoom = null;
   const point = documentPointAt(clientX, clientY);
   const zoom = clampZoom(next);
   if (Math.abs(zoom - state.zoom) < 0.0001) return state.zoom;
@@ -213,9 +217,18 @@ export function fitCanvasToWindow() {
   const viewport = scrollViewport();
   if (!viewport || !state.project) return state.zoom;
   state.zoom = fitZoomFor(viewport.clientWidth, viewport.clientHeight, state.project);
+  fittedZoom = state.zoom;
   renderCanvas();
   raf(() => centerSpreadInViewport());
   return state.zoom;
+}
+
+// The canvas's room changed by something that could not measure it before (the interface
+// scaling): a page shown fitted is fitted to the new room; a zoom the user chose stays.
+export function fitAgainIfFitted() {
+  const now = fitZoomNow();
+  if (now === null || fittedZoom === null || Math.abs(state.zoom - fittedZoom) >= 0.005) return;
+  if (Math.abs(now - state.zoom) >= 0.005) fitCanvasToWindow();
 }
 
 // The zoom that fits the spread into the canvas's room as it is laid out now.
