@@ -33,9 +33,10 @@ const TAKES_BYTES = Object.freeze({ bytes: true });
 // The native side refuses a file it cannot read in the system's words, and one that is no ZIP
 // archive of the project's entries (a truncated download, a renamed text file) in the ZIP
 // reader's, which tell a student nothing ("invalid Zip archive: could not find central directory
-// end"). Such refusals are said plainly; the original words go to the console.
+// end"). Such refusals are said plainly; the original words go to the console. The program's own
+// refusals (a missing entry, the size limits) already say what is wrong and stay as they are.
 const NOT_A_PROJECT = 'The file is not a Veska Orvane project, or it is damaged or incomplete.';
-const READER_WORDS = /^(?:invalid|unsupported) Zip archive\b|^Veska Orvane project is missing /;
+const READER_WORDS = /^(?:invalid|unsupported) Zip archive\b/;
 const SYSTEM_WORDS = new Map([
   ['Permission denied', 'You have no permission to read the file.'],
   ['No such file or directory', 'The file no longer exists.'],

@@ -209,7 +209,7 @@ describe('desktop mode start', () => {
   test('a launch file the host refuses is reported in plain words', async () => {
     for (const [said, meant] of [
       ['invalid Zip archive: could not find central directory end', 'The file is not a Veska Orvane project, or it is damaged or incomplete.'],
-      ['Veska Orvane project is missing presentation.json.', 'The file is not a Veska Orvane project, or it is damaged or incomplete.'],
+      ['Veska Orvane project is missing presentation.json.', 'Veska Orvane project is missing presentation.json.'],
       ['Permission denied', 'You have no permission to read the file.'],
       ['This build supports projects up to 256 MB.', 'This build supports projects up to 256 MB.'],
     ]) {
