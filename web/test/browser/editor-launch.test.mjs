@@ -128,6 +128,8 @@ describe('desktop mode start', () => {
       await page.evaluate(() => window.VeskaSlidesEditor.insertObject('formula'));
       await page.waitForSelector('.formula-editor-preview math');
       assert.deepEqual(await loaded(page), ['katex.js']);
+      // The dialog takes the keyboard a frame after it shows (its Escape is heard inside it).
+      await page.waitForFunction(() => document.activeElement?.matches('.formula-editor-latex'));
       await page.keyboard.press('Escape');
       await page.waitForSelector('.formula-editor-preview', { state: 'detached' });
       // The preview (the window refused by this shell: the in-page player) plays the slide.
