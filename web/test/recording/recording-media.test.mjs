@@ -222,23 +222,23 @@ test('capture recorder refuses to start without a running audio context', () => 
   assert.equal(run.made.recorder.state, 'inactive');
 });
 
-test('releaseMedia takes the stream off the picture before any track stops, whatever fails on the way', () => {
+test('releaseMedia takes the stream off the picture before any track stops, and never pauses the picture', () => {
   const log = [];
   const track = (name, fails = false) => ({ stop() { log.push(`stop ${name}`); if (fails) throw new Error('stopped'); } });
   const stream = (...tracks) => ({ getTracks: () => tracks });
-  const video = (pauseFails = false) => ({
-    pause() { log.push('pause'); if (pauseFails) throw new Error('not playing'); },
-    set srcObject(value) { log.push(`srcObject ${value}`); },
+  const video = (clearFails = false) => ({
+    pause() { log.push('pause'); },
+    set srcObject(value) { log.push(`srcObject ${value}`); if (clearFails) throw new Error('never shown'); },
   });
   const cases = [
-    [[video(), stream(track('camera'), track('microphone'))], ['pause', 'srcObject null', 'stop camera', 'stop microphone']],
+    [[video(), stream(track('camera'), track('microphone'))], ['srcObject null', 'stop camera', 'stop microphone']],
     // The recording window: a camera and a separate microphone stream; a missing one is skipped.
-    [[video(), stream(track('camera')), null, stream(track('microphone'))], ['pause', 'srcObject null', 'stop camera', 'stop microphone']],
-    // A picture that was never playing, and a track that was already stopped.
-    [[video(true), stream(track('camera', true), track('microphone'))], ['pause', 'srcObject null', 'stop camera', 'stop microphone']],
+    [[video(), stream(track('camera')), null, stream(track('microphone'))], ['srcObject null', 'stop camera', 'stop microphone']],
+    // A picture that refuses to let go, and a track that was already stopped: the rest is still done.
+    [[video(true), stream(track('camera', true), track('microphone'))], ['srcObject null', 'stop camera', 'stop microphone']],
     // A stream no picture showed.
     [[null, stream(track('camera'))], ['stop camera']],
-    [[video(), null], ['pause', 'srcObject null']],
+    [[video(), null], ['srcObject null']],
   ];
   for (const [args, order] of cases) {
     log.length = 0;
