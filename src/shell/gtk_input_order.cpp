@@ -11,6 +11,9 @@
 // have not; every event after a waiting one waits behind it, so nothing overtakes. Waiting events go
 // to the view once the page caught up, or after `kHoldLimitMs` whatever it says (a page that does
 // not count, or events it never sees, such as keys typed into a frame of another page).
+//
+// The same listener says when editable text takes the focus (the spelling dictionaries load then)
+// and when a modal dialog does (a tooltip shown for a control it now covers is put away).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -42,7 +45,15 @@ constexpr const char* kCountingScript = R"JS((() => {
   // the first key that reaches editable text (it may hold the focus from before this script).
   const editable = (target) => Boolean(target && (target.isContentEditable || target.localName === 'textarea'));
   const typing = () => { try { channel.postMessage(`editable:${document.documentElement.lang}`); } catch { /* the window is closing */ } };
-  window.addEventListener('focusin', (event) => { if (editable(event.target)) typing(); }, true);
+  // A modal dialog that takes the focus covers the control whose tooltip may show: the host puts
+  // that tooltip away (the web view keeps it while the pointer rests, and over the dialog).
+  const modal = (target) => Boolean(target && target.closest && target.closest('[aria-modal="true"], dialog'));
+  window.addEventListener('focusin', (event) => {
+    if (editable(event.target)) typing();
+    if (modal(event.target) && !modal(event.relatedTarget)) {
+      try { channel.postMessage('modal'); } catch { /* the window is closing */ }
+    }
+  }, true);
   let keyTyped = false;
   window.addEventListener('keydown', (event) => {
     if (keyTyped || !editable(event.target)) return;
@@ -154,6 +165,11 @@ void on_seen(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_string(value)) return;
   char* text = jsc_value_to_string(value);
+  if (std::string_view(text) == "modal") {
+    g_free(text);
+    if (order->view) put_tooltip_away(order->view);
+    return;
+  }
   constexpr std::string_view kEditable = "editable:";
   if (std::string_view(text).starts_with(kEditable)) {
     if (order->view) {

@@ -143,6 +143,11 @@ void settle_cache_model(WebKitWebView* view);
 void load_spelling(WebKitWebView* view);
 // The interface language of the page in `view` (its language tag): its dictionary leads from now on.
 void follow_spelling_language(WebKitWebView* view, std::string_view language);
+// Puts away the tooltip of `view` (gtk_window.cpp; called by gtk_input_order.cpp when the page says
+// a modal dialog took the focus): the web view shows the title of the control under a pointer that
+// rests there even once a dialog covers the control, and on the next motion shows it again before
+// its page has answered that motion. No tooltip shows until the page names one anew.
+void put_tooltip_away(GtkWidget* view);
 
 // One page of exactly this size without margins (the caller owns the result).
 GtkPageSetup* page_setup_mm(double width_mm, double height_mm);

@@ -318,6 +318,12 @@ gboolean on_query_tooltip(GtkWidget* view, gint, gint, gboolean keyboard, GtkToo
 }
 }  // namespace
 
+void put_tooltip_away(GtkWidget* view) {
+  // The web view gives itself a tooltip again when its page names a title under the pointer.
+  gtk_widget_set_has_tooltip(view, FALSE);
+  gtk_widget_trigger_tooltip_query(view);
+}
+
 gulong connect_window_signal(gpointer instance, const char* signal, GCallback callback,
                              GtkShellWindow& window, bool after) {
   auto* data = new std::weak_ptr<GtkShellWindow>(window.shared_from_this());
