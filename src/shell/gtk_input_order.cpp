@@ -12,6 +12,11 @@
 // to the view once the page caught up, or after `kHoldLimitMs` whatever it says (a page that does
 // not count, or events it never sees, such as keys typed into a frame of another page).
 //
+// A key the page did not take (Shift, Tab, Escape, F2: no text typed, no default prevented) comes
+// back to the view: the web view hands it to the window again for the toolkit's own key bindings.
+// That second delivery is the same event and never reaches the page: it is not counted as sent
+// (counted, the page was always one key behind, and the next click waited the whole limit).
+//
 // The same listener says when editable text takes the focus (the spelling dictionaries load then)
 // and when a modal dialog does (a tooltip shown for a control it now covers is put away).
 #include <algorithm>
@@ -77,9 +82,28 @@ Kind kind_of(const GdkEvent* event) {
   }
 }
 
+// What tells a key event from another: the web view hands the same event back, a copy of it.
+struct KeySignature {
+  GdkEventType type;
+  guint32 time;
+  guint16 keycode;
+  guint keyval;
+  guint state;
+  bool operator==(const KeySignature&) const = default;
+};
+
+KeySignature signature_of(const GdkEvent* event) {
+  const GdkEventKey& key = event->key;
+  return {key.type, key.time, key.hardware_keycode, key.keyval, key.state};
+}
+
+// The keys given to the page that may still come back (the last few: one the page took never does).
+constexpr std::size_t kKeysRemembered = 64;
+
 struct InputOrder {
   GtkWidget* view = nullptr;
   std::deque<GdkEvent*> held;
+  std::deque<KeySignature> keys_given;
   std::uint64_t sent_keys = 0;
   std::uint64_t sent_buttons = 0;
   std::uint64_t seen_keys = 0;
@@ -102,9 +126,21 @@ struct InputOrder {
     return false;
   }
 
-  void note_sent(Kind kind) {
-    if (kind == Kind::Key) ++sent_keys;
+  void note_sent(Kind kind, const GdkEvent* event) {
+    if (kind == Kind::Key) {
+      ++sent_keys;
+      keys_given.push_back(signature_of(event));
+      if (keys_given.size() > kKeysRemembered) keys_given.pop_front();
+    }
     if (kind == Kind::Button) ++sent_buttons;
+  }
+
+  // A key handed back by the web view after the page did not take it (forgotten once seen again).
+  bool handed_back(const GdkEvent* event) {
+    auto found = std::find(keys_given.begin(), keys_given.end(), signature_of(event));
+    if (found == keys_given.end()) return false;
+    keys_given.erase(found);
+    return true;
   }
 
   // Gives the view the waiting events that may go now (all of them with `all`).
@@ -118,7 +154,7 @@ struct InputOrder {
       Kind kind = kind_of(event);
       if (!all && must_wait(kind)) break;
       held.pop_front();
-      note_sent(kind);
+      note_sent(kind, event);
       if (view) {
         passing = true;
         gtk_widget_event(view, event);
@@ -137,12 +173,19 @@ struct InputOrder {
     release(true);
     sent_keys = sent_buttons = seen_keys = seen_buttons = 0;
     page_counts = false;
+    keys_given.clear();
   }
 };
 
 gboolean on_limit(gpointer data) {
   auto* order = static_cast<InputOrder*>(data);
   order->limit = 0;
+  g_debug("input order: %zu events given to the view at the limit (the page saw %llu of %llu keys, "
+          "%llu of %llu buttons)",
+          order->held.size(), static_cast<unsigned long long>(order->seen_keys),
+          static_cast<unsigned long long>(order->sent_keys),
+          static_cast<unsigned long long>(order->seen_buttons),
+          static_cast<unsigned long long>(order->sent_buttons));
   order->release(true);
   return G_SOURCE_REMOVE;
 }
@@ -151,8 +194,10 @@ gboolean on_input(GtkWidget*, GdkEvent* event, gpointer data) {
   auto* order = static_cast<InputOrder*>(data);
   if (order->passing) return FALSE;
   Kind kind = kind_of(event);
+  // Not for the page: the toolkit's key bindings take it.
+  if (kind == Kind::Key && order->handed_back(event)) return FALSE;
   if (order->held.empty() && !order->must_wait(kind)) {
-    order->note_sent(kind);
+    order->note_sent(kind, event);
     return FALSE;
   }
   order->held.push_back(gdk_event_copy(event));
