@@ -53,3 +53,53 @@ test('Tab reaches the slide canvas, which shows the keyboard focus and takes the
     await app.stop();
   }
 });
+
+// Escape that ends an edit on the canvas leaves the keyboard on the canvas, ringed, for a text
+// frame, a shape's text and a table cell: the edited element was blurred or drawn anew, and the
+// focus fell to the page's body (no ring anywhere; the next Tab began at the top of the page).
+test('Escape that ends an edit on the slide leaves the keyboard on the canvas', { timeout: 300000 * TIME_SCALE }, async (t) => {
+  const folder = await mkdtemp(path.join(os.tmpdir(), 'veska-escape-'));
+  t.after(() => rm(folder, { recursive: true, force: true }));
+  const file = await writeProjectFile(path.join(folder, 'edits.vorxe'), {
+    projectType: 'presentation', metadata: { id: 'presentation-escape', title: 'Edits' }, settings: { width: 1280, height: 720 },
+    slides: [{ id: 'slide-edits', name: 'Edits', objects: [
+      { id: 'object-text', type: 'text', x: 80, y: 40, width: 420, height: 100, content: { html: '<p>Planets</p>' }, style: { fontSize: 32 } },
+      { id: 'object-shape', type: 'shape', x: 820, y: 40, width: 300, height: 150, content: { shape: 'rect', text: 'Sun' }, style: { fill: '#ffcc33' } },
+    ] }],
+  });
+  const app = await startProgram({ args: [file] });
+  try {
+    await app.waitForEditor({ timeout: 30000 });
+    await app.waitFor(() => app.execute('return window.VeskaSlidesEditor?.getProjectSnapshot()?.slides[0]?.objects.length === 2;'),
+      { timeout: 30000, what: 'the launched objects' });
+    const w = await pageWindow(app);
+    const editing = () => app.execute(`return !!document.querySelector('#canvas [contenteditable="true"], #canvas [contenteditable="plaintext-only"]')
+      && document.activeElement?.isContentEditable === true;`);
+    const doubleClick = async (id) => {
+      const at = await app.execute(`const r = document.querySelector('#canvas .canvas-object[data-object-id="' + arguments[0] + '"]').getBoundingClientRect();
+        return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`, [id]);
+      execFileSync('xdotool', ['mousemove', '--window', w, String(at.x), String(at.y), 'click', '--repeat', '2', '--delay', '80', '1']);
+    };
+    const cases = [
+      ['a text frame', () => doubleClick('object-text')],
+      ['a shape\'s text', () => doubleClick('object-shape')],
+      // A new table is selected; the first key typed starts editing its first cell.
+      ['a table cell', async () => {
+        await app.execute('return window.VeskaSlidesEditor.execute("insert", { type: "table", options: { rows: 2, columns: 2 } }).then(() => true);');
+        await app.waitFor(() => app.execute("return !!document.querySelector('#canvas .object-table');"), { what: 'the inserted table' });
+        execFileSync('xdotool', ['key', 'x']);
+      }],
+    ];
+    for (const [what, begin] of cases) {
+      await begin();
+      await app.waitFor(editing, { timeout: 30000, what: `${what} in edit` });
+      execFileSync('xdotool', ['key', 'Escape']);
+      await app.waitFor(async () => !(await editing()), { timeout: 30000, what: `the edit of ${what} to end` });
+      // The keyboard moves a frame after the edit ended.
+      await app.waitFor(async () => (await focused(app)) === 'canvas', { timeout: 30000, what: `the keyboard on the canvas after ${what}` });
+      assert.equal(await app.execute("return document.getElementById('canvas').matches(':focus-visible');"), true, `the canvas ringed after ${what}`);
+    }
+  } finally {
+    await app.stop();
+  }
+});

@@ -3,7 +3,7 @@
 // something now covers the editor, so a late focus never takes the keys from what the user turned to.
 import { childrenMatching } from './canvas/dom.js';
 import { editorGlobal } from './host.js';
-import { state } from './state.js';
+import { els, state } from './state.js';
 
 const MODAL_SELECTOR = [
   '.modal-backdrop:not([hidden]):not(.hidden)',
@@ -23,10 +23,12 @@ export const modalOpen = (doc) => childrenMatching(doc?.body, MODAL_SELECTOR).le
 export const editorCovered = (doc) => Boolean(state.runtimePreview) || modalOpen(doc);
 
 // Focuses the element that `target()` answers in the next frame (or once `after`, a promise, has
-// settled, and then in the frame after it). Nothing happens when meanwhile another element took the
-// focus (the element focused when this was asked for may have left the page: the focus fell back to
-// the body, which does not count as a move) or a dialog or the preview opened.
-export function focusLater(target, { after = null } = {}) {
+// settled, and then in the frame after it); `focusVisible` true rings it whatever the last input was
+// (WebKit rings an element focused by a script only when the keyboard had moved the focus before,
+// and a key that ends an edit begun with the mouse had not). Nothing happens when meanwhile another
+// element took the focus (the element focused when this was asked for may have left the page: the
+// focus fell back to the body, which does not count as a move) or a dialog or the preview opened.
+export function focusLater(target, { after = null, focusVisible = undefined } = {}) {
   const global = editorGlobal();
   const doc = global.document;
   if (!doc) return;
@@ -36,7 +38,7 @@ export function focusLater(target, { after = null } = {}) {
     if (moved() || editorCovered(doc)) return;
     const element = target();
     if (!element || !element.isConnected || typeof element.focus !== 'function' || doc.activeElement === element) return;
-    element.focus({ preventScroll: true });
+    element.focus(focusVisible === undefined ? { preventScroll: true } : { preventScroll: true, focusVisible });
   };
   const frame = () => {
     if (typeof global.requestAnimationFrame === 'function') global.requestAnimationFrame(run);
@@ -44,4 +46,12 @@ export function focusLater(target, { after = null } = {}) {
   };
   if (after && typeof after.then === 'function') Promise.resolve(after).then(frame, frame);
   else frame();
+}
+
+// After Escape ended an edit on the canvas (a text frame, a shape's label, a table cell), the
+// keyboard stays on the canvas, ringed, where the keys act on the object still selected: the edited
+// element was blurred or drawn anew, which left the focus on the page's body (no ring anywhere, and
+// the next Tab started again at the top of the page).
+export function keepKeyboardOnCanvas() {
+  focusLater(() => els.canvas, { focusVisible: true });
 }

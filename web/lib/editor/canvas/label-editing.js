@@ -3,6 +3,7 @@
 // and key, pointer and click events stay in the label.
 import { setDirty } from '../dirty.js';
 import { commitHistory } from '../history.js';
+import { keepKeyboardOnCanvas } from '../overlays.js';
 import { notePresentationPaste } from '../project-flows.js';
 import { renderAll } from '../render.js';
 import { state } from '../state.js';
@@ -58,6 +59,7 @@ export function attachLabelEditing(label, object, kind = 'shape') {
     if (event.key === 'Escape') {
       event.preventDefault();
       finishLabelEdit(kind);
+      keepKeyboardOnCanvas();
     }
   });
   if (kind === 'shape') for (const type of STOPPED) label.addEventListener(type, (event) => event.stopPropagation());

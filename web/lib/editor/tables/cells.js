@@ -11,6 +11,7 @@ import { setDirty } from '../dirty.js';
 import { commitHistory } from '../history.js';
 import { editorGlobal } from '../host.js';
 import { objectInScope, renderSelectionState, selectedIdSet, setSelection } from '../interaction/selection.js';
+import { keepKeyboardOnCanvas } from '../overlays.js';
 import { notePresentationPaste } from '../project-flows.js';
 import { renderAll, renderCanvas, renderSlides } from '../render.js';
 import { state } from '../state.js';
@@ -268,6 +269,7 @@ export function attachTableCellEditing(node, object) {
     if (event.key === 'Escape') {
       event.preventDefault();
       finishTableCellEdit(true, true);
+      keepKeyboardOnCanvas();
       return;
     }
     if (event.key === 'Tab' || event.code === 'Tab' || event.keyCode === 9) {

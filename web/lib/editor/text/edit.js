@@ -23,6 +23,7 @@ import { setDirty } from '../dirty.js';
 import {
   commitHistory, commitInlineTextMutation, setHistoryRestoreHooks, stampInlineHistoryBase,
 } from '../history.js';
+import { keepKeyboardOnCanvas } from '../overlays.js';
 import { notePresentationPaste } from '../project-flows.js';
 import { renderAll, renderCanvas } from '../render.js';
 import { els, state } from '../state.js';
@@ -200,6 +201,7 @@ function onKeyDown(event) {
   event.preventDefault();
   event.stopPropagation();
   finishInlineTextEdit(true);
+  keepKeyboardOnCanvas();
 }
 
 // Makes the element of the frame being edited its editable surface (hook object:element).
