@@ -1,6 +1,6 @@
 // A start with a project file named on the command line while the earlier session left a recovery
 // copy: the recovery question comes first, as at every start, and nothing is thrown away before
-// the student has answered. Declining opens the file (the copy is gone because the student said
+// the student has answered (Escape is no answer). Declining opens the file (the copy is gone because the student said
 // so); accepting restores the copy, and the file replaces it only after the unsaved-changes
 // question, whose Cancel keeps the restored work unbound. A copy of the launch file's own project
 // stays after Restore. Every start shares one set of XDG folders. With
@@ -115,6 +115,17 @@ test('a launch file waits for the answer to the recovery question', { timeout: 3
     assert.match(asked.detail, /recovery copy/i);
     assert.deepEqual([asked.title, asked.buttons], ['Recover unsaved work', ['Discard', 'Restore']]);
     if (SHOTS) await writeFile(path.join(SHOTS, 'recovery-question.png'), await second.screenshot());
+    // Escape, pressed on the focused Restore to put the question away, answers nothing: Discard
+    // deletes the copy for good.
+    await second.waitFor(() => second.execute(`window.__keys = window.__keys || [];
+      if (!window.__heard) { window.__heard = true; document.addEventListener('keydown', (e) => window.__keys.push(e.key), true); }
+      return document.activeElement?.dataset.answer === 'restore';`), { timeout: 30000, what: 'Restore focused' });
+    const w = await pageWindow(second);
+    execFileSync('xdotool', ['windowfocus', '--sync', w], { timeout: 10000 });
+    execFileSync('xdotool', ['key', 'Escape']);
+    await second.waitFor(() => second.execute("return window.__keys.includes('Escape');"), { timeout: 30000, what: 'the Escape heard' });
+    assert.ok(await second.execute('return !!document.querySelector(".veska-confirm-recovery");'), 'Escape leaves the question open');
+    assert.equal(await recoveryRecord(second), 'Recovered', 'the copy is kept');
     await answer(second, 'discard');
     await editorUp(second);
     await second.waitFor(async () => JSON.stringify(await slideNames(second)) === JSON.stringify(names(FILE_DECK)),

@@ -4,8 +4,9 @@ import { TEXT } from './texts.js';
 import { isTabKey } from '../ui/dom.js';
 
 // The program's own question over the page: a title, a sentence and buttons (`{ label, answer,
-// className }`, the last one focused). Escape answers `escapeAnswer`; a click beside the card answers
-// `escapeAnswer` too unless `backdropAnswers` is false. Answers the chosen button's `answer`.
+// className }`, the last one focused). Escape answers `escapeAnswer` (null: Escape leaves the question
+// open); a click beside the card answers `escapeAnswer` too unless `backdropAnswers` is false.
+// Answers the chosen button's `answer`.
 function askQuestion({ title, detail, buttons, escapeAnswer = 'cancel', backdropAnswers = true, className = '' }) {
   return new Promise((resolve) => {
     const previous = document.activeElement;
@@ -49,7 +50,12 @@ function askQuestion({ title, detail, buttons, escapeAnswer = 'cancel', backdrop
     }
     backdrop.addEventListener('click', (event) => { if (backdropAnswers && event.target === backdrop) done(escapeAnswer); });
     backdrop.addEventListener('keydown', (event) => {
-      if (event.key === 'Escape') { event.preventDefault(); event.stopPropagation(); done(escapeAnswer); return; }
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        event.stopPropagation();
+        if (escapeAnswer !== null) done(escapeAnswer);
+        return;
+      }
       if (!isTabKey(event)) return;
       const items = Array.from(footer.querySelectorAll('button'));
       const i = items.indexOf(document.activeElement);
@@ -78,8 +84,9 @@ export function confirmUnsavedChanges(options = {}, lang = 'en') {
 }
 
 // The question of a start that finds a recovery copy of an earlier session: Restore (focused) or
-// Discard; answers true for Restore. A stray click beside the card never answers it (Discard
-// deletes the copy); Escape answers Discard, as the window's Cancel always did.
+// Discard; answers true for Restore. Neither a stray click beside the card nor Escape answers it:
+// Discard deletes the copy, the unsaved work of the session that ended, for good (Escape, pressed
+// to put the question away, discarded it as the browser's Cancel did).
 export function confirmRecovery(options = {}, lang = 'en') {
   if (typeof document === 'undefined' || !document.body) return Promise.resolve(false);
   const pick = pickText(TEXT[lang] || TEXT.en);
@@ -90,7 +97,7 @@ export function confirmRecovery(options = {}, lang = 'en') {
       { label: pick(options.discardLabel, 'discardRecovery'), answer: 'discard', className: 'veska-settings-button' },
       { label: pick(options.restoreLabel, 'restoreRecovery'), answer: 'restore', className: 'veska-settings-button primary' },
     ],
-    escapeAnswer: 'discard',
+    escapeAnswer: null,
     backdropAnswers: false,
     className: 'veska-confirm-recovery',
   }).then((answer) => answer === 'restore');

@@ -70,8 +70,8 @@ describe('desktop mode start', () => {
       assert.equal((await snapshot(page)).slides.length, 1);
       assert.notEqual(await page.evaluate(() => window.VeskaPlatform.recovery.get()), null, 'the copy stays for a later start');
 
-      // The question is the program's own, over the shown editor (never the browser's window): a
-      // click beside it does not answer it (Discard deletes the copy); Discard does.
+      // The question is the program's own, over the shown editor (never the browser's window):
+      // neither a click beside it nor Escape answers it (Discard deletes the copy); Discard does.
       await page.goto(editor.server.url('/editor/index-pembrix.html'));
       await page.waitForFunction(() => document.documentElement.dataset.veskaEditorReady === '1');
       await page.waitForFunction(() => window.__fakeShell.calls.some((call) => call.name === 'launch_project'));
@@ -84,6 +84,11 @@ describe('desktop mode start', () => {
         focused: document.activeElement.dataset.answer,
       })), { title: 'Recover unsaved work', buttons: [['Discard', 'discard'], ['Restore', 'restore']], focused: 'restore' });
       assert.match(await question.locator('.veska-confirm-detail').textContent(), /^A recovery copy from .+ is available\. Restore it\?$/);
+      // Escape pressed on the focused Restore.
+      await page.keyboard.press('Escape');
+      // One task turn of the page: the key was handled.
+      await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+      assert.equal(await question.count(), 1, 'Escape leaves the question open');
       await page.mouse.click(5, 5);
       assert.equal(await question.count(), 1, 'a click beside the question leaves it open');
       assert.notEqual(await page.evaluate(() => window.VeskaPlatform.recovery.get()), null);
