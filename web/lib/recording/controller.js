@@ -235,6 +235,9 @@ export function createRecordingController(global = globalThis) {
     open = true;
     showDialog(true);
     setStatus(t('recordingPreparingDevices', 'Preparing camera and microphone…'));
+    // Start waits for the device lists: pressed before them, it found no device chosen and said so,
+    // and the lists, arriving a moment later, wiped the sentence (the press seemed to do nothing).
+    if (parts.start) parts.start.disabled = true;
     try {
       let info = null;
       try { info = await desktop()?.getCurrentRecordingInfo?.(); } catch { info = null; }
@@ -253,10 +256,13 @@ export function createRecordingController(global = globalThis) {
       setStatus(cameras.length || microphones.length
         ? ''
         : t('recordingNoDevices', 'No camera or microphone was detected, or access was denied.'));
+      if (parts.start) parts.start.disabled = false;
       parts.start?.focus?.({ preventScroll: true });
       await refreshPreview();
     } catch (error) {
       setStatus(messageOf(error) || 'Media devices could not be listed.', true);
+    } finally {
+      if (parts.start) parts.start.disabled = false;
     }
   }
 

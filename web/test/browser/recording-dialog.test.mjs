@@ -69,6 +69,25 @@ test('the dialog lists devices, arms the setup and starts with the chosen device
   }
 });
 
+test('Start waits for the device lists (pressed before them, it seemed to do nothing)', async () => {
+  const editor = await openEditor(browser, { shell: { ...RECORDING_SHELL, allow_recording_setup: { hold: true } } });
+  const { page } = editor;
+  try {
+    await page.evaluate(() => { window.VeskaSlidesEditor.execute('record-presentation'); });
+    await page.locator('#recordPresentationDialog').waitFor({ state: 'visible' });
+    assert.equal(await page.locator('#recordSetupStatus').textContent(), 'Preparing camera and microphone…');
+    assert.equal(await page.locator('#startRecordPresentationButton').isDisabled(), true);
+    await page.evaluate(() => window.__fakeShell.release('allow_recording_setup', { result: null }));
+    await page.waitForFunction(() => document.querySelectorAll('#recordCameraSelect option').length > 1);
+    await page.waitForFunction(() => !document.getElementById('startRecordPresentationButton').disabled);
+    await page.click('#startRecordPresentationButton');
+    await page.locator('#recordPresentationDialog').waitFor({ state: 'hidden' });
+    assert.equal((await shellCalls(page, 'open_recording')).length, 1);
+  } finally {
+    await editor.close();
+  }
+});
+
 test('a refused window re-arms the setup; closing withdraws it', async () => {
   const editor = await openEditor(browser, { shell: { ...RECORDING_SHELL, open_recording: { result: false } } });
   const { page } = editor;
