@@ -517,6 +517,9 @@ Status GtkShellWindow::set_title(std::string_view title) {
     if (self->gone_ || !self->widget_) return core::fail("the window is closed");
     if (text.find('\0') != std::string::npos || !g_utf8_validate(text.data(), -1, nullptr))
       return core::fail("the window title is not valid text");
+    // The same title again (the editor says it with every change of the unsaved state) is left
+    // as it is: setting it goes to the X server and the accessibility bus each time.
+    if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(self->widget_)), text.c_str()) == 0) return {};
     gtk_window_set_title(GTK_WINDOW(self->widget_), text.c_str());
     return {};
   });

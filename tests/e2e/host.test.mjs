@@ -10,7 +10,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import zlib from 'node:zlib';
 
-import { EDITOR_URL, programPath, startProgram, withRecentProjects } from './support/webdriver.mjs';
+import { EDITOR_URL, programPath, startProgram, visibleWindows, withRecentProjects } from './support/webdriver.mjs';
 import { projectPackage } from './support/zip.mjs';
 
 // Runs a page-API promise in the page and reports how it settled.
@@ -124,6 +124,43 @@ describe('the program', () => {
     const forged = await settle(app, `
       return window.webkit.messageHandlers.veska.postMessage({ kind: 'invoke', name: 'preferences_read', args: {} });`);
     assert.equal(forged.ok, false);
+  });
+
+  test('answers small calls on the page\'s socket in the order they were made, large ones among them', async () => {
+    await app.waitFor(() => app.log.join('').includes('page channel open: main'), { what: 'the page\'s socket' });
+    const titled = (title) => app.waitFor(() => visibleWindows(app).some((id) =>
+      execFileSync('xdotool', ['getwindowname', id], { encoding: 'utf8', maxBuffer: 1 << 20 }).trim() === title),
+    { what: `the window title ${title.slice(0, 20)}` });
+    // Not awaited one by one: a title too long for the socket goes as a message with its memfd, and
+    // the calls made before and after it still reach the program, and answer, in their order.
+    const calls = await settle(app, `
+      const shell = window.__SHELL__;
+      const long = 'L'.repeat(70000) + ' ' + arguments[0];
+      const last = 'last ' + arguments[0];
+      const order = [];
+      const run = (calls) => Promise.all(calls.map((call, index) => call.then(
+        (value) => { order.push(index); return { ok: true, value }; },
+        (error) => { order.push(index); return { ok: false, error, type: typeof error }; })));
+      const dirty = (title, dirty = false) => shell.invoke('set_project_dirty', { dirty, title });
+      const first = await run([dirty('first'), shell.invoke('no_such_command', {}), dirty(long),
+        dirty('x', 'yes'), dirty(last)]);
+      const firstOrder = order.splice(0);
+      const second = await run([dirty(last), dirty(long)]);
+      return { first, firstOrder, second, secondOrder: order };`, [String(process.pid)]);
+    assert.ok(calls.ok, calls.error);
+    const { first, firstOrder, second, secondOrder } = calls.value;
+    assert.deepEqual(firstOrder, [0, 1, 2, 3, 4]);
+    assert.deepEqual(first.map((answer) => answer.ok), [true, false, true, false, true]);
+    assert.deepEqual(first[1], { ok: false, error: 'command no_such_command not found', type: 'string' });
+    assert.equal(first[3].type, 'string');
+    assert.match(first[3].error, /`dirty`/);
+    assert.deepEqual(secondOrder, [0, 1]);
+    assert.deepEqual(second.map((answer) => answer.ok), [true, true]);
+    // The long title came last: it is the window's.
+    await titled('L'.repeat(70000) + ` ${process.pid}`);
+    const last = await app.invoke('set_project_dirty', { dirty: false, title: `last ${process.pid}` });
+    assert.ok(last.ok, last.error);
+    await titled(`last ${process.pid}`);
   });
 
   test('blocks inline scripts without their hash and keeps the page on its own pages', async () => {

@@ -9,18 +9,35 @@
  * arrays and ASCII strings, their bytes one after another), travels in a sealed memfd instead of
  * being copied through WebKit's message serialisation. The answer comes back the
  * same way: callback(ok, text, blob), the blob undefined when the answer carries none, a string,
- * or a Uint8Array when the host sent bytes. */
+ * or a Uint8Array when the host sent bytes.
+ *
+ * Small calls (no blob, a short envelope) take a quicker way: a socket the program hands each page
+ * once (its `veska-channel` answer). This process's main thread writes the call to it and reads the
+ * answer from it; WebKit's messages pass through a thread on each side of each process and cost
+ * about two thirds of a small call's round trip. The answer has the same form either way. A call
+ * takes the socket only while no call sent as a message is unanswered, so calls reach the program
+ * in the order they were made (the program reads the socket before WebKit's messages). */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
 #include <gio/gunixfdlist.h>
+#include <glib-unix.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
 #define OWN_PAGES "app://localhost/"
+#define CALL_MESSAGE "veska-call"
+#define CHANNEL_MESSAGE "veska-channel"
+#define CHANNEL_DATA "veska-channel"
+/* The longest envelope sent through the socket; longer ones go as messages. */
+#define CHANNEL_CALL_LIMIT 16384
+/* The longest packet the program sends (a longer answer comes in a memfd named by the packet). */
+#define CHANNEL_PACKET_LIMIT 65536
+#define ANSWER_TYPE "(bshtb)"
 
 static gboolean write_all(int fd, const char* data, gsize size) {
   while (size > 0) {
@@ -81,7 +98,8 @@ static int sealed_memfd_of_parts(JSCValue* parts, gsize* size) {
     ok = write_part(fd, part, size);
     g_object_unref(part);
   }
-  if (!ok || fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+  if (!ok ||
+      fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
     close(fd);
     return -1;
   }
@@ -101,8 +119,9 @@ static void call_back(JSCValue* callback, gboolean ok, const char* text, JSCValu
   g_object_unref(ok_value);
 }
 
-/* Advises huge pages for the whole 2 MiB pages inside [data, data + size): a fresh buffer of a whole
- * project is then filled with a fault per 2 MiB instead of per 4 KiB. Harmless where refused. */
+/* Advises huge pages for the whole 2 MiB pages inside [data, data + size): a fresh buffer of a
+ * whole project is then filled with a fault per 2 MiB instead of per 4 KiB. Harmless where refused.
+ */
 static void prefer_huge_pages(char* data, gsize size) {
   const guintptr huge = 2u << 20;
   if (size < 4 * huge) return;
@@ -161,8 +180,224 @@ static JSCValue* read_blob(JSCContext* context, int fd, guint64 length, gboolean
   return value;
 }
 
+/* Calls `callback` with an answer: its text, and the blob in `fd` (-1 for none; not closed here).
+ */
+static void deliver(JSCValue* callback, gboolean ok, const char* text, int fd, guint64 length,
+                    gboolean bytes_blob) {
+  JSCValue* blob = NULL;
+  const char* failure = NULL;
+  if (fd >= 0) blob = read_blob(jsc_value_get_context(callback), fd, length, bytes_blob, &failure);
+  if (failure) {
+    call_back(callback, FALSE, failure, NULL);
+  } else {
+    call_back(callback, ok, text, blob);
+  }
+  if (blob) g_object_unref(blob);
+}
+
+/* The answer in `parameters` (ANSWER_TYPE, its handle an index into `fds`). */
+static void deliver_parameters(JSCValue* callback, GVariant* parameters, const int* fds,
+                               int count) {
+  gboolean ok = FALSE;
+  const char* text = "";
+  gint32 handle = -1;
+  guint64 length = 0;
+  gboolean bytes_blob = FALSE;
+  if (parameters == NULL || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(ANSWER_TYPE))) {
+    call_back(callback, FALSE, "malformed answer", NULL);
+    return;
+  }
+  g_variant_get(parameters, "(b&shtb)", &ok, &text, &handle, &length, &bytes_blob);
+  if (handle >= 0 && handle >= count) {
+    call_back(callback, FALSE, "the answer's data is missing", NULL);
+    return;
+  }
+  deliver(callback, ok, text, handle >= 0 ? fds[handle] : -1, length, bytes_blob);
+}
+
+/* ---- the page's socket to the program ---- */
+
+typedef struct {
+  int fd; /* -1 until the program handed it over, and again once it is closed */
+  guint watch;
+  gboolean asked;
+  guint32 next_id;
+  GHashTable* waiting;       /* call id -> the callback (a JSCValue) */
+  guint unanswered_messages; /* calls sent as WebKit messages, not answered yet */
+} Channel;
+
+static void channel_close(Channel* channel) {
+  if (channel->watch) g_source_remove(channel->watch);
+  channel->watch = 0;
+  if (channel->fd >= 0) close(channel->fd);
+  channel->fd = -1;
+}
+
+static void channel_free(gpointer data) {
+  Channel* channel = data;
+  channel_close(channel);
+  g_hash_table_unref(channel->waiting);
+  g_free(channel);
+}
+
+static Channel* channel_of(WebKitWebPage* page) {
+  Channel* channel = g_object_get_data(G_OBJECT(page), CHANNEL_DATA);
+  if (channel == NULL) {
+    channel = g_new0(Channel, 1);
+    channel->fd = -1;
+    channel->next_id = 1;
+    channel->waiting = g_hash_table_new_full(g_direct_hash, g_direct_equal, NULL, g_object_unref);
+    g_object_set_data_full(G_OBJECT(page), CHANNEL_DATA, channel, channel_free);
+  }
+  return channel;
+}
+
+/* The socket closed or failed: calls still waiting on it are answered with a refusal; later calls
+ * go as messages. */
+static void channel_lost(Channel* channel) {
+  channel_close(channel);
+  GHashTable* waiting = channel->waiting;
+  channel->waiting = g_hash_table_new_full(g_direct_hash, g_direct_equal, NULL, g_object_unref);
+  GHashTableIter iter;
+  gpointer callback;
+  g_hash_table_iter_init(&iter, waiting);
+  while (g_hash_table_iter_next(&iter, NULL, &callback))
+    call_back(callback, FALSE, "the call ended without an answer", NULL);
+  g_hash_table_unref(waiting);
+}
+
+/* One packet from the program: 'i' and the answer's bytes, or 'f' with the answer's bytes in the
+ * last descriptor; the answer is (u ANSWER_TYPE), the call's id and the answer. The caller closes
+ * the descriptors. */
+static void channel_packet(Channel* channel, const char* packet, gsize size, int* fds, int count) {
+  GBytes* frame = NULL;
+  if (size == 1 && packet[0] == 'f' && count > 0) {
+    int fd = fds[--count];
+    struct stat st;
+    if (fstat(fd, &st) == 0 && st.st_size > 0) {
+      char* data = g_malloc((gsize)st.st_size);
+      gsize got = 0;
+      while (got < (gsize)st.st_size) {
+        ssize_t n = pread(fd, data + got, (gsize)st.st_size - got, (off_t)got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += (gsize)n;
+      }
+      frame = g_bytes_new_take(data, got);
+    }
+  } else if (size > 1 && packet[0] == 'i') {
+    frame = g_bytes_new(packet + 1, size - 1); /* a copy: GVariant wants its data aligned */
+  }
+  if (frame == NULL) return;
+  GVariant* answer = g_variant_ref_sink(
+      g_variant_new_from_bytes(G_VARIANT_TYPE("(u" ANSWER_TYPE ")"), frame, FALSE));
+  g_bytes_unref(frame);
+  guint32 id = 0;
+  GVariant* parameters = NULL;
+  g_variant_get(answer, "(u@" ANSWER_TYPE ")", &id, &parameters);
+  JSCValue* callback = NULL;
+  if (g_hash_table_steal_extended(channel->waiting, GUINT_TO_POINTER(id), NULL,
+                                  (gpointer*)&callback)) {
+    deliver_parameters(callback, parameters, fds, count);
+    g_object_unref(callback);
+  }
+  g_variant_unref(parameters);
+  g_variant_unref(answer);
+}
+
+static gboolean on_channel_readable(gint fd, GIOCondition condition, gpointer data) {
+  Channel* channel = data;
+  static char packet[CHANNEL_PACKET_LIMIT];
+  (void)condition;
+  for (;;) {
+    union {
+      struct cmsghdr header;
+      char space[CMSG_SPACE(2 * sizeof(int))];
+    } control;
+    struct iovec io = {packet, sizeof packet};
+    struct msghdr message = {0};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control.space;
+    message.msg_controllen = sizeof control.space;
+    ssize_t n = recvmsg(fd, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return G_SOURCE_CONTINUE;
+    int fds[2];
+    int count = 0;
+    for (struct cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+      if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
+      int given = (int)((c->cmsg_len - CMSG_LEN(0)) / sizeof(int));
+      for (int i = 0; i < given; i++) {
+        int one;
+        memcpy(&one, CMSG_DATA(c) + i * sizeof(int), sizeof one);
+        if (count < 2)
+          fds[count++] = one;
+        else
+          close(one);
+      }
+    }
+    if (n <= 0 || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {
+      for (int i = 0; i < count; i++) close(fds[i]);
+      channel->watch = 0; /* removed by returning G_SOURCE_REMOVE */
+      channel_lost(channel);
+      return G_SOURCE_REMOVE;
+    }
+    channel_packet(channel, packet, (gsize)n, fds, count);
+    for (int i = 0; i < count; i++) close(fds[i]);
+    if (channel->fd != fd) return G_SOURCE_REMOVE;
+  }
+}
+
+static void on_channel(GObject* source, GAsyncResult* result, gpointer data) {
+  (void)data;
+  WebKitWebPage* page = WEBKIT_WEB_PAGE(source);
+  WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(page, result, NULL);
+  if (reply == NULL) return;
+  GUnixFDList* fds = webkit_user_message_get_fd_list(reply);
+  int fd = fds && g_unix_fd_list_get_length(fds) == 1 ? g_unix_fd_list_get(fds, 0, NULL) : -1;
+  g_object_unref(reply);
+  if (fd < 0) return;
+  Channel* channel = channel_of(page);
+  channel_close(channel);
+  channel->fd = fd;
+  channel->watch = g_unix_fd_add(fd, G_IO_IN | G_IO_HUP | G_IO_ERR, on_channel_readable, channel);
+}
+
+/* Asks the program for the page's socket, once per page. */
+static void ask_for_channel(WebKitWebPage* page) {
+  Channel* channel = channel_of(page);
+  if (channel->asked) return;
+  channel->asked = TRUE;
+  webkit_web_page_send_message_to_view(page, webkit_user_message_new(CHANNEL_MESSAGE, NULL), NULL,
+                                       on_channel, NULL);
+}
+
+/* Sends a small call through the socket; FALSE when it cannot go that way now. */
+static gboolean send_by_channel(WebKitWebPage* page, const char* envelope, JSCValue* callback) {
+  Channel* channel = g_object_get_data(G_OBJECT(page), CHANNEL_DATA);
+  if (channel == NULL || channel->fd < 0 || channel->unanswered_messages > 0 ||
+      strlen(envelope) > CHANNEL_CALL_LIMIT)
+    return FALSE;
+  guint32 id = channel->next_id++;
+  if (id == 0) id = channel->next_id++;
+  GVariant* call = g_variant_ref_sink(g_variant_new("(us)", id, envelope));
+  ssize_t n;
+  do {
+    n = send(channel->fd, g_variant_get_data(call), g_variant_get_size(call),
+             MSG_DONTWAIT | MSG_NOSIGNAL);
+  } while (n < 0 && errno == EINTR);
+  g_variant_unref(call);
+  if (n < 0) return FALSE; /* full for now (or closed): this call goes as a message */
+  g_hash_table_insert(channel->waiting, GUINT_TO_POINTER(id), g_object_ref(callback));
+  return TRUE;
+}
+
+/* The answer to a call sent as a message. */
 static void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
   JSCValue* callback = data;
+  Channel* channel = g_object_get_data(source, CHANNEL_DATA);
+  if (channel && channel->unanswered_messages > 0) channel->unanswered_messages--;
   GError* error = NULL;
   WebKitUserMessage* reply =
       webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
@@ -172,35 +407,20 @@ static void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
     g_object_unref(callback);
     return;
   }
+  GUnixFDList* list = webkit_user_message_get_fd_list(reply);
+  int fd = -1;
+  int count = 0;
+  if (list && g_unix_fd_list_get_length(list) > 0) {
+    fd = g_unix_fd_list_get(list, 0, NULL);
+    count = fd >= 0 ? 1 : 0;
+  }
   GVariant* parameters = webkit_user_message_get_parameters(reply);
-  gboolean ok = FALSE;
-  const char* text = "";
-  gint32 handle = -1;
-  guint64 length = 0;
-  gboolean bytes_blob = FALSE;
-  if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bshtb)"))) {
-    g_variant_get(parameters, "(b&shtb)", &ok, &text, &handle, &length, &bytes_blob);
+  if (list && fd < 0) {
+    call_back(callback, FALSE, "the answer's data is missing", NULL);
   } else {
-    text = "malformed answer";
+    deliver_parameters(callback, parameters, &fd, count);
   }
-  JSCValue* blob = NULL;
-  const char* failure = NULL;
-  GUnixFDList* fds = webkit_user_message_get_fd_list(reply);
-  if (handle >= 0 && fds) {
-    int fd = g_unix_fd_list_get(fds, handle, NULL);
-    if (fd >= 0) {
-      blob = read_blob(jsc_value_get_context(callback), fd, length, bytes_blob, &failure);
-      close(fd);
-    } else {
-      failure = "the answer's data is missing";
-    }
-  }
-  if (failure) {
-    call_back(callback, FALSE, failure, NULL);
-  } else {
-    call_back(callback, ok, text, blob);
-  }
-  if (blob) g_object_unref(blob);
+  if (fd >= 0) close(fd);
   g_object_unref(reply);
   g_object_unref(callback);
 }
@@ -212,14 +432,20 @@ static void transfer(JSCValue* envelope, JSCValue* blob, JSCValue* callback, gpo
     call_back(callback, FALSE, "malformed call", NULL);
     return;
   }
-  gint32 handle = -1;
-  guint64 length = 0;
-  GUnixFDList* fds = NULL;
   /* No blob (the usual small call) is told apart first, without asking the engine for more. */
   gboolean is_object = jsc_value_is_object(blob);
   gboolean is_parts = is_object && jsc_value_is_array(blob);
   gboolean bytes_blob = is_parts || (is_object && jsc_value_is_typed_array(blob));
-  if (bytes_blob || jsc_value_is_string(blob)) {
+  gboolean has_blob = bytes_blob || jsc_value_is_string(blob);
+  char* text = jsc_value_to_string(envelope);
+  if (!has_blob && send_by_channel(page, text, callback)) {
+    g_free(text);
+    return;
+  }
+  gint32 handle = -1;
+  guint64 length = 0;
+  GUnixFDList* fds = NULL;
+  if (has_blob) {
     int fd;
     gsize size = 0;
     if (is_parts) {
@@ -236,6 +462,7 @@ static void transfer(JSCValue* envelope, JSCValue* blob, JSCValue* callback, gpo
       g_bytes_unref(bytes);
     }
     if (fd < 0) {
+      g_free(text);
       call_back(callback, FALSE, "the call's data cannot be handed over", NULL);
       return;
     }
@@ -243,13 +470,13 @@ static void transfer(JSCValue* envelope, JSCValue* blob, JSCValue* callback, gpo
     handle = 0;
     length = size;
   }
-  char* text = jsc_value_to_string(envelope);
   GVariant* parameters = g_variant_new("(shtb)", text, handle, length, bytes_blob);
   g_free(text);
   WebKitUserMessage* message =
-      fds ? webkit_user_message_new_with_fd_list("veska-call", parameters, fds)
-          : webkit_user_message_new("veska-call", parameters);
+      fds ? webkit_user_message_new_with_fd_list(CALL_MESSAGE, parameters, fds)
+          : webkit_user_message_new(CALL_MESSAGE, parameters);
   if (fds) g_object_unref(fds);
+  channel_of(page)->unanswered_messages++;
   webkit_web_page_send_message_to_view(page, message, NULL, on_reply, g_object_ref(callback));
 }
 
@@ -281,6 +508,7 @@ static void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* pa
   jsc_context_set_value(context, "__veskaTransfer", function);
   g_object_unref(function);
   g_object_unref(context);
+  ask_for_channel(page);
 }
 
 G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
