@@ -61,17 +61,47 @@ try {
   row('start: session to editor page loaded', loaded - session);
   await app.setScriptTimeout(10 * 60 * 1000);
 
-  const trip = await app.executeAsync(`
+  // Small calls, one after another: the mean of 500, and the median and best of 10 batches of 50
+  // (a busy machine's stalls land in a few batches). A refused unknown command is the transport
+  // alone; a shell operation (window.is_fullscreen) takes the script-message handler.
+  const trips = await app.executeAsync(`
     const done = arguments[arguments.length - 1];
     (async () => {
-      const count = 500;
-      const args = { dirty: false, title: 'Veska Orvane' };
-      for (let i = 0; i < 20; i += 1) await window.__SHELL__.invoke('set_project_dirty', args);
-      const t0 = performance.now();
-      for (let i = 0; i < count; i += 1) await window.__SHELL__.invoke('set_project_dirty', args);
-      return (performance.now() - t0) / count;
-    })().then(done, (e) => done(-1));`);
-  row('round trip: set_project_dirty (mean of 500)', trip);
+      const shell = window.__SHELL__;
+      const args = { dirty: false, title: document.title };
+      const calls = {
+        'set_project_dirty': () => shell.invoke('set_project_dirty', args),
+        'an unknown command (refused)': () => shell.invoke('no_such_command', {}).catch(() => null),
+        'window.is_fullscreen (message handler)': () => shell.window.current().isFullscreen(),
+      };
+      const batches = {};
+      for (const [name, call] of Object.entries(calls)) {
+        batches[name] = [];
+        for (let i = 0; i < 20; i += 1) await call();
+      }
+      // The kinds take turns, so the page's own work after its start falls on each alike.
+      for (let b = 0; b < 10; b += 1) {
+        for (const [name, call] of Object.entries(calls)) {
+          const t0 = performance.now();
+          for (let i = 0; i < 50; i += 1) await call();
+          batches[name].push((performance.now() - t0) / 50);
+        }
+      }
+      const out = {};
+      for (const [name, times] of Object.entries(batches)) {
+        times.sort((a, b) => a - b);
+        out[name] = { mean: times.reduce((a, b) => a + b, 0) / times.length, median: (times[4] + times[5]) / 2, best: times[0] };
+      }
+      return out;
+    })().then(done, (e) => done({ error: String(e) }));`);
+  const [load] = (await import('node:os')).default.loadavg();
+  for (const [name, trip] of Object.entries(trips)) {
+    if (!trip || trip.error) {
+      console.log(`round trip: ${name} failed: ${trip?.error}`);
+      continue;
+    }
+    console.log(`${`round trip: ${name}`.padEnd(58)} ${trip.mean.toFixed(3).padStart(9)} ms  (median of 10 batches ${trip.median.toFixed(3)}, best ${trip.best.toFixed(3)}; load ${load.toFixed(1)})`);
+  }
 
   for (const mib of payloads) {
     const length = mib * MiB;
@@ -98,10 +128,11 @@ try {
 
     // Native to page: an inflated package entry of zeros whose Base64 is `length` characters, or,
     // beyond the entry limit, a project of that size opened from the recent list.
-    const size = (length / 4) * 3;
-    const openedBytes = await recentAnswer(length, true);
+    // (a project of `mib` MiB, to the last whole 3-byte group: the largest the host opens is 256 MiB)
+    const openedBytes = await recentAnswer(Math.floor(length / 3) * 4, true);
     if (openedBytes.error) console.log(`native -> page: ${mib} MiB as bytes refused: ${openedBytes.error}`);
-    else row(`native -> page: ${(size / MiB).toFixed(0)} MiB as bytes (open_recent_project)`, openedBytes.ms, size);
+    else row(`native -> page: ${mib} MiB as bytes (open_recent_project)`, openedBytes.ms, length);
+    const size = (length / 4) * 3;
     if (size > ENTRY_LIMIT) {
       const opened = await recentAnswer(length);
       if (opened.error) console.log(`native -> page: ${mib} MiB refused: ${opened.error}`);

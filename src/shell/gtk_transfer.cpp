@@ -262,9 +262,9 @@ std::size_t blob_size(const Json& value) {
 
 // The answer as an envelope {"value": ..., "blob": path}: the largest string or binary value, when
 // large, leaves the value (as the whole value, or one member of an object) and travels as the
-// blob: raw when it is binary and the caller takes bytes, else as text (binary as Base64). Other
-// binary values are Base64 text in the envelope.
-void send_answer(PendingCall& call, commands::Answer answer, bool takes_bytes) {
+// blob: raw when it is binary (a caller that did not ask for bytes gets their Base64 text from the
+// page API), else as text. Other binary values are Base64 text in the envelope.
+void send_answer(PendingCall& call, commands::Answer answer) {
   if (!answer.ok) {
     send_error(call, answer.error);
     return;
@@ -301,8 +301,10 @@ void send_answer(PendingCall& call, commands::Answer answer, bool takes_bytes) {
     send_reply(call, true, text, nullptr);
     return;
   }
-  const bool raw = blob.is_binary() && takes_bytes;
-  if (blob.is_binary() && !raw) binary_as_base64(blob);
+  // Bytes travel as they are even to a caller that takes Base64 text: the page API encodes them
+  // (`toBase64`, about 1 GB/s), which is faster than a third more bytes through the memfd and
+  // their text made here and again in the page.
+  const bool raw = blob.is_binary();
   std::string_view data =
       raw ? std::string_view(reinterpret_cast<const char*>(blob.get_binary().data()),
                              blob.get_binary().size())
@@ -338,7 +340,6 @@ void handle_call(const std::shared_ptr<GtkShellWindow>& window, const CallPtr& c
     return;
   }
   std::string name = envelope.value("name", std::string());
-  const bool takes_bytes = envelope.contains("bytes") && envelope["bytes"] == true;
   Json args = envelope.contains("args") ? std::move(envelope["args"]) : Json::object();
   commands::AttachedBytes attached;
   if (fd >= 0) {
@@ -369,13 +370,12 @@ void handle_call(const std::shared_ptr<GtkShellWindow>& window, const CallPtr& c
     }
   }
 
-  commands::Resolver resolve = [call, takes_bytes](commands::Answer answer) {
+  commands::Resolver resolve = [call](commands::Answer answer) {
     if (MainThread::is_main_thread()) {
-      send_answer(*call, std::move(answer), takes_bytes);
+      send_answer(*call, std::move(answer));
     } else {
-      MainThread::post([call, takes_bytes, answer = std::move(answer)]() mutable {
-        send_answer(*call, std::move(answer), takes_bytes);
-      });
+      MainThread::post(
+          [call, answer = std::move(answer)]() mutable { send_answer(*call, std::move(answer)); });
     }
   };
   bool taken = core.invoke &&

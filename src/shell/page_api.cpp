@@ -116,7 +116,7 @@ constexpr std::string_view kScript = R"JS((function () {
   }
 
   // options.bytes: bytes the answer carries (a project's package) come as a Uint8Array instead of
-  // Base64 text, when the extension's channel is there.
+  // Base64 text, when the extension's channel is there (which always hands them over as bytes).
   function invokeCommand(name, args, options) {
     if (!transfer) return send('invoke', name, args);
     return new Promise(function (resolve, reject) {
@@ -140,7 +140,7 @@ constexpr std::string_view kScript = R"JS((function () {
       }
       var takesBytes = !!(options && options.bytes === true);
       var envelope = JSON.stringify({
-        key: KEY, kind: 'invoke', name: String(name), args: rest, blobKey: blobKey, bytes: takesBytes
+        key: KEY, kind: 'invoke', name: String(name), args: rest, blobKey: blobKey
       });
       transfer(envelope, blob, function (ok, text, data) {
         if (!ok) {
@@ -155,6 +155,8 @@ constexpr std::string_view kScript = R"JS((function () {
           return;
         }
         var value = answer.value;
+        // Bytes come as they are; a caller that did not ask for them gets their Base64 text.
+        if (data instanceof Uint8Array && !takesBytes) data = asBase64(data);
         if (Array.isArray(answer.blob)) {
           if (answer.blob.length === 0) value = data;
           else if (value && typeof value === 'object') value[answer.blob[0]] = data;

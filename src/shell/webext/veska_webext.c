@@ -361,7 +361,10 @@ static void on_channel(GObject* source, GAsyncResult* result, gpointer data) {
   Channel* channel = channel_of(page);
   channel_close(channel);
   channel->fd = fd;
-  channel->watch = g_unix_fd_add(fd, G_IO_IN | G_IO_HUP | G_IO_ERR, on_channel_readable, channel);
+  /* Ahead of WebKit's own sources, as in the program: answers written to the socket before a
+   * later one sent as a message are taken first. */
+  channel->watch = g_unix_fd_add_full(G_PRIORITY_HIGH, fd, G_IO_IN | G_IO_HUP | G_IO_ERR,
+                                      on_channel_readable, channel, NULL);
 }
 
 /* Asks the program for the page's socket, once per page. */
