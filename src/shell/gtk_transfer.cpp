@@ -452,6 +452,9 @@ void open_channel(const std::shared_ptr<GtkShellWindow>& window, WebKitUserMessa
   channel->in_watch = g_unix_fd_add_full(G_PRIORITY_HIGH, ends[0],
                                          static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
                                          on_channel_readable, channel.get(), nullptr);
+  // A command that waits on the main loop (as a print does) does not hold up the page's next
+  // calls, as with WebKit's own sources.
+  g_source_set_can_recurse(g_main_context_find_source_by_id(nullptr, channel->in_watch), TRUE);
   set_channel(*window, channel);
   g_debug("page channel open: %s", window->label().c_str());
   GUnixFDList* fds = g_unix_fd_list_new_from_array(&ends[1], 1);  // takes the descriptor

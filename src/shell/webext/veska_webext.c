@@ -365,6 +365,8 @@ static void on_channel(GObject* source, GAsyncResult* result, gpointer data) {
    * later one sent as a message are taken first. */
   channel->watch = g_unix_fd_add_full(G_PRIORITY_HIGH, fd, G_IO_IN | G_IO_HUP | G_IO_ERR,
                                       on_channel_readable, channel, NULL);
+  /* A nested main loop (a page's modal wait) still takes answers, as WebKit's sources do. */
+  g_source_set_can_recurse(g_main_context_find_source_by_id(NULL, channel->watch), TRUE);
 }
 
 /* Asks the program for the page's socket, once per page. */
