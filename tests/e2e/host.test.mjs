@@ -161,6 +161,20 @@ describe('the program', () => {
     const last = await app.invoke('set_project_dirty', { dirty: false, title: `last ${process.pid}` });
     assert.ok(last.ok, last.error);
     await titled(`last ${process.pid}`);
+
+    // An answer too long for one packet of the socket (44 000 bytes: it comes in a memfd the packet
+    // names; from 64 KiB on a string is the answer's blob), its text not ASCII: the settings read
+    // back as they were written.
+    const roundTrip = await settle(app, `
+      const shell = window.__SHELL__;
+      const before = await shell.invoke('preferences_read', {});
+      const long = 'Grün 🎞 '.repeat(4000);
+      await shell.invoke('preferences_write', { settings: { ...(before || {}), longNote: long } });
+      const read = await shell.invoke('preferences_read', {});
+      await shell.invoke('preferences_write', { settings: before || {} });
+      return { same: read.longNote === long, length: read.longNote.length };`);
+    assert.ok(roundTrip.ok, roundTrip.error);
+    assert.deepEqual(roundTrip.value, { same: true, length: 'Grün 🎞 '.length * 4000 });
   });
 
   test('blocks inline scripts without their hash and keeps the page on its own pages', async () => {
