@@ -268,8 +268,9 @@ static void channel_lost(Channel* channel) {
 
 /* One packet from the program: 'i' and the answer's bytes, or 'f' with the answer's bytes in the
  * last descriptor; the answer is (u ANSWER_TYPE), the call's id and the answer. The caller closes
- * the descriptors. */
-static void channel_packet(Channel* channel, const char* packet, gsize size, int* fds, int count) {
+ * the descriptors. FALSE for a packet that is none of these: whose call it answers is unknown. */
+static gboolean channel_packet(Channel* channel, const char* packet, gsize size, int* fds,
+                               int count) {
   GBytes* frame = NULL;
   if (size == 1 && packet[0] == 'f' && count > 0) {
     int fd = fds[--count];
@@ -283,15 +284,22 @@ static void channel_packet(Channel* channel, const char* packet, gsize size, int
         if (n <= 0) break;
         got += (gsize)n;
       }
-      frame = g_bytes_new_take(data, got);
+      if (got == (gsize)st.st_size)
+        frame = g_bytes_new_take(data, got);
+      else
+        g_free(data);
     }
   } else if (size > 1 && packet[0] == 'i') {
     frame = g_bytes_new(packet + 1, size - 1); /* a copy: GVariant wants its data aligned */
   }
-  if (frame == NULL) return;
+  if (frame == NULL) return FALSE;
   GVariant* answer = g_variant_ref_sink(
       g_variant_new_from_bytes(G_VARIANT_TYPE("(u" ANSWER_TYPE ")"), frame, FALSE));
   g_bytes_unref(frame);
+  if (!g_variant_is_normal_form(answer)) {
+    g_variant_unref(answer);
+    return FALSE;
+  }
   guint32 id = 0;
   GVariant* parameters = NULL;
   g_variant_get(answer, "(u@" ANSWER_TYPE ")", &id, &parameters);
@@ -303,6 +311,7 @@ static void channel_packet(Channel* channel, const char* packet, gsize size, int
   }
   g_variant_unref(parameters);
   g_variant_unref(answer);
+  return TRUE;
 }
 
 static gboolean on_channel_readable(gint fd, GIOCondition condition, gpointer data) {
@@ -337,14 +346,16 @@ static gboolean on_channel_readable(gint fd, GIOCondition condition, gpointer da
           close(one);
       }
     }
-    if (n <= 0 || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {
-      for (int i = 0; i < count; i++) close(fds[i]);
+    /* A packet that cannot be read (cut short, or none of ours) leaves its call unanswered: the
+     * socket is given up, which fails every call waiting on it. */
+    gboolean read = n > 0 && !(message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) &&
+                    channel_packet(channel, packet, (gsize)n, fds, count);
+    for (int i = 0; i < count; i++) close(fds[i]);
+    if (!read) {
       channel->watch = 0; /* removed by returning G_SOURCE_REMOVE */
       channel_lost(channel);
       return G_SOURCE_REMOVE;
     }
-    channel_packet(channel, packet, (gsize)n, fds, count);
-    for (int i = 0; i < count; i++) close(fds[i]);
     if (channel->fd != fd) return G_SOURCE_REMOVE;
   }
 }
