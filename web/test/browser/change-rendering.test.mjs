@@ -417,3 +417,53 @@ test('the property panel shows the new values after an edit, its undo and redo, 
     await editor.close();
   }
 });
+
+// A render after an edit that said what it wrote keeps the last drawing order and looks only at the
+// written objects; it must still follow a written object that moved in the order, an undo that
+// brings back an earlier copy of an object, and a move: the elements stand in drawing order, and
+// the one selection box stands where its object is drawn.
+test('a narrowed render follows the drawing order, an undo and a move, with the selection box', async () => {
+  const editor = await openDeck();
+  const { page } = editor;
+  const drawn = () => page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const boxes = [...canvas.children].filter((node) => node.classList.contains('blend-selection-box'));
+    const objects = [...canvas.children].filter((node) => node.classList.contains('canvas-object'));
+    const at = (node) => node && [node.style.left, node.style.top];
+    return {
+      order: objects.map((node) => node.dataset.objectId.slice(-3)),
+      boxes: boxes.map((box) => [box.dataset.objectId.slice(-3), ...at(box)]),
+      object: at(objects.find((node) => node.dataset.objectId === boxes[0]?.dataset.objectId)),
+    };
+  });
+  const steps = [
+    // The fill names the object it writes; the same task also brings it to the front.
+    ['a written object brought to the front', () => page.evaluate(() => {
+      window.__interactionTest.state.project.slides[0].objects[1].z = 9;
+      return window.VeskaSlidesEditor.execute('object-fill', { value: '#dc2626' });
+    }), ['0-0', '0-2', '0-3', '0-1']],
+    ['its undo', () => page.evaluate(() => window.VeskaSlidesEditor.execute('undo')), ['0-0', '0-1', '0-2', '0-3']],
+    ['its redo', () => page.evaluate(() => window.VeskaSlidesEditor.execute('redo')), ['0-0', '0-2', '0-3', '0-1']],
+    ['a move by the keyboard', () => page.keyboard.press('ArrowRight'), ['0-0', '0-2', '0-3', '0-1']],
+    ['its undo', () => page.evaluate(() => window.VeskaSlidesEditor.execute('undo')), ['0-0', '0-2', '0-3', '0-1']],
+  ];
+  try {
+    await page.click('#canvas > .canvas-object[data-object-id="object-change-0-1"]');
+    await frames(page);
+    const start = await drawn();
+    const places = [start.object];
+    for (const [name, step, order] of steps) {
+      await step();
+      await frames(page);
+      const now = await drawn();
+      assert.deepEqual(now.order, order, `the drawing order after ${name}`);
+      assert.deepEqual(now.boxes, [['0-1', ...now.object]], `one selection box, on the object, after ${name}`);
+      places.push(now.object);
+    }
+    assert.notDeepEqual(places[4], places[3], 'the move moved the object');
+    assert.deepEqual(places[5], places[3], 'its undo put it back');
+    assert.deepEqual(editor.errors, []);
+  } finally {
+    await editor.close();
+  }
+});

@@ -16,7 +16,7 @@ import { state } from '../state.js';
 import { syncConnectorGeometry } from './connectors.js';
 import { canvasHookValue, hasCanvasHook } from './hooks.js';
 import { createEditorObject, createFailedObjectPlaceholder, effectiveTextStyle, selectedIdSet } from './objects.js';
-import { adoptElement } from './dom.js';
+import { adoptElement, skipChildRun } from './dom.js';
 import { placeChildren } from './place-children.js';
 import { sortedByZ } from './thumbnails.js';
 
@@ -77,10 +77,7 @@ function geometryKey(lists) {
   return parts.join(';');
 }
 
-function createRenderKeys(context, layers, thumbnail) {
-  // A thumbnail shows no selection and no editing state.
-  const ids = thumbnail ? new Set() : selectedIdSet();
-  const editing = thumbnail ? new Map() : editingStateById();
+function createRenderKeys(context, layers, { ids, editing }) {
   const linkedText = hasCanvasHook('text:html');
   let geometry = null;
   const allLists = [...new Set(layers.map((layer) => layer[2]).filter(Array.isArray))];
@@ -125,6 +122,80 @@ function intact(entry) {
   if (styleOf(node) !== entry.cssText || node.getAttribute('class') !== entry.className) return false;
   const inner = node.firstElementChild;
   return inner === entry.inner && styleOf(inner) === entry.innerCss;
+}
+
+// What the canvas's elements had written to them since the last render drew them: a canvas that is
+// watched (`watch`) notes every change of an element's style or class and of a parent's children,
+// so that a render compares the stored attributes (`intact`) only of the elements changed meanwhile
+// (a live drag writes its position straight into the element); reading them for every element of
+// a crowded page cost more than the rest of keeping it. Answers null where nothing can watch (every
+// kept element is then checked), else the Set of elements written to.
+function touchedNodes(kept, canvas) {
+  if (!kept.watcher) {
+    const Observer = canvas.ownerDocument?.defaultView?.MutationObserver;
+    if (typeof Observer !== 'function') return null;
+    // Records are handed to the callback at the end of each task and would leave the queue then.
+    kept.written = new Set();
+    kept.watcher = new Observer((records) => noteTouched(kept, records));
+    kept.watcher.observe(canvas, { subtree: true, childList: true, attributes: true, attributeFilter: ['style', 'class'] });
+    skipChildRun(canvas, () => objectRun(kept));
+    return null; // nothing was watched before: check every element this once
+  }
+  noteTouched(kept, kept.watcher.takeRecords());
+  const touched = kept.written;
+  kept.written = new Set();
+  return touched;
+}
+
+// Notes the elements written to; a child taken out of the run of object elements the last render
+// placed, or put into it, ends the run (see `objectRun`).
+function noteTouched(kept, records) {
+  const { written: touched, run } = kept;
+  for (const record of records) {
+    touched.add(record.target);
+    for (const node of record.removedNodes) {
+      touched.add(node);
+      if (run?.nodes.has(node)) kept.run = null;
+    }
+    if (run && record.addedNodes.length && run.nodes.has(record.previousSibling) && run.nodes.has(record.nextSibling)) kept.run = null;
+  }
+}
+
+function stopWatching(kept) {
+  kept.watcher?.disconnect();
+  kept.watcher = null;
+  kept.run = null;
+}
+
+// The first and last of the object elements the last render placed side by side, while they stand
+// so: chrome is put on the canvas before or after them, never among them.
+function objectRun(kept) {
+  if (!kept.run || !kept.watcher) return null;
+  noteTouched(kept, kept.watcher.takeRecords());
+  const { run } = kept;
+  return run && run.first.parentNode === run.last.parentNode && run.first.parentNode ? run : null;
+}
+
+// An element kept on the canvas since the last render (not one parked off it meanwhile, which
+// nothing watched) that nothing wrote to.
+const untouched = (touched, entry) => touched !== null && entry.placed && !touched.has(entry.node) && !touched.has(entry.inner);
+
+// What an element's draw key reads besides the object itself and the render's shared state: the
+// other objects of its list (a group's member is placed by its group; a text frame shows its linked
+// story, the path it runs on, the shapes it wraps around).
+const readsOthers = (object) => object.type === 'text' || Boolean(object.parentId);
+
+// The state every draw key of one render reads besides the objects: selection, editing state, the
+// page shown. Two renders with the same summary and the same objects give unchanged objects the
+// same key.
+function renderState(context, thumbnail) {
+  // A thumbnail shows no selection and no editing state.
+  if (thumbnail) return { ids: new Set(), editing: new Map(), summary: '' };
+  const ids = selectedIdSet();
+  const editing = editingStateById();
+  const summary = [[...ids].join(','), [...editing].join(';'), state.activeScope || 'slide', context.pageIndex,
+    state.imageAdjustmentsPreviewOriginal === true, state.imageAdjustmentLivePreview ? 1 : 0, hasCanvasHook('text:html')].join(SEP);
+  return { ids, editing, summary };
 }
 
 function buildEntry(object, scope, base, list, context, key, build) {
@@ -195,48 +266,86 @@ function settleConnectors(layers) {
 // `written` (a Set of object ids: what the edit in progress said it wrote to) lets an element whose
 // object is the very object it was last drawn for, and not one of those, be kept without comparing
 // the object; such elements are compared later by `checkKeptElements`.
-export function objectNodesFor(canvas, layers, context, shared, { build = null, park = 0, written = null } = {}) {
+export function objectNodesFor(canvas, layers, context, shared, { build = null, park = 0, written = null, watch = false } = {}) {
   let kept = keptByCanvas.get(canvas);
   if (!kept || kept.shared !== shared) {
-    kept = { shared, entries: new Map(), parked: new Map(), unchecked: new Set() };
+    if (kept) stopWatching(kept);
+    kept = { shared, entries: new Map(), parked: new Map(), unchecked: new Set(), drawn: null, watcher: null, written: null, run: null };
     keptByCanvas.set(canvas, kept);
   }
   const moved = settleConnectors(layers);
+  const touched = watch ? touchedNodes(kept, canvas) : null;
   const trusted = written instanceof Set
     ? (entry, object) => entry.object === object && !written.has(object.id) && !moved.has(object.id)
     : () => false;
-  const drawKey = createRenderKeys(context, layers, Boolean(build));
+  const shown = renderState(context, Boolean(build));
+  const { summary } = shown;
+  const drawKey = createRenderKeys(context, layers, shown);
   const nodes = [];
   const used = new Map();
   let built = 0;
-  // The page's own list stands behind several layers: its top-level objects are found once.
-  const rootsByList = new Map();
-  for (const [scope, objects, list, base] of layers) {
-    let roots = rootsByList.get(list);
-    if (!roots) { roots = new Set(rootObjects(list)); rootsByList.set(list, roots); }
-    for (const object of sortedByZ(objects.filter((o) => isPlainObject(o) && roots.has(o)))) {
-      let name = `${scope}${SEP}${object.id}`;
-      if (used.has(name)) name = `${name}${SEP}${base}${SEP}${used.size}`;
-      const key = drawKey(object, scope, base, list);
-      let entry = kept.entries.get(name) ?? kept.parked.get(name);
-      const skip = Boolean(entry) && entry.key === key && trusted(entry, object);
-      if (entry) kept.unchecked.delete(entry);
-      if (!entry || entry.key !== key || !(skip || sameObject(entry, object)) || !intact(entry)) {
-        const previous = entry;
-        entry = buildEntry(object, scope, base, list, context, key, build);
-        built += 1;
-        if (entry && previous?.node.parentNode === canvas) takeOver(previous, entry);
-      } else if (skip) {
-        kept.unchecked.add(entry);
-      }
-      if (!entry) continue;
-      entry.object = object;
-      used.set(name, entry);
-      nodes.push(entry.node);
+  const drawn = [];
+  const keep = (name, entry, object, scope, base, list, at) => {
+    if (kept.parked.size) kept.parked.delete(name);
+    entry.object = object;
+    entry.z = object.z;
+    entry.parentId = object.parentId;
+    entry.readsOthers = readsOthers(object);
+    used.set(name, entry);
+    nodes.push(entry.node);
+    drawn.push({ name, scope, base, list, at });
+  };
+  // One object: kept where its key is unchanged, built where it changed.
+  const draw = (name, object, scope, base, list, at) => {
+    const key = drawKey(object, scope, base, list);
+    let entry = kept.entries.get(name) ?? kept.parked.get(name);
+    const skip = Boolean(entry) && entry.key === key && trusted(entry, object);
+    if (entry) kept.unchecked.delete(entry);
+    if (!entry || entry.key !== key || !(skip || sameObject(entry, object)) || !((skip && untouched(touched, entry)) || intact(entry))) {
+      const previous = entry;
+      entry = buildEntry(object, scope, base, list, context, key, build);
+      built += 1;
+      if (entry && previous?.node.parentNode === canvas) takeOver(previous, entry);
+    } else if (skip) {
+      kept.unchecked.add(entry);
     }
+    if (entry) keep(name, entry, object, scope, base, list, at);
+  };
+  const last = kept.drawn;
+  const again = written instanceof Set && touched !== null && last !== null && sameDrawing(last, layers, summary, written, moved, kept.entries);
+  if (again) {
+    // The same objects in the same lists, drawn with the same state, and none that the edit wrote
+    // moved in the drawing order: only the written ones and those whose key reads other objects are
+    // looked at, every other element is kept as it is (compared once idle, `checkKeptElements`).
+    for (const { name, scope, base, list, at: [i, j] } of last.order) {
+      const object = layers[i][1][j];
+      const entry = kept.entries.get(name);
+      if (entry && entry.object === object && !entry.readsOthers && !written.has(object.id) && !moved.has(object.id) && untouched(touched, entry)) {
+        kept.unchecked.add(entry);
+        keep(name, entry, object, scope, base, list, [i, j]);
+      } else {
+        draw(name, object, scope, base, list, [i, j]);
+      }
+    }
+  } else {
+    // The page's own list stands behind several layers: its top-level objects are found once.
+    const rootsByList = new Map();
+    const positions = new Map();
+    layers.forEach(([scope, objects, list, base], i) => {
+      let roots = rootsByList.get(list);
+      if (!roots) { roots = new Set(rootObjects(list)); rootsByList.set(list, roots); }
+      objects.forEach((object, j) => positions.set(object, j));
+      for (const object of sortedByZ(objects.filter((o) => isPlainObject(o) && roots.has(o)))) {
+        let name = `${scope}${SEP}${object.id}`;
+        if (used.has(name)) name = `${name}${SEP}${base}${SEP}${used.size}`;
+        draw(name, object, scope, base, list, [i, positions.get(object)]);
+      }
+      positions.clear();
+    });
   }
-  for (const name of used.keys()) kept.parked.delete(name);
-  if (park > 0) {
+  // The same elements as the last render (an object that failed to draw is left out).
+  const same = again && used.size === kept.entries.size;
+  if (park > 0 && !same) {
     // The renderer takes parked elements out of the page itself: they stay usable while detached.
     for (const [name, entry] of kept.entries) {
       if (used.has(name)) continue;
@@ -250,12 +359,47 @@ export function objectNodesFor(canvas, layers, context, shared, { build = null, 
     }
   }
   kept.entries = used;
-  if (kept.unchecked.size) {
+  kept.drawn = { summary, layers: layers.map(([scope, objects, list, base]) => [scope, objects.slice(), list, base]), order: drawn };
+  if (kept.unchecked.size && !same) {
     // Elements no longer drawn need no check.
-    const drawn = new Set(used.values());
-    for (const entry of kept.unchecked) if (!drawn.has(entry)) kept.unchecked.delete(entry);
+    const live = new Set(used.values());
+    for (const entry of kept.unchecked) if (!live.has(entry)) kept.unchecked.delete(entry);
   }
   return { nodes, built, entries: used };
+}
+
+// Whether a render may keep the last drawing order: the same state summary, the same lists with the
+// same objects at the same places (an object replaced by another of the same id, as an undo does,
+// counts as written), and every object that may have changed (written, moved by its connection or
+// replaced) still at the z and in the group it was drawn with.
+function sameDrawing(last, layers, summary, written, moved, entries) {
+  if (last.summary !== summary || last.layers.length !== layers.length) return false;
+  const changed = new Set([...written, ...moved]);
+  for (let i = 0; i < layers.length; i += 1) {
+    const [scope, objects, list, base] = layers[i];
+    const [lastScope, lastObjects, lastList, lastBase] = last.layers[i];
+    if (scope !== lastScope || list !== lastList || base !== lastBase || objects.length !== lastObjects.length) return false;
+    for (let j = 0; j < objects.length; j += 1) {
+      const object = objects[j];
+      if (object === lastObjects[j]) continue;
+      if (!isPlainObject(object) || !isPlainObject(lastObjects[j]) || object.id !== lastObjects[j].id) return false;
+      changed.add(object.id);
+    }
+  }
+  if (!changed.size) return true;
+  for (const { name, at: [i, j] } of last.order) {
+    const object = layers[i][1][j];
+    if (!changed.has(object.id)) continue;
+    const entry = entries.get(name);
+    if (!entry || entry.z !== object.z || entry.parentId !== object.parentId) return false;
+  }
+  // An object written that was not drawn (not a top-level object before) may be one now.
+  const drawnIds = new Set(last.order.map(({ at: [i, j] }) => layers[i][1][j].id));
+  for (const id of changed) {
+    if (drawnIds.has(id)) continue;
+    for (const [, objects] of layers) if (objects.some((o) => isPlainObject(o) && o.id === id)) return false;
+  }
+  return true;
 }
 
 // Compares the objects of the elements a render kept without comparing (see `written`), until
@@ -279,8 +423,20 @@ export function checkKeptElements(canvas, stop = () => false) {
 
 // Marks the entries as placed on the canvas (an entry whose element is later taken out of the page
 // by someone else is built again).
-export function notePlaced(entries) {
+export function notePlaced(entries, canvas = null) {
   for (const entry of entries.values()) entry.placed = true;
+  // What the render wrote to its own elements is no change from outside.
+  const kept = canvas ? keptByCanvas.get(canvas) : null;
+  if (kept?.watcher) {
+    kept.watcher.takeRecords();
+    kept.written.clear();
+    const nodes = [...entries.values()].map((entry) => entry.node);
+    const first = nodes[0];
+    const last = nodes[nodes.length - 1];
+    let placed = Boolean(first) && first.parentNode === canvas;
+    for (let i = 1; placed && i < nodes.length; i += 1) placed = nodes[i - 1].nextSibling === nodes[i];
+    kept.run = placed ? { first, last, nodes: new Set(nodes) } : null;
+  }
 }
 
 // The kept element of an object on the canvas, if it is drawn there.
@@ -293,6 +449,8 @@ export function keptObjectNode(canvas, id, scope) {
 
 // Forgets every kept element of the canvas (the next render builds all of them).
 export function forgetCanvasNodes(canvas) {
+  const kept = keptByCanvas.get(canvas);
+  if (kept) stopWatching(kept);
   keptByCanvas.delete(canvas);
 }
 

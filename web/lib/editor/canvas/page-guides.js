@@ -79,7 +79,7 @@ export function renderDocumentPageGuides() {
   const info = pageSpreadInfo(index, state.project);
   const offset = !editingMaster && info.side === 'right' && facingPagesEnabled(state.project) ? pageSizeOf(state.project).width * state.zoom : 0;
   const { guides, bleed } = documentGuideNodes(canvas.ownerDocument, index, { includeBleed: Boolean(els.canvasStage), stageOffsetX: offset });
-  keepOrReplace([...canvas.children].filter((node) => node.matches(DOCUMENT_GUIDE_SELECTOR)), guides,
+  keepOrReplace(childrenMatching(canvas, DOCUMENT_GUIDE_SELECTOR), guides,
     (node) => canvas.appendChild(node));
   const stage = els.canvasStage;
   if (stage) {

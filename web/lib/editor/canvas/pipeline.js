@@ -110,7 +110,7 @@ export function renderCanvas() {
   const context = { project, slide, pageIndex: Math.max(0, index), doc: canvas.ownerDocument };
   runCanvasHooks('canvas:layout', layers, context);
   const written = objectsWritten();
-  const { nodes, entries } = objectNodesFor(canvas, layers, context, sharedDrawKey(project, `${editingMaster}`), { park: PARKED_ELEMENTS, written });
+  const { nodes, entries } = objectNodesFor(canvas, layers, context, sharedDrawKey(project, `${editingMaster}`), { park: PARKED_ELEMENTS, written, watch: true });
   // Object elements stay where they can; the page's guides are kept as they are unless they
   // changed. Underlays and overlays are drawn anew, then matched with the ones drawn before.
   const objectNodes = new Set(nodes);
@@ -121,7 +121,7 @@ export function renderCanvas() {
   runCanvasHooks('canvas:underlay', canvas, context);
   const under = chrome.settle([...canvas.childNodes].filter((child) => !objectNodes.has(child) && !chrome.held(child)));
   placeChildren(canvas, [...under, ...nodes, ...chrome.remaining()]);
-  notePlaced(entries);
+  notePlaced(entries, canvas);
   renderMultiSelectionBox(canvas);
   renderBlendSelectionOverlay(canvas);
   runCanvasHooks('canvas:overlay', canvas, context);
