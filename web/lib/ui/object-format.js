@@ -127,9 +127,11 @@ export function bindObjectFormattingMenu(root, options = {}) {
 }
 
 export function renderObjectQuickToolbar(options = {}) {
-  const { container, actions = [], left = 0, top = 0, scale = 1, onAction, ariaLabel = 'Object tools', className = '', above = false, iconRenderer } = options;
+  const { container, actions = [], left = 0, top = 0, scale = 1, onAction, ariaLabel = 'Object tools', className = '', above = false, iconRenderer, previous = null } = options;
   if (!container) return null;
-  for (const old of container.querySelectorAll(':scope > [data-veska-quick-toolbar]')) old.remove();
+  // `previous`: the toolbars the caller found in the container, when it knows them (a query under a
+  // crowded container visits every element in it).
+  for (const old of previous ?? container.querySelectorAll(':scope > [data-veska-quick-toolbar]')) old.remove();
   const bar = h('div', { class: `veska-object-quick-toolbar ${className}`.trim(), role: 'toolbar', 'aria-label': ariaLabel, 'data-veska-quick-toolbar': '1' });
   const s = Math.max(0.05, Number(scale) || 1);
   Object.assign(bar.style, { position: 'absolute', left: `${left}px`, top: `${top}px`, transform: `scale(${s})`, transformOrigin: above ? 'bottom left' : 'top left' });

@@ -10,7 +10,7 @@ import { els, state } from '../state.js';
 import { facingPagesEnabled, pageSizeOf, spreadDisplayExtent } from './page-geometry.js';
 import { RULER_THICKNESS } from './rulers.js';
 import { currentCanvasSlide, editingMasterScope, scopeObjectList, selectedCanvasObjects } from './scene.js';
-import { setNodeText } from './dom.js';
+import { childrenMatching, setNodeText } from './dom.js';
 
 export const ZOOM_MIN = 0.25;
 export const ZOOM_MAX = 5;
@@ -79,8 +79,10 @@ export function applyCanvasZoomVisuals() {
     els.canvasStage.style.width = `${roundTo(page.width * zoom * (spread ? 2 : 1), 3)}px`;
     els.canvasStage.style.height = `${roundTo(page.height * zoom, 3)}px`;
     els.canvasStage.classList.toggle('facing-spread', spread);
-    for (const scene of els.canvasStage.querySelectorAll('.spread-companion-canvas')) {
-      scene.style.transform = `scale(${roundTo(zoom, 6)})`;
+    // The companion page's scene is a child of its frame, a child of the stage (a query under the
+    // stage would visit every element of the canvas's objects).
+    for (const frame of childrenMatching(els.canvasStage, '.spread-companion-frame')) {
+      for (const scene of childrenMatching(frame, '.spread-companion-canvas')) scene.style.transform = `scale(${roundTo(zoom, 6)})`;
     }
   }
   const percent = Math.round(zoom * 100);

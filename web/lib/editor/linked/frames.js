@@ -174,7 +174,7 @@ function onCanvasObject(object) {
 }
 
 export function renderDtpFlowPorts(canvas) {
-  for (const old of canvas.querySelectorAll('.dtp-text-flow-port')) old.remove();
+  for (const old of childrenMatching(canvas, '.dtp-text-flow-port')) old.remove();
   if (record(record(state.project).editor).showLinkedTextFrames === false) return;
   const ids = state.selectedObjectIds instanceof Set ? [...state.selectedObjectIds] : (Array.isArray(state.selectedObjectIds) ? state.selectedObjectIds : []);
   if (ids.length !== 1) return;

@@ -5,6 +5,7 @@
 // into the box at once and the chain is relaid once the keys pause.
 import { absolutePosition } from '../../model/scene.js';
 import { richTextPlainText, sanitizeRichTextHtml } from '../../richtext/sanitize.js';
+import { childrenMatching } from '../canvas/dom.js';
 import { canvasHookValue, runCanvasHooks } from '../canvas/hooks.js';
 import { canvasObjectNode } from '../canvas/scene.js';
 import { setDirty } from '../dirty.js';
@@ -754,7 +755,7 @@ function onKeyDown(event) {
 }
 
 export function renderLinkedStoryEditOverlay(canvas) {
-  for (const old of canvas.querySelectorAll('.dtp-story-edit-layer')) old.remove();
+  for (const old of childrenMatching(canvas, '.dtp-story-edit-layer')) old.remove();
   if (!state.inlineTextEditId) return null;
   const object = objectInScope(state.inlineTextEditId, activeObjects());
   if (!object || object.type !== 'text' || record(object.content).textPathTargetId) return null;

@@ -4,7 +4,7 @@
 import { normalizePresentationLayout } from '../../model/layouts.js';
 import { normalizeObject } from '../../model/objects.js';
 import { deepCopy, isPlainObject, roundTo } from '../../model/util.js';
-import { htmlNode } from '../canvas/dom.js';
+import { childrenMatching, htmlNode } from '../canvas/dom.js';
 import { runCanvasHooks } from '../canvas/hooks.js';
 import { applyImageIntrinsicGeometry } from '../canvas/image-geometry.js';
 import { pageSelectionIds } from '../canvas/pipeline.js';
@@ -317,7 +317,8 @@ export function renderLayoutCanvasToolbar() {
   const viewport = els.canvasViewport || els.canvasWrap;
   const doc = editorGlobal().document;
   if (!doc) return;
-  let bar = doc.querySelector('.layout-canvas-toolbar');
+  // The bar is a child of the body (a query of the whole page visits every element of the canvas).
+  let bar = childrenMatching(doc.body, '.layout-canvas-toolbar')[0] ?? null;
   const layout = currentPresentationLayout();
   const show = Boolean(state.layoutCanvasEditMode && layout && (state.activeScope || 'slide') === 'slide' && viewport);
   if (!show) {

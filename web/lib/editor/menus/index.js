@@ -5,6 +5,7 @@ import { absolutePosition } from '../../model/scene.js';
 import { arrangeMoves } from '../aids/menu-state.js';
 import { canResetSelectedTransform } from '../aids/ops.js';
 import { addCanvasHook, runCanvasHooks } from '../canvas/hooks.js';
+import { childrenMatching } from '../canvas/dom.js';
 import { pageSizeOf } from '../canvas/page-geometry.js';
 import { objectClipboard } from '../clipboard/objects.js';
 import { canBooleanPathSelection } from '../paths/geometry.js';
@@ -270,7 +271,8 @@ function editing() {
 
 export function renderSelectionQuickToolbar(canvas = els.canvas) {
   if (!canvas) return null;
-  for (const old of canvas.querySelectorAll('.selection-quick-toolbar')) old.remove();
+  // The toolbars are children of the canvas (a query under it visits every element of its objects).
+  for (const old of childrenMatching(canvas, '.selection-quick-toolbar, [data-veska-quick-toolbar]')) old.remove();
   const selected = selectedObjects();
   if (selected.length !== 1 || editing()) return null;
   const object = selected[0];
@@ -293,6 +295,7 @@ export function renderSelectionQuickToolbar(canvas = els.canvas) {
     scale: geometry.scale,
     ariaLabel: label('quickObjectTools', 'Quick object tools'),
     className: 'selection-quick-toolbar',
+    previous: [],
     onAction: (id, button) => runQuickAction(id, object.id, button),
   });
   if (bar) {
@@ -381,7 +384,7 @@ export function installObjectMenus() {
   addCanvasHook('quickToolbar:render', () => renderSelectionQuickToolbar());
   // A drag, resize or rotation of the selection starts: its toolbar goes until the next render.
   addCanvasHook('quickToolbar:remove', () => {
-    for (const bar of els.canvas?.querySelectorAll('.selection-quick-toolbar') || []) bar.remove();
+    for (const bar of childrenMatching(els.canvas, '.selection-quick-toolbar')) bar.remove();
   });
   const d = doc();
   els.canvas?.addEventListener('contextmenu', handleCanvasContextMenu);
