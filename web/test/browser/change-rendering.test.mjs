@@ -372,6 +372,18 @@ test('the rulers stay on the page edges through edits, a zoom, a page-size chang
       return window.VeskaSlidesEditor.execute('object-fill', { value: '#2563eb' });
     })],
     ['a page added', () => page.evaluate(() => window.VeskaSlidesEditor.execute('page-add'))],
+    // Hidden rulers are not placed; shown again, they are placed for where the page is now.
+    ['the page scrolled while the rulers were hidden, then the rulers shown', () => page.evaluate(async () => {
+      const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      await window.VeskaSlidesEditor.execute('toggle-rulers');
+      await frame();
+      const scroller = document.getElementById('canvasScroll');
+      const before = [scroller.scrollLeft, scroller.scrollTop];
+      scroller.scrollBy(60, 40);
+      if (scroller.scrollLeft === before[0] && scroller.scrollTop === before[1]) throw new Error('the page did not scroll');
+      await frame();
+      return window.VeskaSlidesEditor.execute('toggle-rulers');
+    })],
   ];
   try {
     await page.click('#canvas > .canvas-object[data-object-id="object-change-0-1"]');

@@ -53,8 +53,7 @@ function shiftRulersLater() {
 }
 
 // `shiftLater`: an edit's render, which leaves the page where it was unless the zoom or the page
-// size changed (then the ticks are built again and the shift is measured at once, as when the rulers
-// are shown again); the shift is still measured before the next frame is drawn, in case the page moved.
+// size changed (then the ticks are built again and the shift is measured at once); the shift is still measured before the next frame is drawn, in case the page moved.
 export function renderRulers({ shiftLater = false } = {}) {
   const project = state.project;
   if (!project) return;
@@ -81,7 +80,9 @@ export function renderRulers({ shiftLater = false } = {}) {
   const options = { pageWidth: page.width, pageHeight: page.height, zoom: state.zoom, bounds: selectionVisualBounds() };
   const builtX = els.horizontalRuler ? buildRuler(els.horizontalRuler, 'x', options) : false;
   const builtY = els.verticalRuler ? buildRuler(els.verticalRuler, 'y', options) : false;
-  if (shiftLater && !toggled && !builtX && !builtY) shiftRulersLater();
+  // Rulers shown again on the same page are placed in the coming frame too: hidden, they kept
+  // their room, so the page did not move (measured at once, the window was laid out mid-script).
+  if (shiftLater && !builtX && !builtY) shiftRulersLater();
   else positionScrollRulers();
 }
 
