@@ -125,6 +125,26 @@ test('text toolbars and change of case', async (t) => {
       'nothing selected: nothing changes');
     assert.deepEqual(editor.errors, []);
   });
+
+  await t.test('the toolbar is not drawn over a dialog shown over the editor (one of the page, or one added later)', async () => {
+    const editor = await open();
+    const { page } = editor;
+    await drawTextFrame(page, 140, 220, 'Under a dialog');
+    const seen = () => page.$eval('.inline-text-toolbar:not(.shape-text-toolbar)', (bar) => getComputedStyle(bar).visibility);
+    const steps = [
+      ['the page\'s dialog shown', () => { const d = document.getElementById('projectStatusDialog'); d.hidden = false; d.classList.remove('hidden'); }, 'hidden'],
+      ['the page\'s dialog hidden', () => { const d = document.getElementById('projectStatusDialog'); d.hidden = true; d.classList.add('hidden'); }, 'visible'],
+      ['a dialog added and opened', () => { window.__dialog = document.body.appendChild(document.createElement('dialog')); window.__dialog.show(); }, 'hidden'],
+      ['that dialog closed', () => window.__dialog.close(), 'visible'],
+    ];
+    assert.equal(await seen(), 'visible');
+    for (const [name, step, visibility] of steps) {
+      await page.evaluate(step);
+      assert.equal(await seen(), visibility, `the toolbar after ${name}`);
+    }
+    await page.evaluate(() => window.__dialog.remove());
+    assert.deepEqual(editor.errors, []);
+  });
 });
 
 test('the gradient panel edits the stops of every selected shape and Cancel restores each', async () => {
