@@ -6,7 +6,7 @@ import { DEFAULT_PROJECT_COLOR, normalizeHexColor } from '../../model/colors.js'
 import { addCanvasHook } from '../canvas/hooks.js';
 import { bridge, editorGlobal, logWarning } from '../host.js';
 import { label } from '../panels/html.js';
-import { state } from '../state.js';
+import { els, state } from '../state.js';
 import { showToast } from '../toast.js';
 
 export const RECENT_COLORS_KEY = 'veskaSlidesLastColors';
@@ -175,11 +175,29 @@ function resyncSwatch(input) {
   input.setAttribute('value', input.value);
 }
 
-// The page is searched once for its colour inputs (a search of a page with a crowded slide costs
-// a millisecond or more): the kit's pass runs only when some of them are new.
+// The colour inputs of the page: everywhere but under the canvas and the page list, which draw the
+// document and hold none (a search of a page with a crowded slide visited every element of its
+// objects, about a millisecond in the web view with every render). The branches that lead to them
+// are followed child by child; every other branch is searched whole.
+function colorInputs(doc) {
+  const drawn = [els.canvas, els.slidesList].filter(Boolean);
+  const found = [];
+  const search = (node) => {
+    for (let child = node.firstElementChild; child; child = child.nextElementSibling) {
+      if (drawn.includes(child)) continue;
+      if (drawn.some((area) => child.contains(area))) search(child);
+      else if (child.matches('input[type="color"]')) found.push(child);
+      else found.push(...child.querySelectorAll('input[type="color"]'));
+    }
+  };
+  if (doc?.body) search(doc.body);
+  return found;
+}
+
+// The page is searched once for its colour inputs: the kit's pass runs only when some of them are new.
 export function updateColorPickerProxies(root = pageDocument()) {
   const doc = pageDocument();
-  const inputs = [...(doc?.querySelectorAll?.('input[type="color"]') || [])];
+  const inputs = colorInputs(doc);
   const fresh = inputs.some((input) => input.dataset.veskaColorProxy !== '1' && input.dataset.colorTriggerOnly !== '1'
     && (!root || root === doc || root.contains?.(input)));
   const count = fresh ? setupColorPickerProxies(root || doc) : 0;
