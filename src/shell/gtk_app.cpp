@@ -106,6 +106,14 @@ void set_default_icon(const manifest::Icon& icon) {
   g_bytes_unref(bytes);
 }
 
+// Pages are painted by the processor into the tiles the compositor keeps, not through GL: without
+// a GPU (Mesa's software GL) a composited view's slide change took 250 ms to paint through GL and
+// 60-80 ms with the processor's painting threads. Set before any thread starts, and only where the
+// person running the program has not chosen (WEBKIT_SKIA_ENABLE_CPU_RENDERING=0 gives GL back).
+void paint_pages_with_processor() {
+  g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+}
+
 // WebKit asks the session bus for the accessibility bus's address on the main thread, and waits
 // for the answer, before it starts a web context's first web process (GTK's accessibility bridge
 // asks too, in gtk_init). Where that bus is not running yet (no desktop session started it), the
@@ -222,6 +230,7 @@ void GtkShellApp::add_window_event_listener(WindowEventListener listener) {
 Result<int> GtkShellApp::run(const manifest::Context& context) {
   ShellCore& core = *core_;
   if (!core.main.is_main()) return core::fail("the shell must run on the thread that built it");
+  paint_pages_with_processor();
   start_accessibility_bus();
   if (!gtk_init_check(nullptr, nullptr)) return core::fail("the display could not be opened");
   core::log_timing("toolkit");

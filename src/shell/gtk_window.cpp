@@ -270,6 +270,17 @@ gboolean on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminat
   return TRUE;
 }
 
+// Turns on one of WebKit's named features, where this WebKit has it.
+void enable_feature(WebKitSettings* settings, std::string_view identifier) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (identifier == webkit_feature_get_identifier(feature))
+      webkit_settings_set_feature_enabled(settings, feature, TRUE);
+  }
+  webkit_feature_list_unref(features);
+}
+
 WebKitSettings* make_settings(const ShellCore& core, const WindowConfig& config) {
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -284,6 +295,10 @@ WebKitSettings* make_settings(const ShellCore& core, const WindowConfig& config)
   // program tests record whole takes without devices.
   if (core.options.automation && config.allow_media_capture)
     webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+  // A composited window has its layers put together again, by Mesa's software GL where there is
+  // no GPU, only where they changed instead of over the whole window for each frame (a toggle of
+  // the rulers: 78 ms of the web process's time instead of 100).
+  if (config.composited) enable_feature(settings, "UseDamagingInformationForCompositing");
   if (!config.composited)
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -386,6 +401,15 @@ Status GtkShellWindow::build() {
     }
   }
   gtk_container_add(GTK_CONTAINER(widget_), GTK_WIDGET(view_));
+  // A composited web view has the whole of itself drawn for each of its frames. Double-buffered,
+  // every such draw had the X server make a new picture of the window's size, fill it and copy it
+  // (on a virtual display 100 ms of the server's time and 20 MB of fresh memory for each slide
+  // change); the view's frame is complete when it is drawn, so it goes to the window directly.
+  if (!config_.offscreen) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_widget_set_double_buffered(widget_, FALSE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
 
   connect_window_signal(widget_, "delete-event", G_CALLBACK(on_delete_event), *this);
   connect_window_signal(widget_, "destroy", G_CALLBACK(on_destroy), *this);
