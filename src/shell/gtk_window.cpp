@@ -403,9 +403,10 @@ Status GtkShellWindow::build() {
   gtk_container_add(GTK_CONTAINER(widget_), GTK_WIDGET(view_));
   // A composited web view has the whole of itself drawn for each of its frames. Double-buffered,
   // every such draw had the X server make a new picture of the window's size, fill it and copy it
-  // (on a virtual display 100 ms of the server's time and 20 MB of fresh memory for each slide
-  // change); the view's frame is complete when it is drawn, so it goes to the window directly.
-  if (!config_.offscreen) {
+  // (for the editor drawn composited, on a virtual display: 100 ms of the server's time and 20 MB
+  // of fresh memory for each slide change); the view's frame is complete when it is drawn, so it
+  // goes to the window directly. A view drawn without compositing draws only what changed.
+  if (config_.composited && !config_.offscreen) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     gtk_widget_set_double_buffered(widget_, FALSE);
     G_GNUC_END_IGNORE_DEPRECATIONS
