@@ -27,6 +27,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <JavaScriptCore/JSBase.h>
 #include <webkit2/webkit-web-extension.h>
 
 #define OWN_PAGES "app://localhost/"
@@ -38,6 +39,15 @@
 /* The longest packet the program sends (a longer answer comes in a memfd named by the packet). */
 #define CHANNEL_PACKET_LIMIT 65536
 #define ANSWER_TYPE "(bshtb)"
+/* An answer or a call's data this large leaves garbage worth collecting at once (see below). */
+#define LARGE_TRANSFER (16u << 20)
+/* How long the page must make no call before that collection runs. */
+#define COLLECT_AFTER_QUIET_MS 250
+#define COLLECT_DATA "veska-collect"
+
+/* The engine's full, synchronous collection (exported by JavaScriptCore, declared in its private
+ * header only). Its public `JSGarbageCollect` merely hints that garbage was left. */
+JS_EXPORT void JSSynchronousGarbageCollectForDebugging(JSContextRef context);
 
 static gboolean write_all(int fd, const char* data, gsize size) {
   while (size > 0) {
@@ -195,9 +205,10 @@ static void deliver(JSCValue* callback, gboolean ok, const char* text, int fd, g
   if (blob) g_object_unref(blob);
 }
 
-/* The answer in `parameters` (ANSWER_TYPE, its handle an index into `fds`). */
-static void deliver_parameters(JSCValue* callback, GVariant* parameters, const int* fds,
-                               int count) {
+/* The answer in `parameters` (ANSWER_TYPE, its handle an index into `fds`); answers the size of
+ * its data (0 for none). */
+static guint64 deliver_parameters(JSCValue* callback, GVariant* parameters, const int* fds,
+                                  int count) {
   gboolean ok = FALSE;
   const char* text = "";
   gint32 handle = -1;
@@ -205,24 +216,27 @@ static void deliver_parameters(JSCValue* callback, GVariant* parameters, const i
   gboolean bytes_blob = FALSE;
   if (parameters == NULL || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(ANSWER_TYPE))) {
     call_back(callback, FALSE, "malformed answer", NULL);
-    return;
+    return 0;
   }
   g_variant_get(parameters, "(b&shtb)", &ok, &text, &handle, &length, &bytes_blob);
   if (handle >= 0 && handle >= count) {
     call_back(callback, FALSE, "the answer's data is missing", NULL);
-    return;
+    return 0;
   }
   deliver(callback, ok, text, handle >= 0 ? fds[handle] : -1, length, bytes_blob);
+  return handle >= 0 ? length : 0;
 }
 
 /* ---- the page's socket to the program ---- */
 
 typedef struct {
+  WebKitWebPage* page; /* its owner */
   int fd; /* -1 until the program handed it over, and again once it is closed */
   guint watch;
   gboolean asked;
   guint32 next_id;
   GHashTable* waiting;       /* call id -> the callback (a JSCValue) */
+  guint collect_timer;       /* a collection waiting for the page to be quiet */
   guint unanswered_messages; /* calls sent as WebKit messages, not answered yet */
 } Channel;
 
@@ -236,6 +250,7 @@ static void channel_close(Channel* channel) {
 static void channel_free(gpointer data) {
   Channel* channel = data;
   channel_close(channel);
+  if (channel->collect_timer) g_source_remove(channel->collect_timer);
   g_hash_table_unref(channel->waiting);
   g_free(channel);
 }
@@ -244,12 +259,51 @@ static Channel* channel_of(WebKitWebPage* page) {
   Channel* channel = g_object_get_data(G_OBJECT(page), CHANNEL_DATA);
   if (channel == NULL) {
     channel = g_new0(Channel, 1);
+    channel->page = page;
     channel->fd = -1;
     channel->next_id = 1;
     channel->waiting = g_hash_table_new_full(g_direct_hash, g_direct_equal, NULL, g_object_unref);
     g_object_set_data_full(G_OBJECT(page), CHANNEL_DATA, channel, channel_free);
   }
   return channel;
+}
+
+/* ---- collecting the garbage a large transfer leaves ----
+ *
+ * A save hands over the whole project and an open receives it: the arrays and texts made for them
+ * are garbage soon after, 100 MB and more with a project of pictures. The engine collects by its
+ * own measure, which let several saves' garbage pile up (the web process grew by about 130 MiB over
+ * five saves of a 125 MiB project, and that was the program's peak). So once a large transfer was
+ * answered and the page has then made no call for a moment (it is done with that open or save),
+ * this process collects once, fully. */
+
+static gboolean collect_now(gpointer data) {
+  Channel* channel = data;
+  channel->collect_timer = 0;
+  /* The page's engine context is reached through its main frame (the only way WebKit offers). */
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  WebKitFrame* frame = webkit_web_page_get_main_frame(channel->page);
+  JSGlobalContextRef context = frame ? webkit_frame_get_javascript_global_context(frame) : NULL;
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  if (context) JSSynchronousGarbageCollectForDebugging(context);
+  return G_SOURCE_REMOVE;
+}
+
+/* Collects once the page has made no call for a moment. */
+static void collect_when_quiet(Channel* channel) {
+  if (channel->collect_timer) g_source_remove(channel->collect_timer);
+  channel->collect_timer = g_timeout_add(COLLECT_AFTER_QUIET_MS, collect_now, channel);
+}
+
+/* A call: a collection waiting for quiet waits again. */
+static void collect_later(Channel* channel) {
+  if (channel->collect_timer) collect_when_quiet(channel);
+}
+
+/* The answer to a call has been delivered: a large transfer either way leaves garbage. */
+static void answered(Channel* channel, JSCValue* callback, guint64 answer_size) {
+  if (answer_size >= LARGE_TRANSFER || g_object_get_data(G_OBJECT(callback), COLLECT_DATA))
+    collect_when_quiet(channel);
 }
 
 /* The socket closed or failed: calls still waiting on it are answered with a refusal; later calls
@@ -306,7 +360,7 @@ static gboolean channel_packet(Channel* channel, const char* packet, gsize size,
   JSCValue* callback = NULL;
   if (g_hash_table_steal_extended(channel->waiting, GUINT_TO_POINTER(id), NULL,
                                   (gpointer*)&callback)) {
-    deliver_parameters(callback, parameters, fds, count);
+    answered(channel, callback, deliver_parameters(callback, parameters, fds, count));
     g_object_unref(callback);
   }
   g_variant_unref(parameters);
@@ -434,7 +488,7 @@ static void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
   if (list && fd < 0) {
     call_back(callback, FALSE, "the answer's data is missing", NULL);
   } else {
-    deliver_parameters(callback, parameters, &fd, count);
+    answered(channel_of(WEBKIT_WEB_PAGE(source)), callback, deliver_parameters(callback, parameters, &fd, count));
   }
   if (fd >= 0) close(fd);
   g_object_unref(reply);
@@ -454,6 +508,7 @@ static void transfer(JSCValue* envelope, JSCValue* blob, JSCValue* callback, gpo
   gboolean bytes_blob = is_parts || (is_object && jsc_value_is_typed_array(blob));
   gboolean has_blob = bytes_blob || jsc_value_is_string(blob);
   char* text = jsc_value_to_string(envelope);
+  collect_later(channel_of(page));
   if (!has_blob && send_by_channel(page, text, callback)) {
     g_free(text);
     return;
@@ -483,6 +538,7 @@ static void transfer(JSCValue* envelope, JSCValue* blob, JSCValue* callback, gpo
       return;
     }
     fds = g_unix_fd_list_new_from_array(&fd, 1); /* takes the descriptor */
+    if (size >= LARGE_TRANSFER) g_object_set_data(G_OBJECT(callback), COLLECT_DATA, GINT_TO_POINTER(1));
     handle = 0;
     length = size;
   }
