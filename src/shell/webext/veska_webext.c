@@ -41,7 +41,7 @@
 #define ANSWER_TYPE "(bshtb)"
 /* An answer or a call's data this large leaves garbage worth collecting at once (see below). */
 #define LARGE_TRANSFER (16u << 20)
-/* How long the page must make no call before that collection runs. */
+/* How long the page must be quiet before that collection runs. */
 #define COLLECT_AFTER_QUIET_MS 250
 #define COLLECT_DATA "veska-collect"
 
@@ -236,7 +236,10 @@ typedef struct {
   gboolean asked;
   guint32 next_id;
   GHashTable* waiting;       /* call id -> the callback (a JSCValue) */
-  guint collect_timer;       /* a collection waiting for the page to be quiet */
+  guint collect_timer;       /* a collection waiting for the page to be quiet (its ticks) */
+  gint64 collect_tick_at;    /* the last tick */
+  gint64 collect_quiet_since;
+  gboolean collect_called;   /* a call since the last tick */
   guint unanswered_messages; /* calls sent as WebKit messages, not answered yet */
 } Channel;
 
@@ -273,31 +276,55 @@ static Channel* channel_of(WebKitWebPage* page) {
  * A save hands over the whole project and an open receives it: the arrays and texts made for them
  * are garbage soon after, 100 MB and more with a project of pictures. The engine collects by its
  * own measure, which let several saves' garbage pile up (the web process grew by about 130 MiB over
- * five saves of a 125 MiB project, and that was the program's peak). So once a large transfer was
- * answered and the page has then made no call for a moment (it is done with that open or save),
- * this process collects once, fully. */
+ * five saves of a 125 MiB project, and that was the program's peak), and kept an opened project's
+ * bytes until the next save. So once a large transfer was answered and the page has then been quiet
+ * for a moment (done with that open or save), this process collects once, fully (about 20 ms). */
 
-static gboolean collect_now(gpointer data) {
-  Channel* channel = data;
-  channel->collect_timer = 0;
+/* Ticks while a collection waits; a tick this much late means the page's thread was busy. */
+#define COLLECT_TICK_MS 50
+#define COLLECT_TICK_LATE_MS 25
+
+static void collect_now(Channel* channel) {
   /* The page's engine context is reached through its main frame (the only way WebKit offers). */
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   WebKitFrame* frame = webkit_web_page_get_main_frame(channel->page);
   JSGlobalContextRef context = frame ? webkit_frame_get_javascript_global_context(frame) : NULL;
   G_GNUC_END_IGNORE_DEPRECATIONS
   if (context) JSSynchronousGarbageCollectForDebugging(context);
+}
+
+/* The page is quiet when, for COLLECT_AFTER_QUIET_MS, it made no call and its thread was free:
+ * every tick came on time (a long task, such as reading a project, holds the ticks back). */
+static gboolean collect_tick(gpointer data) {
+  Channel* channel = data;
+  gint64 now = g_get_monotonic_time();
+  gboolean on_time =
+      now - channel->collect_tick_at <= (COLLECT_TICK_MS + COLLECT_TICK_LATE_MS) * 1000;
+  channel->collect_tick_at = now;
+  if (!on_time || channel->collect_called) {
+    channel->collect_called = FALSE;
+    channel->collect_quiet_since = now;
+    return G_SOURCE_CONTINUE;
+  }
+  if (now - channel->collect_quiet_since < COLLECT_AFTER_QUIET_MS * 1000) return G_SOURCE_CONTINUE;
+  channel->collect_timer = 0;
+  collect_now(channel);
   return G_SOURCE_REMOVE;
 }
 
-/* Collects once the page has made no call for a moment. */
+/* Collects once the page is quiet. */
 static void collect_when_quiet(Channel* channel) {
-  if (channel->collect_timer) g_source_remove(channel->collect_timer);
-  channel->collect_timer = g_timeout_add(COLLECT_AFTER_QUIET_MS, collect_now, channel);
+  gint64 now = g_get_monotonic_time();
+  channel->collect_tick_at = now;
+  channel->collect_quiet_since = now;
+  channel->collect_called = FALSE;
+  if (channel->collect_timer == 0)
+    channel->collect_timer = g_timeout_add(COLLECT_TICK_MS, collect_tick, channel);
 }
 
 /* A call: a collection waiting for quiet waits again. */
 static void collect_later(Channel* channel) {
-  if (channel->collect_timer) collect_when_quiet(channel);
+  channel->collect_called = TRUE;
 }
 
 /* The answer to a call has been delivered: a large transfer either way leaves garbage. */
