@@ -18,6 +18,7 @@
  * takes the socket only while no call sent as a message is unanswered, so calls reach the program
  * in the order they were made (the program reads the socket before WebKit's messages). */
 #define _GNU_SOURCE
+#include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <gio/gunixfdlist.h>
@@ -46,8 +47,19 @@
 #define COLLECT_DATA "veska-collect"
 
 /* The engine's full, synchronous collection (exported by JavaScriptCore, declared in its private
- * header only). Its public `JSGarbageCollect` merely hints that garbage was left. */
-JS_EXPORT void JSSynchronousGarbageCollectForDebugging(JSContextRef context);
+ * header only, so looked up when first needed: an engine without it collects by its own measure).
+ * Its public `JSGarbageCollect` merely hints that garbage was left. */
+typedef void (*CollectFunction)(JSContextRef context);
+
+static CollectFunction full_collection(void) {
+  static gsize looked_up = 0;
+  static CollectFunction function = NULL;
+  if (g_once_init_enter(&looked_up)) {
+    function = (CollectFunction)dlsym(RTLD_DEFAULT, "JSSynchronousGarbageCollectForDebugging");
+    g_once_init_leave(&looked_up, 1);
+  }
+  return function;
+}
 
 static gboolean write_all(int fd, const char* data, gsize size) {
   while (size > 0) {
@@ -290,7 +302,8 @@ static void collect_now(Channel* channel) {
   WebKitFrame* frame = webkit_web_page_get_main_frame(channel->page);
   JSGlobalContextRef context = frame ? webkit_frame_get_javascript_global_context(frame) : NULL;
   G_GNUC_END_IGNORE_DEPRECATIONS
-  if (context) JSSynchronousGarbageCollectForDebugging(context);
+  CollectFunction collect = full_collection();
+  if (context && collect) collect(context);
 }
 
 /* The page is quiet when, for COLLECT_AFTER_QUIET_MS, it made no call and its thread was free:
@@ -329,6 +342,7 @@ static void collect_later(Channel* channel) {
 
 /* The answer to a call has been delivered: a large transfer either way leaves garbage. */
 static void answered(Channel* channel, JSCValue* callback, guint64 answer_size) {
+  if (full_collection() == NULL) return;
   if (answer_size >= LARGE_TRANSFER || g_object_get_data(G_OBJECT(callback), COLLECT_DATA))
     collect_when_quiet(channel);
 }
