@@ -55,3 +55,22 @@ export function privateMiB(pids) {
   }
   return kib / 1024;
 }
+
+// PSS, private memory and anonymous PSS (heaps, and library pages written at load) of each
+// process, in MiB, by its short name (processes of one name summed).
+export function memoryByName(pids) {
+  const out = {};
+  for (const pid of pids) {
+    try {
+      const text = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      const kib = (field) => [...text.matchAll(new RegExp(`^${field}:\\s+(\\d+) kB`, 'gm'))]
+        .reduce((sum, m) => sum + Number(m[1]), 0);
+      const name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      const entry = out[name] || (out[name] = { pss: 0, own: 0, anon: 0 });
+      entry.pss += kib('Pss') / 1024;
+      entry.own += (kib('Private_Clean') + kib('Private_Dirty')) / 1024;
+      entry.anon += kib('Pss_Anon') / 1024;
+    } catch { /* ended meanwhile */ }
+  }
+  return out;
+}

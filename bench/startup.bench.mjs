@@ -2,28 +2,31 @@
 // screen is read 25 times a second (build/veska-x11-watch) from the start of the process until the
 // last new picture ("visually complete"; a blinking caret only repeats earlier pictures), and the
 // PSS of every process of the program is summed 8 s after the start, with their private memory
-// (which, unlike PSS, does not fall when other programs share the same libraries). Prints figures only.
+// (which, unlike PSS, does not fall when other programs share the same libraries), and each
+// process's share (the UI process, the network process, the web processes). Prints figures only.
 //
 //   VESKA_BIN=build/veska-orvane dbus-run-session -- \
-//     xvfb-run -a -s "-screen 0 1600x1000x24" node bench/startup.bench.mjs [rounds]
+//     xvfb-run -a -s "-screen 0 1600x1000x24" node bench/startup.bench.mjs [rounds] [program ...]
 //
-// Each contender runs once unmeasured first (warm file cache, Impress's profile made), then
-// `rounds` times (default 5), alternating. The machine's load is printed with the figures.
+// Several programs (e.g. main's build beside yours) run in turn with Impress. Each contender runs
+// once unmeasured first (warm file cache, Impress's profile made), then `rounds` times (default 5),
+// alternating. The machine's load is printed with the figures and with each run.
 import { spawn, execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 
-import { privateMiB, processTree, pssMiB } from './processes.mjs';
+import { memoryByName, privateMiB, processTree, pssMiB } from './processes.mjs';
 
 const rounds = Number(process.argv[2]) || 5;
 // PSS is read 8 s after the start; the screen is watched for 10 s (longer on a machine so busy
 // that the program is not complete by then: VESKA_STARTUP_WATCH_S).
 const SETTLE_MS = 8000;
 const WATCH_S = Number(process.env.VESKA_STARTUP_WATCH_S) || 10;
-const bin = path.resolve(process.env.VESKA_BIN || 'build/veska-orvane');
-const watcher = path.join(path.dirname(bin), 'veska-x11-watch');
+const programs = process.argv.slice(3).map((p) => path.resolve(p));
+if (programs.length === 0) programs.push(path.resolve(process.env.VESKA_BIN || 'build/veska-orvane'));
+const watcher = path.join(path.dirname(programs[0]), 'veska-x11-watch');
 if (!process.env.DISPLAY) throw new Error('run under xvfb-run (see the head of this file)');
 if (!existsSync(watcher)) throw new Error(`missing ${watcher}: build the program with scripts/build`);
 
@@ -79,20 +82,22 @@ async function runOnce(contender) {
   const tree = processTree(child.pid);
   const pss = pssMiB(tree);
   const own = privateMiB(tree);
+  const byProcess = memoryByName(tree);
+  const load = Number(readFileSync('/proc/loadavg', 'utf8').split(' ')[0]);
   if (pss < 50) console.log(`${contender.name}: only ${pss.toFixed(0)} MiB after 8 s (still starting?)`);
   const text = await screen.ended;
   await killTree(child);
   await sleep(300);
-  return { ...pictures(text, origin), pss, own };
+  return { ...pictures(text, origin), pss, own, byProcess, load };
 }
 
 const scratch = await mkdtemp(path.join(os.tmpdir(), 'veska-startup-'));
-const contenders = [{
-  name: 'Veska Orvane, blank presentation',
+const contenders = programs.map((bin, i) => ({
+  name: programs.length > 1 ? `${i + 1}: ${bin}` : 'Veska Orvane, blank presentation',
   command: bin,
   args: [],
-  env: { ...process.env, XDG_CONFIG_HOME: path.join(scratch, 'config'), XDG_DATA_HOME: path.join(scratch, 'data'), XDG_CACHE_HOME: path.join(scratch, 'cache') },
-}];
+  env: { ...process.env, XDG_CONFIG_HOME: path.join(scratch, `config-${i}`), XDG_DATA_HOME: path.join(scratch, `data-${i}`), XDG_CACHE_HOME: path.join(scratch, `cache-${i}`) },
+}));
 const soffice = which('soffice');
 if (soffice) {
   contenders.push({
@@ -126,9 +131,21 @@ const complete = {};
 for (const [name, runs] of results) {
   complete[name] = median(runs.map((r) => r.last)) / 1000;
   console.log(`${name.padEnd(40)} ${fmt(median(runs.map((r) => r.first)) / 1000, 's').padStart(14)} ${fmt(complete[name], 's').padStart(18)} ${fmt(median(runs.map((r) => r.pss)), 'MiB').padStart(12)} ${fmt(median(runs.map((r) => r.own)), 'MiB').padStart(15)}`);
-  console.log(`${''.padEnd(40)} all: ${runs.map((r) => `${((r.last ?? NaN) / 1000).toFixed(2)} s/${r.pss.toFixed(0)} MiB/${r.own.toFixed(0)} MiB`).join(', ')}`);
+  console.log(`${''.padEnd(40)} all: ${runs.map((r) => `${((r.last ?? NaN) / 1000).toFixed(2)} s/${r.pss.toFixed(0)} MiB/${r.own.toFixed(0)} MiB (load ${r.load.toFixed(1)})`).join(', ')}`);
 }
-if (contenders.length > 1) {
-  const [ours, theirs] = contenders.map((c) => complete[c.name]);
-  console.log(`visually complete, ours / Impress: ${(ours / theirs).toFixed(2)}`);
+// Each process's memory at 8 s, medians: PSS / private / anonymous PSS.
+console.log(`\nby process at 8 s, MiB, medians: PSS / private / anonymous`);
+for (const [name, runs] of results) {
+  const names = [...new Set(runs.flatMap((r) => Object.keys(r.byProcess)))].sort();
+  const cells = names.map((process) => {
+    const of = (key) => median(runs.map((r) => r.byProcess[process]?.[key] ?? 0)).toFixed(0);
+    return `${process} ${of('pss')} / ${of('own')} / ${of('anon')}`;
+  });
+  console.log(`${name.padEnd(40)} ${cells.join(', ')}`);
+}
+const impress = contenders.find((c) => c.command === soffice);
+if (impress) {
+  for (const contender of contenders.filter((c) => c !== impress)) {
+    console.log(`visually complete, ${contender.name} / Impress: ${(complete[contender.name] / complete[impress.name]).toFixed(2)}`);
+  }
 }
