@@ -85,7 +85,7 @@ async function bundle(entry, served) {
     entryPoints: [entry], bundle: true, format: 'iife', platform: 'browser', target: ['es2022'],
     define: { 'globalThis.VESKA_DEVELOPMENT_BUILD': release ? 'false' : 'true' },
     write: false, legalComments: 'none', charset: 'utf8', logLevel: 'silent',
-    minify: true, keepNames: true, sourcemap: 'external', outfile: path.join(mapDir, served),
+    minify: true, sourcemap: 'external', outfile: path.join(mapDir, served),
   });
   const map = result.outputFiles.find((f) => f.path.endsWith('.map'));
   const code = result.outputFiles.find((f) => !f.path.endsWith('.map'));
