@@ -117,13 +117,19 @@ async function launchOrRecover(global) {
   return launched;
 }
 
-// Resolves once the page is parsed and every DOMContentLoaded listener has run, with what they
-// left to the language load (the ribbon): a task after both.
+// Resolves once the page is parsed and every DOMContentLoaded listener has run. Asked for while
+// the page is still being parsed (the editor's script is a parser-blocking script), it listens on
+// the window, where the event arrives after every listener of the document (the ribbon's among
+// them) has run; what those listeners leave to the language load (the ribbon) is done by the time
+// start-up has waited for that load. It no longer waits a task after that: under load that task
+// came 0.03-0.07 s later, behind a drawing of the still hidden editor. Asked for later, it waits
+// a task after the event, as the event may still be on its way.
 function pageParsed(global) {
   const doc = global.document;
-  const parsed = doc.readyState !== 'loading' ? Promise.resolve()
-    : new Promise((resolve) => doc.addEventListener('DOMContentLoaded', resolve, { once: true }));
-  return parsed.then(() => new Promise((resolve) => global.setTimeout(resolve, 0)));
+  if (doc.readyState === 'loading') {
+    return new Promise((resolve) => global.addEventListener('DOMContentLoaded', () => resolve(), { once: true }));
+  }
+  return new Promise((resolve) => global.setTimeout(resolve, 0));
 }
 
 function reportLaunchRefusal(global, error) {
@@ -145,6 +151,7 @@ export async function startEditor() {
   const splash = new URL(global.location.href).searchParams.get('splashBackground') === '1';
 
   markPerformance('veska:start');
+  const parsed = pageParsed(global);
   // The host reads the launch project from the program's start. It is asked for first, so that its
   // bytes cross and the package is read and checked while the editor is set up; it is opened only
   // once the recovery copy was dealt with (step 11).
@@ -201,7 +208,7 @@ export async function startEditor() {
   // waits for the whole page to be parsed and its own start-up listeners run (the ribbon is built
   // by one, above the canvas): fitted before it, the canvas would change its zoom once the ribbon
   // came, and the editor would be shown without it.
-  await pageParsed(global);
+  await parsed;
   markPerformance('veska:parsed');
   state.project = normalizeProject(createBlankProject());
   const blank = state.project;

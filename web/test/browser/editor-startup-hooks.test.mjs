@@ -217,11 +217,11 @@ test('the menu state record follows the selection, the history and the slides', 
   }
 });
 
-test('an editor ready before the page is parsed waits for it: it is first shown with the ribbon, built once in the loaded language', async () => {
+test('an editor ready before the page is parsed waits for it: it is first shown with the ribbon, built once in the loaded language, at the zoom it keeps', async () => {
   const editor = await openEditor(browser, {
     wait: false,
     init: () => {
-      window.__ribbonStart = { builds: 0, shownWithRibbon: null };
+      window.__ribbonStart = { builds: 0, shownWithRibbon: null, shownZoom: null };
       new MutationObserver((records) => {
         for (const record of records) {
           for (const node of record.addedNodes) {
@@ -230,6 +230,7 @@ test('an editor ready before the page is parsed waits for it: it is first shown 
           }
           if (record.attributeName === 'data-veska-editor-shown' && window.__ribbonStart.shownWithRibbon === null) {
             window.__ribbonStart.shownWithRibbon = !!document.querySelector('.veska-slides-ribbon [data-ribbon-tab="home"]');
+            window.__ribbonStart.shownZoom = document.getElementById('zoomLabel')?.textContent;
           }
         }
       }).observe(document, { childList: true, subtree: true, attributes: true, attributeFilter: ['data-veska-editor-shown'] });
@@ -251,11 +252,18 @@ test('an editor ready before the page is parsed waits for it: it is first shown 
     });
     await page.reload();
     await page.waitForFunction(() => document.documentElement.hasAttribute('data-veska-editor-shown'));
+    // The blank page is fitted to the window once more a frame after the start has settled: fitted
+    // before the ribbon was in place, the page would change its zoom there, on screen.
+    await page.waitForFunction(() => performance.getEntriesByName('veska:launch-settled').length > 0);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     const seen = await page.evaluate(() => ({
       ...window.__ribbonStart,
       more: document.querySelector('.veska-slides-ribbon .veska-ribbon-overflow-button')?.title,
+      zoom: document.getElementById('zoomLabel')?.textContent,
     }));
-    assert.deepEqual(seen, { builds: 1, shownWithRibbon: true, more: 'More (from the catalogue)' });
+    assert.equal(seen.zoom, seen.shownZoom);
+    assert.deepEqual({ ...seen, shownZoom: undefined, zoom: undefined },
+      { builds: 1, shownWithRibbon: true, more: 'More (from the catalogue)', shownZoom: undefined, zoom: undefined });
   } finally {
     await editor.close();
   }
