@@ -84,7 +84,7 @@ async function bundle(entry, served) {
   const result = await esbuild.build({
     entryPoints: [entry], bundle: true, format: 'iife', platform: 'browser', target: ['es2022'],
     define: { 'globalThis.VESKA_DEVELOPMENT_BUILD': release ? 'false' : 'true' },
-    write: false, legalComments: 'none', charset: 'utf8', logLevel: 'silent',
+    write: false, legalComments: 'none', logLevel: 'silent',
     minify: true, sourcemap: 'external', outfile: path.join(mapDir, served),
   });
   const map = result.outputFiles.find((f) => f.path.endsWith('.map'));
