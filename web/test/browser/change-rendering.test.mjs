@@ -479,3 +479,100 @@ test('a narrowed render follows the drawing order, an undo and a move, with the 
     await editor.close();
   }
 });
+
+// Undo and redo take over from the document shown every object they find unchanged and read the
+// rest from the entry; whatever they skip comparing, the document they leave is exactly the entry's
+// and the canvas draws it. Covered: a one-object edit; an object changed outside any edit after the
+// last one was recorded (no entry holds that change: the undo and the redo bring back the entries'
+// object); a page added; a group and an ungroup.
+test('undo and redo leave exactly the entry\'s document, drawn', async () => {
+  const editor = await openDeck();
+  const { page } = editor;
+  const documentNow = () => page.evaluate(() => JSON.parse(JSON.stringify(window.__interactionTest.state.project)));
+  const command = async (name, payload = {}) => {
+    await page.evaluate(([n, p]) => window.VeskaSlidesEditor.execute(n, p), [name, payload]);
+    await frames(page);
+  };
+  // The document, the entry it should be, and what the canvas shows: the top-level elements in
+  // drawing order and each shape's fill, beside the same read from the document.
+  const shown = () => page.evaluate(() => {
+    const { state, snapshotJson } = window.__interactionTest;
+    const slide = state.project.slides.find((s) => s.id === state.currentSlideId);
+    const top = slide.objects.filter((o) => !o.parentId).sort((a, b) => (a.z ?? 0) - (b.z ?? 0)).map((o) => o.id);
+    const fills = Object.fromEntries(slide.objects.filter((o) => o.type === 'shape').map((o) => [o.id, o.style.fill.toLowerCase()]));
+    const drawnFills = Object.fromEntries(Object.keys(fills).map((id) => {
+      const node = document.querySelector(`#canvas .canvas-object[data-object-id="${id}"] [fill]`);
+      return [id, (node?.getAttribute('fill') || 'not drawn').toLowerCase()];
+    }));
+    return {
+      document: JSON.parse(JSON.stringify(state.project)),
+      entry: JSON.parse(snapshotJson(state.historyIndex)),
+      top,
+      drawn: [...document.querySelectorAll('#canvas > .canvas-object')].map((node) => node.dataset.objectId),
+      fills,
+      drawnFills,
+    };
+  });
+  const expect = async (what, expected) => {
+    await frames(page);
+    const now = await shown();
+    assert.deepEqual(now.document, expected, `${what}: the document`);
+    assert.deepEqual(now.entry, expected, `${what}: the entry`);
+    assert.deepEqual(now.drawn, now.top, `${what}: the elements drawn`);
+    assert.deepEqual(now.drawnFills, now.fills, `${what}: the fills drawn`);
+  };
+  // Undoes the edit just made, then redoes it: `before` and `after` are its documents.
+  const undoAndRedo = async (what, before, after) => {
+    await command('undo');
+    await expect(`${what} undone`, before);
+    await command('redo');
+    await expect(`${what} redone`, after);
+  };
+  const click = async (id) => {
+    await page.click(`#canvas > .canvas-object[data-object-id="${id}"]`);
+    await frames(page);
+  };
+  try {
+    const opened = await documentNow();
+    // A one-object edit.
+    await click('object-change-0-1');
+    await command('object-fill', { value: '#dc2626' });
+    const filled = await documentNow();
+    assert.notDeepEqual(filled, opened);
+    await undoAndRedo('one-object edit', opened, filled);
+    // An object changed outside any edit, in a task of its own after the edit's check.
+    await page.evaluate(() => { window.__interactionTest.state.project.slides[0].objects[3].style.fill = '#16a34a'; });
+    await frames(page);
+    await command('undo');
+    await expect('undone after a change outside the history', opened);
+    await page.evaluate(() => { window.__interactionTest.state.project.slides[0].objects[2].style.fill = '#16a34a'; });
+    await frames(page);
+    await command('redo');
+    await expect('redone after a change outside the history', filled);
+    // A page added.
+    await command('page-add');
+    const added = await documentNow();
+    assert.equal(added.slides.length, 4);
+    await undoAndRedo('page-add', filled, added);
+    await command('undo');
+    // A group and an ungroup.
+    await click('object-change-0-0');
+    await page.evaluate(() => {
+      const { state } = window.__interactionTest;
+      state.selectedObjectIds = new Set(['object-change-0-0', 'object-change-0-2']);
+    });
+    await command('group');
+    const grouped = await documentNow();
+    const groups = (doc) => doc.slides[0].objects.map((o) => o.groupId || '');
+    assert.ok(groups(grouped)[0] && groups(grouped)[0] === groups(grouped)[2], 'grouped');
+    await undoAndRedo('group', filled, grouped);
+    await click('object-change-0-0');
+    await command('ungroup');
+    const ungrouped = await documentNow();
+    assert.deepEqual(groups(ungrouped), ['', '', '', ''], 'ungrouped');
+    await undoAndRedo('ungroup', grouped, ungrouped);
+    assert.deepEqual(editor.errors, []);
+  } finally {
+    await editor.close();
+  }
+});

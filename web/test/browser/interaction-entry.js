@@ -3,7 +3,7 @@
 // small test handle (`window.__interactionTest`) for loading a document and reading the state.
 import { setZoom } from '../../lib/editor/canvas/viewport.js';
 import { execute } from '../../lib/editor/commands.js';
-import { setHistoryClock } from '../../lib/editor/history.js';
+import { setHistoryClock, snapshotJson } from '../../lib/editor/history.js';
 import { installCanvasInteraction } from '../../lib/editor/interaction/install.js';
 import { runEditor } from '../../lib/editor/main.js';
 import { loadProjectData } from '../../lib/editor/project-flows.js';
@@ -22,6 +22,8 @@ runEditor(globalThis).then(frame).then(frame).then(() => {
     // Replaces the undo history's clock (null: the real one), so that what coalesces into one undo
     // step does not depend on how fast a busy machine delivers the keys.
     setHistoryClock,
+    // The plain JSON text of an undo history entry.
+    snapshotJson,
     load(data, zoom = 1) {
       loadProjectData(data);
       setZoom(zoom, { focus: false });
