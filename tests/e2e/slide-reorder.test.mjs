@@ -91,13 +91,23 @@ test('a slide card dragged up the list moves its slide there, and the card is wh
       .filter((card) => getComputedStyle(card).backgroundColor !== 'rgba(0, 0, 0, 0)').map((card) => card.dataset.slideId);`);
     const canvas = await app.execute(`const r = document.getElementById('canvas').getBoundingClientRect();
       return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`);
+    // The pointer is moved over the canvas until the page has it there and no card shows the hover
+    // look (on a busy machine the web view can take a few of the pointer's moves to end the drag's
+    // hover state; a card that kept the look for good fails here).
     let step = 0;
-    await app.waitFor(() => {
-      step += 1;
-      xdotool('mousemove', '--window', editor, String(canvas.x + (step % 2)), String(canvas.y));
-      return app.execute('return document.querySelector("#canvas:hover") !== null;');
-    }, { timeout: 20000, what: 'the pointer over the canvas' });
-    assert.deepEqual(await hovered(), [], 'no card keeps the hover look after the drop');
+    let left = null;
+    try {
+      await app.waitFor(async () => {
+        step += 1;
+        xdotool('mousemove', '--window', editor, String(canvas.x + (step % 2)), String(canvas.y));
+        if (!(await app.execute('return document.querySelector("#canvas:hover") !== null;'))) return false;
+        left = await hovered();
+        return left.length === 0;
+      }, { timeout: 20000, what: 'the pointer over the canvas and no card with the hover look' });
+    } catch (error) {
+      assert.deepEqual(left, [], 'no card keeps the hover look after the drop');
+      throw error;
+    }
     const last = await app.execute(`const cards = [...document.querySelectorAll('#slidesList .slide-card:not(.active)')];
       const card = cards[cards.length - 1];
       const r = card.getBoundingClientRect();

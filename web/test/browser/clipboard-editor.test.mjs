@@ -213,7 +213,16 @@ describe('web mode', () => {
       // paste right after the write could still read the copied "cd", leaving the field as it was).
       await page.waitForFunction(async () => (await navigator.clipboard.readText()) === 'XY');
       await page.keyboard.press('Control+V');
-      await page.waitForFunction(() => document.getElementById('clipboardProbe').value === 'abXYef');
+      await page.waitForFunction(() => document.getElementById('clipboardProbe').value === 'abXYef').catch(async (error) => {
+        // Where the keys went, for a paste that never arrived.
+        const seen = await page.evaluate(async () => ({
+          focused: document.activeElement?.id || document.activeElement?.tagName || null,
+          value: document.getElementById('clipboardProbe')?.value,
+          inputs: window.__inputs,
+          clipboard: await navigator.clipboard.readText().catch((reason) => `unreadable: ${reason}`),
+        })).catch(() => null);
+        throw new Error(`${error.message}\nstate: ${JSON.stringify(seen)}`);
+      });
       assert.equal(await page.evaluate(() => document.getElementById('clipboardProbe').selectionStart), 4);
       assert.deepEqual(await page.evaluate(() => window.__inputs), [['insertFromPaste', 'XY']]);
       await page.evaluate(() => document.getElementById('clipboardProbe').setSelectionRange(0, 2));
