@@ -171,6 +171,44 @@ test('one changed object is drawn again; everything else is kept; its thumbnail 
   }
 });
 
+// A click on a page card changes the page and gives the card the keyboard in the same task, so the
+// change reaches the screen in one frame; after that frame the canvas is not written to and the
+// focus does not move (a focus moved a frame later had the cards painted again in the next frame).
+// The click is dispatched as a script or a release standing for a click sends it, without the
+// browser's own focus on the press, which would hide a focus left for later.
+test('a slide change lands in one frame: the card has the keyboard at once, nothing changes after', async () => {
+  const editor = await openDeck();
+  const { page } = editor;
+  try {
+    await page.evaluate(() => document.getElementById('canvas').focus());
+    const seenAfter = (slideId) => page.evaluate(async (id) => {
+      const card = document.querySelector(`#slidesList .slide-card[data-slide-id="${id}"]`);
+      const r = card.getBoundingClientRect();
+      const at = { bubbles: true, cancelable: true, clientX: r.left + 10, clientY: r.top + 10, button: 0 };
+      card.dispatchEvent(new PointerEvent('pointerdown', { ...at, buttons: 1, pointerId: 1, isPrimary: true }));
+      card.dispatchEvent(new PointerEvent('pointerup', { ...at, pointerId: 1, isPrimary: true }));
+      card.dispatchEvent(new MouseEvent('click', at));
+      const atOnce = { focused: document.activeElement?.dataset?.slideId ?? '', shown: document.querySelector('#slidesList .slide-card.active')?.dataset.slideId };
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+      const later = [];
+      const observer = new MutationObserver((records) => later.push(...records.map((m) => `${m.type} ${m.attributeName || ''} ${m.target.dataset?.objectId || m.target.id || m.target.nodeName}`)));
+      observer.observe(document.getElementById('canvas'), { subtree: true, childList: true, attributes: true, characterData: true });
+      const focus = (event) => later.push(`focus ${event.target.id || event.target.dataset?.slideId || event.target.nodeName}`);
+      document.addEventListener('focusin', focus, true);
+      for (let n = 0; n < 3; n += 1) await new Promise((resolve) => requestAnimationFrame(resolve));
+      observer.disconnect();
+      document.removeEventListener('focusin', focus, true);
+      return { atOnce, later };
+    }, slideId);
+    for (const id of ['slide-change-1', 'slide-change-2', 'slide-change-0']) {
+      assert.deepEqual(await seenAfter(id), { atOnce: { focused: id, shown: id }, later: [] }, `selecting ${id}`);
+    }
+    assert.deepEqual(editor.errors, []);
+  } finally {
+    await editor.close();
+  }
+});
+
 // An edit that says which objects it writes has only those compared at once; the rest of the page
 // is compared once the editor is idle. An object written besides them (here, in the same task as
 // the ribbon's fill) is drawn a frame or two later and belongs to the same undo step.

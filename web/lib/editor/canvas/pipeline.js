@@ -11,7 +11,7 @@ import { refreshHistoryControls } from '../history-controls.js';
 import { commitHistory } from '../history.js';
 import { editorGlobal, markPerformance } from '../host.js';
 import { t, tf } from '../i18n.js';
-import { focusLater } from '../overlays.js';
+import { editorCovered } from '../overlays.js';
 import { els, state } from '../state.js';
 import { idleSlices } from '../idle-slices.js';
 import { objectsWritten } from '../written.js';
@@ -284,8 +284,14 @@ export function resetPageSelection(slideId) {
   state.pageSelectionAnchorId = slideId || '';
 }
 
-function focusCardLater(slideId) {
-  focusLater(() => [...(els.slidesList ? els.slidesList.querySelectorAll('.slide-card') : [])].find((c) => c.dataset.slideId === slideId));
+// The clicked card takes the keyboard in the same task as the page change, so both reach the
+// screen in one frame: moved in the next frame's callbacks, the focus had the old and the new card
+// painted again one frame after the new page (and, from the ringed canvas, the whole box between).
+function focusCard(slideId) {
+  const card = [...(els.slidesList ? els.slidesList.querySelectorAll('.slide-card') : [])].find((c) => c.dataset.slideId === slideId);
+  const doc = card?.ownerDocument;
+  if (!card || doc.activeElement === card || editorCovered(doc)) return;
+  card.focus({ preventScroll: true });
 }
 
 export function selectPageCard(slideId, event = {}) {
@@ -329,7 +335,7 @@ export function selectPageCard(slideId, event = {}) {
   state.selectedObjectId = '';
   state.selectedObjectIds = new Set();
   renderAll();
-  focusCardLater(slideId);
+  focusCard(slideId);
 }
 
 // ----- live updates -----
