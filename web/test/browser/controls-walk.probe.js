@@ -190,7 +190,10 @@
   // Back to the context: close what opened the way a user would (Escape, then a Cancel or Close
   // button, then a press outside), and load the deck again when anything else stayed changed.
   async function restore(context) {
-    for (let round = 0; round < 3 && openOverlays().length; round += 1) {
+    // Three rounds at least, and more while something stays open, for up to 30 s: a dialog that
+    // loads what it shows (the preview its player) may hear Escape and its buttons only once loaded.
+    const until = performance.now() + 30000;
+    for (let round = 0; openOverlays().length && (round < 3 || performance.now() < until); round += 1) {
       escape();
       await frame();
       for (const node of openOverlays()) {
