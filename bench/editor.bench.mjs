@@ -9,9 +9,12 @@
 // prints how much of the window each command had painted (the X server's damage reports, through
 // build/veska-x11-damage where it was built): the web view draws without compositing, so a change
 // that has far-apart places repainted has the whole box around them painted, and this figure,
-// unlike a time, does not depend on how busy the machine is.
+// unlike a time, does not depend on how busy the machine is. Beside it, the time from the call
+// until the X server heard of the command's first picture (`on screen`): the second animation
+// frame comes a frame or so after it. `--rects` prints every sample's rectangles (window
+// coordinates, milliseconds after the call), to see what a command had painted where.
 //
-//   xvfb-run -a node bench/editor.bench.mjs [--decks 5x10,20x10,100x30,1x500] [--runs 9] [--engine webkit|chromium|both]
+//   xvfb-run -a node bench/editor.bench.mjs [--decks 5x10,20x10,100x30,1x500] [--runs 9] [--engine webkit|chromium|both] [--rects]
 //
 // VESKA_BIN names the program (default build/veska-orvane).
 import { spawn } from 'node:child_process';
@@ -30,6 +33,7 @@ const option = (name, fallback) => {
 const DECKS = option('decks', '5x10,20x10,100x30,1x500').split(',').map((d) => d.split('x').map(Number));
 const RUNS = Math.max(3, Number(option('runs', 9)));
 const ENGINE = option('engine', 'both');
+const RECTS = process.argv.includes('--rects');
 
 // Decks of the fixture deck's objects; every slide's first object is a plain text frame (the
 // typing target).
@@ -98,10 +102,17 @@ const MEASURE = async (runs) => {
   // Back to the first slide for the typing test.
   // The slide ids are read before the timing: a copy of the whole document is not part of the click.
   const ids = slideIds();
-  await add('select another slide', (i) => {
-    const card = document.querySelector(`#slidesList .slide-card[data-slide-id="${ids[(i + 1) % Math.min(ids.length, 3)]}"]`);
-    click(card);
-  });
+  const cardOf = (i) => document.querySelector(`#slidesList .slide-card[data-slide-id="${ids[(i + 1) % Math.min(ids.length, 3)]}"]`);
+  // A user clicks a card they see: the list (scrolled to its end by page-add) is scrolled to the
+  // card first, untimed; a click on a card out of view had the list scrolled and painted again in
+  // a frame of its own. The web view paints a scrolled list a frame or two later.
+  const reveal = async (i) => {
+    const list = cardOf(i).parentNode;
+    const top = list.scrollTop;
+    cardOf(i).scrollIntoView({ block: 'nearest' });
+    if (list.scrollTop !== top) for (let n = 0; n < 3; n += 1) await frames();
+  };
+  await add('select another slide', (i) => click(cardOf(i)), reveal);
   document.querySelector(`#slidesList .slide-card[data-slide-id="${firstSlide}"]`).click();
   await frames();
   // Typing: the slide's text frame opened for editing, then one character at a time.
@@ -132,7 +143,12 @@ function summary(label, samples) {
   const js = stats(samples.map((x) => x.script));
   const painted = samples.every((x) => typeof x.painted === 'number')
     ? `   painted median ${(stats(samples.map((x) => x.painted)).median / 1000).toFixed(0).padStart(5)} kpx` : '';
-  return `${label.padEnd(30)} to frame median ${s.median.toFixed(1).padStart(8)} ms  max ${s.max.toFixed(1).padStart(8)} ms   script median ${js.median.toFixed(1).padStart(7)} ms  max ${js.max.toFixed(1).padStart(7)} ms${painted}`;
+  const shown = samples.map((x) => x.onScreen).filter((t) => typeof t === 'number');
+  const screen = shown.length ? `   on screen median ${stats(shown).median.toFixed(1).padStart(6)} ms` : '';
+  const line = `${label.padEnd(30)} to frame median ${s.median.toFixed(1).padStart(8)} ms  max ${s.max.toFixed(1).padStart(8)} ms   script median ${js.median.toFixed(1).padStart(7)} ms  max ${js.max.toFixed(1).padStart(7)} ms${painted}${screen}`;
+  if (!RECTS || !samples.some((x) => x.rects)) return line;
+  const rects = samples.map((x, i) => `    #${i} ${(x.rects || []).map(([t, ...box]) => `+${t.toFixed(0)} ${box[0]},${box[1]} ${box[2]}x${box[3]}`).join('  ') || 'nothing painted'}`);
+  return [line, ...rects].join('\n');
 }
 
 // The screen's damage reports while the commands run (veska-x11-damage beside the program), or
@@ -158,12 +174,19 @@ async function watchDamage(bin) {
 }
 
 // Each sample's painted area: the rectangles reported from its call until its second frame (and a
-// few milliseconds after, for the X server to hear of the last one), before the next sample starts.
+// few milliseconds after, for the X server to hear of the last one), before the next sample starts;
+// when the first of them came (ms after the call), and the rectangles themselves (time after the
+// call, then x, y, width and height in the window: the program's window stands at the screen's origin).
 function attributeDamage(figures, rects) {
   const samples = Object.values(figures).filter(Array.isArray).flat().sort((a, b) => a.at - b.at);
   samples.forEach((sample, i) => {
     const until = Math.min(sample.end + 8, samples[i + 1]?.at ?? Infinity);
-    sample.painted = rects.filter(([t]) => t >= sample.at && t <= until).reduce((sum, [, , , w, h]) => sum + w * h, 0);
+    const own = rects.filter(([t]) => t >= sample.at && t <= until);
+    sample.painted = own.reduce((sum, [, , , w, h]) => sum + w * h, 0);
+    // A picture the X server heard of while the call still ran is the last command's (its idle work).
+    const first = own.find(([t]) => t - sample.at >= sample.script);
+    if (first) sample.onScreen = first[0] - sample.at;
+    sample.rects = own.map(([t, ...box]) => [t - sample.at, ...box]);
   });
 }
 
