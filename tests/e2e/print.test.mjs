@@ -5,14 +5,16 @@
 // WebKit does not run the print dialog for views under WebDriver automation (window.print() is
 // a no-op there), so the dialog is checked in a second run of the program without automation,
 // driven by X input alone: clicks on File > Print at the places the first run measured, then
-// Escape in the dialog; and in a third run Print to a file, whose page has the slide's size.
+// Escape in the dialog; and in a third run Print to a file of a launched deck, whose page has the
+// slide's size and its text frame's two columns.
 import { execFile, spawn } from 'node:child_process';
-import { mkdir, mkdtemp, readdir, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { promisify } from 'node:util';
+import { writeProjectFile } from './support/project-file.mjs';
 import { TIME_SCALE, programPath, settleWithin, startProgram, waitFor } from './support/webdriver.mjs';
 
 const run = promisify(execFile);
@@ -128,9 +130,10 @@ test('file-print opens a print window that shows every slide and takes its paylo
   }
 });
 
-// Starts the program without automation, opens File › Print with X input and hands the open print
-// dialog to `answer` ({ program, home, editor, dialog, printWindows }).
-async function withPrintDialog(t, answer) {
+// Starts the program without automation (with `deck` as its launch project, when given), opens
+// File › Print with X input and hands the open print dialog to `answer` ({ program, home, editor,
+// dialog, printWindows }).
+async function withPrintDialog(t, answer, deck = null) {
   if (!printButtonAt) t.skip('the first run did not measure the Print button');
   if (!printButtonAt) return;
   const home = await mkdtemp(path.join(os.tmpdir(), 'veska-e2e-print-'));
@@ -140,16 +143,18 @@ async function withPrintDialog(t, answer) {
     await mkdir(env[key], { recursive: true });
   }
   const output = [];
-  const program = spawn(programPath(), [], { env, cwd: home, stdio: ['ignore', 'pipe', 'pipe'] });
+  const args = deck ? [await writeProjectFile(path.join(home, 'launched.vorxe'), deck)] : [];
+  const program = spawn(programPath(), args, { env, cwd: home, stdio: ['ignore', 'pipe', 'pipe'] });
   program.stdout.on('data', (chunk) => output.push(chunk.toString()));
   program.stderr.on('data', (chunk) => output.push(chunk.toString()));
   try {
     // The shell says when the editor is ready and drawn: its buttons take clicks from then on.
     await waitUntil(() => /page painted: main$/m.test(output.join('')), { timeout: 60000, what: 'the editor ready' });
+    // A launched deck is open once the editor's title names it.
     const [editor] = await waitUntil(async () => {
       const windows = await visibleWindows(program.pid);
-      return windows.length === 1 && windows;
-    }, { timeout: 30000, what: 'the editor window' });
+      return windows.length === 1 && (!deck || windows[0].name.startsWith(deck.metadata.title)) && windows;
+    }, { timeout: 30000, what: deck ? 'the launched deck in the editor' : 'the editor window' });
 
     // File, then Print once the File tab has drawn it; then wait for the print window and its dialog.
     const click = (id, { x, y }) => run('xdotool', ['mousemove', '--window', id, String(x), String(y), 'click', '1']);
@@ -212,8 +217,18 @@ test('the GTK print dialog closes with Escape and the print window stays', { tim
   }));
 
 // The dialog offers the slide's size as its paper: printed to a file (the one printer here), the
-// one slide is one page of 1280 × 720 CSS pixels (960 × 540 points).
-test('printed from the GTK print dialog, a slide is a page of the slide size', { timeout: 240000 * TIME_SCALE }, (t) => withPrintDialog(t,
+// one slide is one page of 1280 × 720 CSS pixels (960 × 540 points), and its text frame of two
+// columns prints in two columns, as the print window shows it (scaled down to the window's width).
+const COLUMN_WORDS = Array.from({ length: 60 }, (_, i) => `w${i}`);
+const COLUMN_DECK = {
+  projectType: 'presentation', metadata: { id: 'presentation-print-columns', title: 'Columns' }, settings: { width: 1280, height: 720 },
+  slides: [{ id: 'slide-columns', name: 'Columns', objects: [{
+    id: 'object-columns', type: 'text', x: 100, y: 100, width: 600, height: 160, content: { html: `<p>${COLUMN_WORDS.join(' ')}</p>` },
+    style: { fontSize: 20, columns: 2, columnGap: 40, paddingLeft: 20, paddingRight: 20 },
+  }] }],
+};
+
+test('printed from the GTK print dialog, a slide is a page of the slide size with its columns', { timeout: 240000 * TIME_SCALE }, (t) => withPrintDialog(t,
   async ({ program, home, dialog }) => {
     // The printer is chosen with the arrow key (the dialog redraws with the file printer's
     // settings); Print (Enter) is taken once a printer is chosen.
@@ -232,4 +247,18 @@ test('printed from the GTK print dialog, a slide is a page of the slide size', {
     }, { timeout: 30000, what: 'the printed file complete' });
     assert.match(info, /^Pages:\s+1$/m);
     assert.match(info, /^Page size:\s+960(\.\d+)? x 540(\.\d+)? pts/m);
-  }));
+    // The words in CSS pixels (pdftotext gives points): two columns of 260 px (600 less the insets
+    // and the gap, halved), the text going on at the top of the second, none across the gap.
+    const boxes = path.join(home, 'words.html');
+    await run('pdftotext', ['-bbox', printed, boxes]);
+    const words = [...(await readFile(boxes, 'utf8')).matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)<\/word>/g)]
+      .map(([, left, top, right, word]) => ({ word, left: left / 0.75, top: top / 0.75, right: right / 0.75 }));
+    const reading = (a, b) => (Math.abs(a.top - b.top) < 2 ? a.left - b.left : a.top - b.top);
+    const first = words.filter((w) => w.left < 400).sort(reading);
+    const second = words.filter((w) => w.left >= 400).sort(reading);
+    assert.ok(first.length > 10 && second.length > 10, `words in both columns: ${first.length} and ${second.length}`);
+    assert.deepEqual([...first, ...second].map((w) => w.word), COLUMN_WORDS, 'the text reads down the first column, then the second');
+    assert.ok(first.every((w) => w.left >= 119 && w.right <= 381), `the first column between 120 and 380 px: ${JSON.stringify(first.at(-1))}`);
+    assert.ok(second.every((w) => w.left >= 419 && w.right <= 681), `the second column between 420 and 680 px: ${JSON.stringify(second[0])}`);
+    assert.ok(Math.abs(second[0].top - first[0].top) < 1, `both columns start on the same line: ${first[0].top}, ${second[0].top}`);
+  }, COLUMN_DECK));

@@ -1,6 +1,7 @@
 // The print window's page: takes its print payload once, lays the slide pages out at the page
-// size, waits for fonts and images, then opens the system's print dialog. The Print button
-// stays for printing again from the same pages.
+// size, waits for fonts and images, gives text in columns its columns for print, then opens the
+// system's print dialog. The Print button stays for printing again from the same pages.
+import { layOutPrintColumns } from './print-columns.js';
 
 export const MISSING_PAYLOAD = 'Missing document print payload.';
 const PRINT_LABELS = Object.freeze({ hr: 'Ispiši', sl: 'Natisni' });
@@ -91,6 +92,7 @@ export async function runPrintPage({ global, shell }) {
     doc.head.append(rule);
     if (payload.nativePdf !== true) fitSlidesToWindow(global, root);
     await settle(global);
+    layOutPrintColumns(root, global);
     if (payload.nativePdf !== true) {
       await nextFrame(global);
       await nextFrame(global);
