@@ -171,8 +171,9 @@ test('the export dialog starts in the documents folder, then in the folder chose
   }
 });
 
-// Text frames of several layouts on one slide: columns (with gap, insets, a justified paragraph and
-// a numbered list going on in the next column), and single columns centred and set at the bottom.
+// Text frames of several layouts on one slide: columns (with gap, insets, a justified paragraph, a
+// numbered list and line breaks going on in the next column), and single columns centred and set
+// at the bottom.
 const words = (count, from = 0) => Array.from({ length: count }, (_, i) => `w${from + i}`).join(' ');
 const frame = (id, x, y, width, height, style, html) => ({
   id, type: 'text', name: id, x, y, width, height, content: { html }, style: { fontFamily: 'Inter', color: '#17202a', ...style },
@@ -194,6 +195,8 @@ const LAYOUT_DECK = Object.freeze({
         `<p>${words(6, 500)}</p>`),
       frame('bottom', 40, 520, 600, 160, { fontSize: 20, verticalAlign: 'flex-end', paddingBottom: 24, paddingLeft: 48 },
         `<p>${words(8, 600)}</p>`),
+      frame('breaks', 680, 530, 560, 150, { fontSize: 15, columns: 2, columnGap: 24 },
+        `<p>${words(24, 700)}<br>${words(12, 730)}</p><p><br></p><p style="margin-top:10px">${words(30, 750)}</p>`),
     ],
   }],
 });
@@ -257,8 +260,8 @@ test('a PDF lays text frames out as the slide show does: columns, gap, insets, v
   // The export has loaded the slide player: the slide show's words, measured in this page.
   const shown = await app.executeAsync(SLIDE_SHOW_WORDS, [LAYOUT_DECK]);
   const printed = pdfWords(pdf, 1);
-  // Every word fits its frame (70 + 94 + 58 + 6 + 8), and three list numbers.
-  assert.equal(shown.length, 239, 'the slide show draws every word');
+  // Every word fits its frame (70 + 94 + 58 + 6 + 8 + 66), and three list numbers.
+  assert.equal(shown.length, 305, 'the slide show draws every word');
   // Each word of the slide show is in the PDF where the slide show draws it: its line (the middle of
   // its box) within 3 px, its left edge (the right edge of a list number) within 2 px; none is left over.
   const unmatched = [...printed];
