@@ -53,9 +53,11 @@ class OwnedBytes final : public ByteSource {
 // holding it costs the size of the largest piece read, not the file's.
 class SealedFileBytes final : public ByteSource {
  public:
-  // Takes the descriptor (closed on failure too). Refuses a file whose size is not `size` or whose
-  // seals would let its bytes change between two reads.
-  static Result<std::unique_ptr<SealedFileBytes>> adopt(int fd, std::uint64_t size);
+  // The `size` bytes from `start` on, to the file's end. Takes the descriptor (closed on failure
+  // too). Refuses a file whose size is not `start + size` or whose seals would let its bytes
+  // change between two reads.
+  static Result<std::unique_ptr<SealedFileBytes>> adopt(int fd, std::uint64_t size,
+                                                        std::uint64_t start = 0);
   ~SealedFileBytes() override;
   SealedFileBytes(const SealedFileBytes&) = delete;
   SealedFileBytes& operator=(const SealedFileBytes&) = delete;
@@ -64,9 +66,11 @@ class SealedFileBytes final : public ByteSource {
   Result<std::string_view> read(std::uint64_t offset, std::size_t size) override;
 
  private:
-  SealedFileBytes(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  SealedFileBytes(int fd, std::uint64_t size, std::uint64_t start)
+      : fd_(fd), size_(size), start_(start) {}
   int fd_;
   std::uint64_t size_;
+  std::uint64_t start_;
   std::string piece_;
 };
 

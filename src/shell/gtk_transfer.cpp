@@ -312,9 +312,10 @@ void send_answer(PendingCall& call, commands::Answer answer) {
   send_reply(call, true, text, &data, raw);
 }
 
-// One call's envelope (and the descriptor of its blob, -1 for none): the checks, then the command.
+// One call's envelope (and the descriptor of its blob, -1 for none; its bytes begin at `start`,
+// which only bytes may leave room before): the checks, then the command.
 void handle_call(const std::shared_ptr<GtkShellWindow>& window, const CallPtr& call,
-                 const char* text, int fd, guint64 length, bool bytes_blob) {
+                 const char* text, int fd, guint64 start, guint64 length, bool bytes_blob) {
   if (!window || window->gone()) {
     if (fd >= 0) close(fd);
     send_error(*call, "the window is closed");
@@ -344,7 +345,7 @@ void handle_call(const std::shared_ptr<GtkShellWindow>& window, const CallPtr& c
   commands::AttachedBytes attached;
   if (fd >= 0) {
     const Json* blob_key = envelope.contains("blobKey") ? &envelope["blobKey"] : nullptr;
-    if (!blob_key || !blob_key->is_string() || !args.is_object()) {
+    if (!blob_key || !blob_key->is_string() || !args.is_object() || (start != 0 && !bytes_blob)) {
       close(fd);
       send_error(*call, "malformed call");
       return;
@@ -352,7 +353,7 @@ void handle_call(const std::shared_ptr<GtkShellWindow>& window, const CallPtr& c
     // Bytes reach the command as the sealed memfd itself, read in pieces where it lies (no copy
     // of the whole); page JSON can never hold them. A string is read whole.
     if (bytes_blob) {
-      auto source = core::SealedFileBytes::adopt(fd, length);  // takes the descriptor
+      auto source = core::SealedFileBytes::adopt(fd, length, start);  // takes the descriptor
       if (!source.ok()) {
         send_error(*call, source.error());
         return;
@@ -428,7 +429,7 @@ gboolean on_channel_readable(gint fd, GIOCondition, gpointer data) {
     if (self.get() != channel) self = nullptr;
     if (self) {
       CallPtr call = make_call(new PendingCall(self, id));
-      handle_call(window, call, text, -1, 0, false);
+      handle_call(window, call, text, -1, 0, 0, false);
     }
     g_variant_unref(frame);
     // Dropped meanwhile (its answer could not be handed over): its source is gone with it.
@@ -472,15 +473,16 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
   if (g_strcmp0(kind, kCallMessage) != 0) return FALSE;
   CallPtr call = make_call(new PendingCall(message));
   GVariant* parameters = webkit_user_message_get_parameters(message);
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(shtb)"))) {
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(shttb)"))) {
     send_error(*call, "malformed call");
     return TRUE;
   }
   const char* text = nullptr;
   gint32 handle = -1;
+  guint64 start = 0;
   guint64 length = 0;
   gboolean bytes_blob = FALSE;
-  g_variant_get(parameters, "(&shtb)", &text, &handle, &length, &bytes_blob);
+  g_variant_get(parameters, "(&shttb)", &text, &handle, &start, &length, &bytes_blob);
   int fd = -1;
   if (handle >= 0) {
     GUnixFDList* fds = webkit_user_message_get_fd_list(message);
@@ -490,7 +492,7 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
       return TRUE;
     }
   }
-  handle_call(window_from(data), call, text, fd, length, bytes_blob);
+  handle_call(window_from(data), call, text, fd, start, length, bytes_blob);
   return TRUE;
 }
 

@@ -31,6 +31,9 @@ constexpr std::string_view kScript = R"JS((function () {
   if (transfer) {
     try { delete window.__veskaTransfer; } catch (error) { /* stays, harmless without the key */ }
   }
+  // Its bytes staged for a later call (see `stageBytes`).
+  var stage = transfer && typeof window.__veskaStage === 'function' ? window.__veskaStage : null;
+  try { delete window.__veskaStage; } catch (error) { /* stays, harmless */ }
   var LARGE = 65536;
 
   function reason(error) {
@@ -62,6 +65,8 @@ constexpr std::string_view kScript = R"JS((function () {
     parts.forEach(function (part) {
       if (typeof part === 'string') {
         at += encoder.encodeInto(part, out.subarray(at, at + part.length)).written;
+      } else if (!(part instanceof Uint8Array)) {
+        throw 'staged bytes go over only as the large argument of a call';
       } else {
         out.set(part, at);
         at += part.length;
@@ -108,8 +113,11 @@ constexpr std::string_view kScript = R"JS((function () {
     if (typeof value === 'string') return value.length;
     var parts = partsOf(value);
     if (parts) {
+      // Staged bytes go over only as a call's large argument, however few they are.
       var size = 0;
-      parts.forEach(function (part) { size += part.length; });
+      parts.forEach(function (part) {
+        size += typeof part === 'string' || part instanceof Uint8Array ? part.length : LARGE + part.length;
+      });
       return size;
     }
     return value instanceof Uint8Array ? value.byteLength : -1;
@@ -224,6 +232,26 @@ constexpr std::string_view kScript = R"JS((function () {
     return send('shell', 'opener.open_url', { url: url }).then(done);
   }
 
+  // Bytes staged for a later call (the extension's): `add(part)` takes them a part at a time (a
+  // byte array, or a string of ASCII characters), writing each into the memory that call hands over
+  // and taking the SHA-256 and CRC-32 of them all as they come; `finish()` answers
+  // { sha256, crc32, size, bytes }, `bytes` standing for all of them in a list of parts (once).
+  function stageBytes() {
+    var staged = stage();
+    var finished = null;
+    return freeze({
+      add: function (part) { staged.add(part); },
+      finish: function () {
+        if (!finished) {
+          var digest = staged.finish();
+          staged.length = digest[2];
+          finished = freeze({ sha256: digest[0], crc32: digest[1], size: digest[2], bytes: freeze(staged) });
+        }
+        return finished;
+      }
+    });
+  }
+
   var api = {
     invoke: invokeCommand,
     event: freeze({ listen: listen }),
@@ -244,6 +272,7 @@ constexpr std::string_view kScript = R"JS((function () {
   // Whether invoke hands bytes over as they are (the extension's channel is there); not one of
   // the API's listed members.
   Object.defineProperty(api, 'takesBytes', { value: !!transfer, enumerable: false });
+  if (stage) Object.defineProperty(api, 'stageBytes', { value: stageBytes, enumerable: false });
   freeze(api);
   Object.defineProperty(window, '__SHELL__', {
     value: api, writable: false, enumerable: false, configurable: false

@@ -9,12 +9,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
 import { mkdir, mkdtemp, readFile, realpath, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { writeProjectFile } from './support/project-file.mjs';
+import { flatPng, writeProjectFile } from './support/project-file.mjs';
 import { TIME_SCALE, clickWithX, pageWindow, startProgram } from './support/webdriver.mjs';
 
 const deck = (name, pages) => ({
@@ -250,11 +249,7 @@ function alterStoredEntry(bytes, name, from, to) {
 test('a nearly full launch project shows its first picture, then says how full it is; a later slide shows its own picture', { timeout: 300000 * TIME_SCALE }, async (t) => {
   const root = await mkdtemp(path.join(os.tmpdir(), 'veska-launch-full-'));
   t.after(() => rm(root, { recursive: true, force: true }));
-  const png = (colour) => {
-    const file = path.join(root, `${colour}.png`);
-    execFileSync('/usr/bin/ffmpeg', ['-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i', `color=c=${colour}:s=64x48`, '-frames:v', '1', file]);
-    return readFileSync(file);
-  };
+  const png = (colour) => flatPng(root, colour);
   const source = (bytes) => `data:image/png;base64,${bytes.toString('base64')}`;
   const red = source(png('red'));
   const blue = source(png('blue'));

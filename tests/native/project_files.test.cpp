@@ -350,23 +350,29 @@ TEST(SealedFileBytes, ReadsPiecesAndRefusesAFileThatCouldChange) {
     const char* what;
     int seals;
     std::uint64_t size;
-    const char* error;  // nullptr: taken
+    std::size_t room;     // bytes in the file before `bytes`
+    std::uint64_t start;  // where the source is told they begin
+    const char* error;    // nullptr: taken
   } cases[] = {
-      {"sealed", kAllSeals, bytes.size(), nullptr},
-      {"sealed without F_SEAL_SEAL", F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE, bytes.size(),
-       nullptr},
-      {"writable", F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL, bytes.size(),
+      {"sealed", kAllSeals, bytes.size(), 0, 0, nullptr},
+      {"sealed without F_SEAL_SEAL", F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE, bytes.size(), 0,
+       0, nullptr},
+      {"after room left before them", kAllSeals, bytes.size(), 5, 5, nullptr},
+      {"writable", F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL, bytes.size(), 0, 0,
        "the call's data is not sealed"},
-      {"can shrink", F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL, bytes.size(),
+      {"can shrink", F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL, bytes.size(), 0, 0,
        "the call's data is not sealed"},
-      {"no seals", 0, bytes.size(), "the call's data is not sealed"},
-      {"another size", kAllSeals, bytes.size() + 1, "the call's data has the wrong size"},
+      {"no seals", 0, bytes.size(), 0, 0, "the call's data is not sealed"},
+      {"another size", kAllSeals, bytes.size() + 1, 0, 0, "the call's data has the wrong size"},
+      {"a start short of them", kAllSeals, bytes.size(), 5, 4, "the call's data has the wrong size"},
+      {"a start past the end", kAllSeals, 0, 0, bytes.size() + 1,
+       "the call's data has the wrong size"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const int fd = memfd_with(bytes, c.seals);
+    const int fd = memfd_with(std::string(c.room, '~') + bytes, c.seals);
     {
-      auto source = core::SealedFileBytes::adopt(fd, c.size);
+      auto source = core::SealedFileBytes::adopt(fd, c.size, c.start);
       if (c.error) {
         ASSERT_FALSE(source.ok());
         EXPECT_EQ(source.error(), c.error);

@@ -29,7 +29,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <JavaScriptCore/JSBase.h>
+#include <gcrypt.h>
 #include <webkit2/webkit-web-extension.h>
+#include <zlib.h>
 
 #define OWN_PAGES "app://localhost/"
 #define CALL_MESSAGE "veska-call"
@@ -61,15 +63,17 @@ static CollectFunction full_collection(void) {
   return function;
 }
 
-static gboolean write_all(int fd, const char* data, gsize size) {
+/* Writes the bytes at `*at`, moving it past them. */
+static gboolean write_all_at(int fd, const char* data, gsize size, guint64* at) {
   while (size > 0) {
-    ssize_t n = write(fd, data, size);
+    ssize_t n = pwrite(fd, data, size, (off_t)*at);
     if (n < 0) {
       if (errno == EINTR) continue;
       return FALSE;
     }
     data += n;
     size -= (gsize)n;
+    *at += (guint64)n;
   }
   return TRUE;
 }
@@ -78,7 +82,8 @@ static gboolean write_all(int fd, const char* data, gsize size) {
 static int sealed_memfd(const char* data, gsize size) {
   int fd = memfd_create("veska-transfer", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (fd < 0) return -1;
-  if (!write_all(fd, data, size) ||
+  guint64 at = 0;
+  if (!write_all_at(fd, data, size, &at) ||
       fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
     close(fd);
     return -1;
@@ -86,45 +91,284 @@ static int sealed_memfd(const char* data, gsize size) {
   return fd;
 }
 
-/* Writes one part of a list to `fd`: a typed array's own bytes, or a string's UTF-8 bytes (its
- * characters, for the ASCII strings the page hands over so); FALSE for anything else. */
-static gboolean write_part(int fd, JSCValue* part, gsize* size) {
-  if (jsc_value_is_string(part)) {
-    GBytes* bytes = jsc_value_to_string_as_bytes(part);
-    gsize length = 0;
-    const char* raw = g_bytes_get_data(bytes, &length);
-    gboolean ok = write_all(fd, raw ? raw : "", length);
-    g_bytes_unref(bytes);
-    *size += length;
-    return ok;
-  }
-  if (!jsc_value_is_object(part) || !jsc_value_is_typed_array(part)) return FALSE;
-  guint8* raw = jsc_value_typed_array_get_data(part, NULL);
-  gsize length = jsc_value_typed_array_get_size(part);
-  *size += length;
-  return length == 0 || (raw != NULL && write_all(fd, (const char*)raw, length));
+/* ---- bytes staged for a later call ---- */
+
+/* Staged bytes begin this far into their memfd: what comes before them in the call's list of parts
+ * (a package's first entries and the staged entry's own header) is written into that room when the
+ * call is made, and the call hands the memfd over from there. Room never written holds no memory. */
+#define STAGE_ROOM ((guint64)1 << 20)
+/* The part of a list that stands for staged bytes is recognised by this member, a function of this
+ * extension's own: called, it names its stage (page code cannot make one that does). */
+#define STAGE_MEMBER "__veskaStaged"
+
+typedef struct {
+  int refs;
+  int fd;          /* -1 once handed over (or failed) */
+  guint64 size;    /* bytes staged so far */
+  gcry_md_hd_t sha256;
+  uLong crc;
+  gboolean finished;
+} Stage;
+
+static Stage* stage_ref(Stage* stage) {
+  stage->refs++;
+  return stage;
 }
 
-/* A sealed memfd holding the bytes of a list of parts one after another (one part's copy at a time
- * in this process: the list is never joined), or -1. */
-static int sealed_memfd_of_parts(JSCValue* parts, gsize* size) {
-  int fd = memfd_create("veska-transfer", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-  if (fd < 0) return -1;
+static void stage_unref(gpointer data) {
+  Stage* stage = data;
+  if (--stage->refs > 0) return;
+  if (stage->fd >= 0) close(stage->fd);
+  if (stage->sha256) gcry_md_close(stage->sha256);
+  g_free(stage);
+}
+
+/* The bytes of a part: a typed array's own, or a string's UTF-8 bytes (its characters, for the
+ * ASCII strings the page hands over so) in `held`, which the caller unrefs; FALSE for anything
+ * else. */
+static gboolean part_bytes(JSCValue* part, const char** data, gsize* size, GBytes** held) {
+  *held = NULL;
+  if (jsc_value_is_string(part)) {
+    *held = jsc_value_to_string_as_bytes(part);
+    *data = g_bytes_get_data(*held, size);
+    if (*data == NULL) *data = "";
+    return TRUE;
+  }
+  if (!jsc_value_is_object(part) || !jsc_value_is_typed_array(part)) return FALSE;
+  *data = jsc_value_typed_array_get_data(part, size);
+  if (*data == NULL) {
+    *data = "";
+    *size = 0;
+  }
+  return TRUE;
+}
+
+static void stage_add(JSCValue* part, gpointer data) {
+  Stage* stage = data;
+  JSCContext* context = jsc_context_get_current();
+  const char* bytes;
+  gsize size = 0;
+  GBytes* held;
+  if (stage->finished || stage->fd < 0 || !part_bytes(part, &bytes, &size, &held)) {
+    jsc_context_throw(context, "the bytes cannot be staged");
+    return;
+  }
+  guint64 at = STAGE_ROOM + stage->size;
+  gboolean ok = write_all_at(stage->fd, bytes, size, &at);
+  if (ok) {
+    gcry_md_write(stage->sha256, bytes, size);
+    stage->crc = crc32_z(stage->crc, (const Bytef*)bytes, size);
+    stage->size += size;
+  }
+  if (held) g_bytes_unref(held);
+  if (!ok) {
+    close(stage->fd);
+    stage->fd = -1;
+    jsc_context_throw(context, "the bytes cannot be staged");
+  }
+}
+
+/* [SHA-256 in hex, CRC-32, size] of the staged bytes; nothing more can be added. */
+static JSCValue* stage_finish(gpointer data) {
+  Stage* stage = data;
+  JSCContext* context = jsc_context_get_current();
+  if (stage->fd < 0) {
+    jsc_context_throw(context, "the bytes cannot be staged");
+    return jsc_value_new_undefined(context);
+  }
+  stage->finished = TRUE;
+  const unsigned char* digest = gcry_md_read(stage->sha256, GCRY_MD_SHA256);
+  char hex[65];
+  for (int i = 0; i < 32; i++) g_snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+  return jsc_value_new_array(context, G_TYPE_STRING, hex, G_TYPE_DOUBLE, (double)stage->crc,
+                             G_TYPE_DOUBLE, (double)stage->size, G_TYPE_NONE);
+}
+
+/* The stage whose member was called last (main thread only). */
+static Stage* named_stage = NULL;
+
+static void stage_name(gpointer data) {
+  named_stage = data;
+}
+
+/* The stage a part stands for, or NULL. */
+static Stage* stage_of(JSCValue* part) {
+  if (!jsc_value_is_object(part) || jsc_value_is_typed_array(part) ||
+      !jsc_value_object_has_property(part, STAGE_MEMBER))
+    return NULL;
+  JSCValue* member = jsc_value_object_get_property(part, STAGE_MEMBER);
+  named_stage = NULL;
+  if (jsc_value_is_function(member)) {
+    JSCValue* result = jsc_value_function_call(member, G_TYPE_NONE);
+    if (result) g_object_unref(result);
+  }
+  g_object_unref(member);
+  Stage* stage = named_stage;
+  named_stage = NULL;
+  return stage;
+}
+
+static JSCValue* stage_function(JSCContext* context, const char* name, GCallback callback,
+                                Stage* stage, GType returns, guint count, GType parameter) {
+  return count ? jsc_value_new_function(context, name, callback, stage_ref(stage), stage_unref,
+                                        returns, 1, parameter)
+               : jsc_value_new_function(context, name, callback, stage_ref(stage), stage_unref,
+                                        returns, 0);
+}
+
+/* `__veskaStage()`: { add(part), finish(), [STAGE_MEMBER] }; the memfd is closed once the object's
+ * functions are collected, or handed over with the call that names it. */
+static JSCValue* stage_new(gpointer data) {
+  (void)data;
+  JSCContext* context = jsc_context_get_current();
+  Stage* stage = g_new0(Stage, 1);
+  stage->refs = 1;
+  stage->fd = memfd_create("veska-transfer", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (stage->fd < 0 || gcry_md_open(&stage->sha256, GCRY_MD_SHA256, 0) != 0) {
+    stage_unref(stage);
+    jsc_context_throw(context, "the bytes cannot be staged");
+    return jsc_value_new_undefined(context);
+  }
+  JSCValue* object = jsc_value_new_object(context, NULL, NULL);
+  JSCValue* add = stage_function(context, "add", G_CALLBACK(stage_add), stage, G_TYPE_NONE, 1,
+                                 JSC_TYPE_VALUE);
+  JSCValue* finish = stage_function(context, "finish", G_CALLBACK(stage_finish), stage,
+                                    JSC_TYPE_VALUE, 0, G_TYPE_NONE);
+  JSCValue* name = stage_function(context, STAGE_MEMBER, G_CALLBACK(stage_name), stage,
+                                  G_TYPE_NONE, 0, G_TYPE_NONE);
+  jsc_value_object_set_property(object, "add", add);
+  jsc_value_object_set_property(object, "finish", finish);
+  jsc_value_object_set_property(object, STAGE_MEMBER, name);
+  g_object_unref(add);
+  g_object_unref(finish);
+  g_object_unref(name);
+  stage_unref(stage);
+  return object;
+}
+
+/* ---- a call's bytes ---- */
+
+/* Writes one part of a list at `*at` (a typed array's own bytes, or a string's UTF-8 bytes); FALSE
+ * for anything else. */
+static gboolean write_part_at(int fd, JSCValue* part, guint64* at) {
+  const char* bytes;
+  gsize size = 0;
+  GBytes* held;
+  if (!part_bytes(part, &bytes, &size, &held)) return FALSE;
+  gboolean ok = write_all_at(fd, bytes, size, at);
+  if (held) g_bytes_unref(held);
+  return ok;
+}
+
+/* Writes parts [from, to) of a list at `*at`. */
+static gboolean write_parts_at(int fd, JSCValue* parts, gint32 from, gint32 to, guint64* at) {
+  gboolean ok = TRUE;
+  for (gint32 i = from; ok && i < to; i++) {
+    JSCValue* part = jsc_value_object_get_property_at_index(parts, (guint)i);
+    ok = write_part_at(fd, part, at);
+    g_object_unref(part);
+  }
+  return ok;
+}
+
+/* The bytes of parts [from, to) of a list, when they are all byte arrays and strings; -1 if not. */
+static gint64 parts_size(JSCValue* parts, gint32 from, gint32 to) {
+  gint64 size = 0;
+  for (gint32 i = from; size >= 0 && i < to; i++) {
+    JSCValue* part = jsc_value_object_get_property_at_index(parts, (guint)i);
+    if (jsc_value_is_string(part)) {
+      GBytes* bytes = jsc_value_to_string_as_bytes(part);
+      size += (gint64)g_bytes_get_size(bytes);
+      g_bytes_unref(bytes);
+    } else if (jsc_value_is_object(part) && jsc_value_is_typed_array(part)) {
+      size += (gint64)jsc_value_typed_array_get_size(part);
+    } else {
+      size = -1;
+    }
+    g_object_unref(part);
+  }
+  return size;
+}
+
+/* Copies `size` bytes at `from` in `in` to `*at` in `out` (in the kernel where it can). */
+static gboolean copy_range(int in, guint64 from, int out, guint64 size, guint64* at) {
+  while (size > 0) {
+    loff_t source = (loff_t)from;
+    loff_t target = (loff_t)*at;
+    ssize_t n = copy_file_range(in, &source, out, &target, size, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      char buffer[65536];
+      ssize_t got = pread(in, buffer, MIN(size, sizeof buffer), (off_t)from);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0 || !write_all_at(out, buffer, (gsize)got, at)) return FALSE;
+      n = got;
+    } else {
+      *at += (guint64)n;
+    }
+    from += (guint64)n;
+    size -= (guint64)n;
+  }
+  return TRUE;
+}
+
+/* A sealed memfd holding the bytes of a list of parts one after another, from `*start` on (one
+ * part's copy at a time in this process: the list is never joined), or -1. One part may stand for
+ * staged bytes: those are in place already, and the memfd is theirs when what comes before them
+ * fits their room. */
+static int sealed_memfd_of_parts(JSCValue* parts, guint64* start, gsize* size) {
   JSCValue* count_value = jsc_value_object_get_property(parts, "length");
   gint32 count = jsc_value_to_int32(count_value);
   g_object_unref(count_value);
-  gboolean ok = TRUE;
-  *size = 0;
-  for (gint32 i = 0; ok && i < count; i++) {
+  Stage* stage = NULL;
+  gint32 staged_at = -1;
+  for (gint32 i = 0; i < count; i++) {
     JSCValue* part = jsc_value_object_get_property_at_index(parts, (guint)i);
-    ok = write_part(fd, part, size);
+    Stage* found = stage_of(part);
     g_object_unref(part);
+    if (found == NULL) continue;
+    /* Staged bytes go over once, finished, and a list names one stage. */
+    if (stage || !found->finished || found->fd < 0) {
+      if (stage) stage_unref(stage);
+      return -1;
+    }
+    stage = stage_ref(found);
+    staged_at = i;
   }
-  if (!ok ||
+  int fd = -1;
+  guint64 at = 0;
+  gboolean ok = TRUE;
+  *start = 0;
+  if (stage == NULL) {
+    fd = memfd_create("veska-transfer", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    ok = fd >= 0 && write_parts_at(fd, parts, 0, count, &at);
+  } else {
+    gint64 before = parts_size(parts, 0, staged_at);
+    if (before >= 0 && (guint64)before <= STAGE_ROOM) {
+      fd = stage->fd;
+      stage->fd = -1;
+      *start = STAGE_ROOM - (guint64)before;
+      at = *start;
+      ok = write_parts_at(fd, parts, 0, staged_at, &at);
+      at = STAGE_ROOM + stage->size;
+    } else {
+      fd = memfd_create("veska-transfer", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+      ok = fd >= 0 && write_parts_at(fd, parts, 0, staged_at, &at) &&
+           copy_range(stage->fd, STAGE_ROOM, fd, stage->size, &at);
+      close(stage->fd);
+      stage->fd = -1;
+    }
+    ok = ok && write_parts_at(fd, parts, staged_at + 1, count, &at);
+    stage_unref(stage);
+  }
+  if (fd < 0) return -1;
+  /* The file ends where the bytes end (staged bytes may be none). */
+  if (!ok || ftruncate(fd, (off_t)at) != 0 ||
       fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
     close(fd);
     return -1;
   }
+  *size = (gsize)(at - *start);
   return fd;
 }
 
@@ -555,13 +799,14 @@ static void transfer(JSCValue* envelope, JSCValue* blob, JSCValue* callback, gpo
     return;
   }
   gint32 handle = -1;
+  guint64 start = 0; /* where the call's bytes begin in the memfd */
   guint64 length = 0;
   GUnixFDList* fds = NULL;
   if (has_blob) {
     int fd;
     gsize size = 0;
     if (is_parts) {
-      fd = sealed_memfd_of_parts(blob, &size);
+      fd = sealed_memfd_of_parts(blob, &start, &size);
     } else if (bytes_blob) {
       /* The array's own bytes go to the memfd: no string, no copy in this process. */
       guint8* raw = jsc_value_typed_array_get_data(blob, NULL);
@@ -583,7 +828,7 @@ static void transfer(JSCValue* envelope, JSCValue* blob, JSCValue* callback, gpo
     handle = 0;
     length = size;
   }
-  GVariant* parameters = g_variant_new("(shtb)", text, handle, length, bytes_blob);
+  GVariant* parameters = g_variant_new("(shttb)", text, handle, start, length, bytes_blob);
   g_free(text);
   WebKitUserMessage* message =
       fds ? webkit_user_message_new_with_fd_list(CALL_MESSAGE, parameters, fds)
@@ -620,12 +865,17 @@ static void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* pa
                                               JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
   jsc_context_set_value(context, "__veskaTransfer", function);
   g_object_unref(function);
+  JSCValue* stage = jsc_value_new_function(context, "__veskaStage", G_CALLBACK(stage_new), NULL,
+                                           NULL, JSC_TYPE_VALUE, 0);
+  jsc_context_set_value(context, "__veskaStage", stage);
+  g_object_unref(stage);
   g_object_unref(context);
   ask_for_channel(page);
 }
 
 G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
   (void)extension;
+  gcry_check_version(NULL); /* WebKit has initialised the library in this process already */
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                    G_CALLBACK(on_window_object_cleared), NULL);
 }

@@ -211,6 +211,8 @@ export function createProjectMembers({ global, shell, state, recording, updateTi
         extraEvidenceEvents: Array.isArray(events) ? events : [],
         eventType: saveEventType(previous, asNew),
         asParts: true,
+        // The content entry goes straight into what write_project hands over, where the shell can.
+        stageContent: shell.stageBytes ?? undefined,
       });
       mark('save-built');
       // The package goes to the host as its list of parts (the pictures' text among them as it is),

@@ -179,14 +179,28 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
 
     // The content entry is never made one array: its parts (the pictures' long strings themselves
     // among them) take their place in the archive's list of parts. They are encoded once here, a
-    // piece at a time, for the entry's hash and CRC, and let go of at once.
-    const digest = sha256Stream.create();
+    // piece at a time, for the entry's hash and CRC, and let go of at once. Where the caller can
+    // stage bytes for the call that writes the package (`options.stageContent()`, the desktop
+    // shell's), each of them goes there instead, hashed as it goes, and the staged bytes take the
+    // entry's place in the archive: the entry is then made only that once.
+    const stage = typeof given.stageContent === 'function' ? given.stageContent() : null;
+    const digest = stage ? null : sha256Stream.create();
     let crc = 0;
-    const contentEntry = jsonEntryParts(content, (piece) => {
+    const contentEntry = jsonEntryParts(content, stage ? (chunk) => stage.add(chunk) : (piece) => {
       digest.update(piece);
       crc = crc32(piece, crc);
     });
-    const contentSha256 = hex(digest.digest());
+    let contentSha256;
+    let contentParts = contentEntry.parts;
+    if (stage) {
+      const staged = stage.finish();
+      if (staged.size !== contentEntry.size) throw new Error('The project content could not be written whole.');
+      contentSha256 = staged.sha256;
+      crc = staged.crc32;
+      contentParts = [staged.bytes];
+    } else {
+      contentSha256 = hex(digest.digest());
+    }
     mark('build-hashed');
 
     let record = previous ? previous.authorship : createRecord(buildTime, env);
@@ -255,7 +269,7 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
     }
 
     const manifestText = jsonEntry(manifest);
-    const contentItem = { name: opts.contentPath, parts: contentEntry.parts, size: contentEntry.size, crc32: crc };
+    const contentItem = { name: opts.contentPath, parts: contentParts, size: contentEntry.size, crc32: crc };
     const entries = [
       { name: MANIFEST_PATH, data: manifestText },
       contentItem,
@@ -290,9 +304,9 @@ export function createPackageBrowser({ global = globalThis, core, crypto, now, u
     checked.set(kept, known);
     const result = { ...written, verification, content, kept };
     // `options.asParts`: the package as its list of parts ({ parts, length }: byte arrays and ASCII
-    // strings, written one after another), for a caller that writes them out itself without
-    // one array of the whole package; else as one array, `buffer`.
-    if (given.asParts) return { ...result, parts: archive.parts, length: archive.length };
+    // strings, written one after another, and the staged content), for a caller that writes them
+    // out itself without one array of the whole package; else as one array, `buffer`.
+    if (given.asParts || stage) return { ...result, parts: archive.parts, length: archive.length };
     const buffer = joinedParts(archive.parts);
     checked.set(buffer, known);
     return { ...result, buffer };

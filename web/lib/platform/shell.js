@@ -12,6 +12,11 @@
 //                                  bytes an answer carries (`packageBase64`) may come as a Uint8Array
 //                                  instead of Base64 text: the caller takes either.
 //   listen(name, handler)       -> Promise of an unlisten function; handler gets {event, payload}.
+//   stageBytes                  -> null, or where the shell can, a function starting bytes staged for
+//                                  a later call: { add(part), finish() -> { sha256, crc32, size,
+//                                  bytes } }, parts added (byte arrays and ASCII strings) copied once
+//                                  into what that call hands over, their SHA-256 and CRC-32 taken as
+//                                  they come; `bytes` stands for them all in a list of `byteParts`.
 //   currentWindow()             -> {label, toggleMaximize(), setFullscreen(flag), isFullscreen()} or null.
 //   clipboardReadText(), clipboardWriteText(text), clipboardWriteHtml(html, altText), openUrl(url).
 
@@ -67,6 +72,7 @@ export function shellApi(global = globalThis) {
       ? raw.invoke(name, args, options)
       : raw.invoke(name, withBase64(args)))),
     listen: (name, handler) => call(() => raw.event.listen(name, handler)),
+    stageBytes: raw.takesBytes === true && typeof raw.stageBytes === 'function' ? () => raw.stageBytes() : null,
     currentWindow() {
       try {
         return raw.window?.current?.() || null;

@@ -260,6 +260,45 @@ describe('build and inspect', () => {
     const foreign = new Uint8Array(core.buildStored([{ name: 'a.txt', data: 'x' }]));
     assert.equal(await pb.keep(foreign), foreign);
   });
+
+  test('a save whose content is staged for the call that writes it (the desktop shell\'s) stages the entry\'s written form once, takes its digest and CRC from the stage, and writes the same entry', async () => {
+    const pb = browser();
+    const picture = `data:image/jpeg;base64,${Buffer.from(new Uint8Array(600 * 1024).map((_, i) => (i * 7) % 256)).toString('base64')}`;
+    const content = { ...deck('Čaša'), slides: [{ id: 's1', objects: [{ id: 'o1', type: 'image', content: { src: picture } }, { id: 'o2', note: `žabe ${'ü'.repeat(2000)}` }] }] };
+    // A stage as the shell's: it keeps copies of what it is given (chunks of a reused buffer).
+    const stageOf = (wrongSize = false) => {
+      const chunks = [];
+      const bytes = Object.freeze({ staged: true });
+      return {
+        chunks,
+        bytes,
+        add: (part) => chunks.push(typeof part === 'string' ? Buffer.from(part, 'latin1') : Buffer.from(part)),
+        finish() {
+          const data = Buffer.concat(chunks);
+          return { sha256: sha(data), crc32: zlib.crc32(data), size: data.length + (wrongSize ? 1 : 0), bytes };
+        },
+      };
+    };
+    let previous = (await pb.build(deck(), ORVANE)).buffer;
+    for (const round of [1, 2]) {
+      const stage = stageOf();
+      const built = await pb.build(content, { ...ORVANE, previousBytes: previous, stageContent: () => stage });
+      assert.deepEqual(Buffer.concat(stage.chunks), Buffer.from(entryText(content)), `round ${round}`);
+      assert.equal(built.parts.filter((part) => part === stage.bytes).length, 1);
+      assert.ok(!built.parts.includes(picture), 'the picture is staged, not a part of its own');
+      const bytes = Buffer.concat(built.parts.map((part) => (part === stage.bytes ? Buffer.concat(stage.chunks) : part)));
+      assert.equal(bytes.length, built.length);
+      const session = core.openSync(bytes);
+      assert.deepEqual(Buffer.from(session.readSync('presentation.json')), Buffer.from(entryText(content)));
+      assert.equal(session.entry('presentation.json').crc32, zlib.crc32(entryText(content)));
+      assert.equal(built.manifest.contentSha256, sha(entryText(content)));
+      const opened = await pb.inspect(new Uint8Array(bytes), ORVANE);
+      assert.deepEqual([opened.verification.status, opened.content], ['verified', content]);
+      previous = built.kept;
+    }
+    assert.equal(await failure(() => pb.build(content, { ...ORVANE, previousBytes: previous, stageContent: () => stageOf(true) })),
+      'The project content could not be written whole.');
+  });
 });
 
 describe('reading a stored JSON entry', () => {
