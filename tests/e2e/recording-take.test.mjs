@@ -82,10 +82,39 @@ test('a take with the mock camera and microphone is recorded, kept in the docume
     assert.equal(result, 'Recording complete');
     await shot(app, 'recording-take-result');
 
-    // Done: the take goes into the document and the window closes.
+    // Done: the take goes into the document and the window closes. The take's preview may still be
+    // laying itself out (its video's size comes with its metadata), so Done is clicked once it is
+    // enabled and has stood still for three frames; the page notes the click's arrival, so a
+    // window that stays open tells a lost click from a take that was not handed over.
+    await app.waitFor(() => app.executeAsync(`const done = arguments[arguments.length - 1];
+      const button = document.getElementById('recordingDoneButton');
+      const place = () => { const r = button.getBoundingClientRect(); return [r.left, r.top, r.width, r.height].join(); };
+      const first = place();
+      let frames = 0;
+      const step = () => {
+        if (button.disabled || place() !== first) return done(false);
+        if (++frames === 3) return done(true);
+        requestAnimationFrame(step);
+      };
+      requestAnimationFrame(step);`), { timeout: 30000, what: 'the Done button enabled and standing still' });
+    await app.execute(`window.__doneClicks = 0;
+      document.getElementById('recordingDoneButton').addEventListener('click', () => { window.__doneClicks += 1; }, true);
+      return true;`);
     await clickWithX(app, await newWindow(app, windowsBefore, 'the recording window on the screen'), '#recordingDoneButton');
     await app.switchToWindow(editor);
-    await app.waitFor(async () => (await app.windowHandles()).length === 1, { timeout: 30000, what: 'the recording window to close' });
+    try {
+      await app.waitFor(async () => (await app.windowHandles()).length === 1, { timeout: 30000, what: 'the recording window to close' });
+    } catch (error) {
+      const recorder = (await app.windowHandles()).find((handle) => handle !== editor);
+      if (recorder) await app.switchToWindow(recorder);
+      const state = await app.execute(`const button = document.getElementById('recordingDoneButton');
+        const r = button.getBoundingClientRect();
+        return { clicks: window.__doneClicks, disabled: button.disabled, at: [r.left, r.top, r.width, r.height].map(Math.round),
+          focus: document.activeElement?.id || document.activeElement?.tagName,
+          title: document.getElementById('recordingResultTitle')?.textContent };`).catch((e) => String(e));
+      error.message += `\nthe recording window: ${JSON.stringify(state)}`;
+      throw error;
+    }
     const recording = await app.waitFor(() => app.execute(`const p = window.VeskaSlidesEditor.getProjectSnapshot();
       return p.recording || p.presentationRecording || p.settings?.recording || null;`), { timeout: 30000, what: 'the take in the document' });
     assert.equal(recording.mimeType, 'video/webm');
