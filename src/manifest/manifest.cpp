@@ -67,7 +67,10 @@ bool valid_identifiers(std::string_view text) {
   }
 }
 
-// Anti-aliased coverage of a rounded square with a "V" cut through it, sampled 4 by 4 per pixel.
+// Anti-aliased coverage of a rounded square with a "V" cut through it, sampled 4 by 4 per pixel
+// where an edge crosses the pixel. The icon is drawn at every start before the toolkit starts, and
+// 16 samples for each of its 262 144 pixels held the start up by 35-60 ms; a pixel lying wholly
+// inside or outside each shape takes its coverage at once (the same as its 16 samples would give).
 Icon draw_icon(int size) {
   Icon icon{size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 4, 0)};
   const double s = size;
@@ -77,32 +80,62 @@ Icon draw_icon(int size) {
   const double ax = s * 0.29, ay = s * 0.28, bx = s * 0.5, by = s * 0.73, cx = s * 0.71,
                cy = s * 0.28;
   const double stroke = s * 0.075;
-  auto in_box = [&](double x, double y) {
-    if (x < x0 || x > x1 || y < y0 || y > y1) return false;
+  // The square is the points within `radius` of its inner rectangle, each stroke the points within
+  // `stroke` of its segment (squared distances).
+  auto box_distance2 = [&](double x, double y) {
     double dx = std::max({x0 + radius - x, 0.0, x - (x1 - radius)});
     double dy = std::max({y0 + radius - y, 0.0, y - (y1 - radius)});
-    return dx * dx + dy * dy <= radius * radius;
+    return dx * dx + dy * dy;
   };
-  auto near_segment = [&](double x, double y, double px, double py, double qx, double qy) {
+  auto segment_distance2 = [&](double x, double y, double px, double py, double qx, double qy) {
     double vx = qx - px, vy = qy - py;
     double t = std::clamp(((x - px) * vx + (y - py) * vy) / (vx * vx + vy * vy), 0.0, 1.0);
     double ex = px + t * vx - x, ey = py + t * vy - y;
-    return ex * ex + ey * ey <= stroke * stroke;
+    return ex * ex + ey * ey;
+  };
+  auto in_box = [&](double x, double y) { return box_distance2(x, y) <= radius * radius; };
+  auto in_letter = [&](double x, double y) {
+    return segment_distance2(x, y, ax, ay, bx, by) <= stroke * stroke ||
+           segment_distance2(x, y, bx, by, cx, cy) <= stroke * stroke;
+  };
+  // Where a pixel lies against a shape's edge, from its centre: every sample is within 0.53 of the
+  // centre, so a centre further than that (with a margin) from the edge puts them all on its side.
+  enum class Side { In, Out, Edge };
+  constexpr double kNearEdge = 0.75;
+  auto side = [](double distance2, double reach) {
+    if (distance2 < (reach - kNearEdge) * (reach - kNearEdge)) return Side::In;
+    if (distance2 > (reach + kNearEdge) * (reach + kNearEdge)) return Side::Out;
+    return Side::Edge;
   };
   constexpr int kSamples = 4;
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      int box = 0, letter = 0;
-      for (int sy = 0; sy < kSamples; ++sy) {
-        for (int sx = 0; sx < kSamples; ++sx) {
-          double px = x + (sx + 0.5) / kSamples, py = y + (sy + 0.5) / kSamples;
-          if (!in_box(px, py)) continue;
-          ++box;
-          if (near_segment(px, py, ax, ay, bx, by) || near_segment(px, py, bx, by, cx, cy))
-            ++letter;
-        }
+      const double mx = x + 0.5, my = y + 0.5;
+      const Side box_side = side(box_distance2(mx, my), radius);
+      if (box_side == Side::Out) continue;
+      Side letter_side = Side::Edge;
+      if (box_side == Side::In) {
+        const Side first = side(segment_distance2(mx, my, ax, ay, bx, by), stroke);
+        const Side second = side(segment_distance2(mx, my, bx, by, cx, cy), stroke);
+        letter_side = first == Side::In || second == Side::In     ? Side::In
+                      : first == Side::Out && second == Side::Out ? Side::Out
+                                                                  : Side::Edge;
       }
-      if (box == 0) continue;
+      int box = 0, letter = 0;
+      if (letter_side != Side::Edge) {
+        box = kSamples * kSamples;
+        letter = letter_side == Side::In ? box : 0;
+      } else {
+        for (int sy = 0; sy < kSamples; ++sy) {
+          for (int sx = 0; sx < kSamples; ++sx) {
+            double px = x + (sx + 0.5) / kSamples, py = y + (sy + 0.5) / kSamples;
+            if (!in_box(px, py)) continue;
+            ++box;
+            if (in_letter(px, py)) ++letter;
+          }
+        }
+        if (box == 0) continue;
+      }
       // Terracotta background (#B4532F) with a warm white (#F4EFEA) letter.
       double mix = static_cast<double>(letter) / box;
       auto channel = [&](int base, int ink) {

@@ -153,6 +153,16 @@ TEST(Manifest, ContextHoldsTheEditorWindowAndTheIcon) {
   // Transparent corner, opaque centre.
   EXPECT_EQ(context->icon.rgba[3], 0);
   EXPECT_EQ(context->icon.rgba[(256 * 512 + 256) * 4 + 3], 255);
+  // Edges are smoothed: across the middle row, the square's two edges are partly transparent and
+  // the letter's four edges blend the background into the letter.
+  int part_transparent = 0, blended = 0;
+  for (int x = 0; x < 512; ++x) {
+    const std::uint8_t* pixel = &context->icon.rgba[(256 * 512 + x) * 4];
+    if (pixel[3] > 0 && pixel[3] < 255) ++part_transparent;
+    if (pixel[3] == 255 && pixel[0] > 0xB4 && pixel[0] < 0xF4) ++blended;
+  }
+  EXPECT_EQ(part_transparent, 2);
+  EXPECT_GE(blended, 4);
 
   // A table without the editor page is a broken build.
   EXPECT_FALSE(build_context({}).ok());
