@@ -108,6 +108,11 @@ struct InputOrder {
   std::uint64_t sent_buttons = 0;
   std::uint64_t seen_keys = 0;
   std::uint64_t seen_buttons = 0;
+  // Events given at the limit that the page never saw (a button ending a drag reaches it as no
+  // pointer event): added to its counts from then on, which would otherwise stay behind for good
+  // and hold every later key the whole limit.
+  std::uint64_t unseen_keys = 0;
+  std::uint64_t unseen_buttons = 0;
   // Whether the page shown counts what it sees (it said so at least once since it loaded).
   bool page_counts = false;
   bool passing = false;
@@ -146,6 +151,8 @@ struct InputOrder {
   // Gives the view the waiting events that may go now (all of them with `all`).
   void release(bool all) {
     if (all) {
+      unseen_keys += sent_keys - std::min(seen_keys, sent_keys);
+      unseen_buttons += sent_buttons - std::min(seen_buttons, sent_buttons);
       seen_keys = std::max(seen_keys, sent_keys);
       seen_buttons = std::max(seen_buttons, sent_buttons);
     }
@@ -171,7 +178,7 @@ struct InputOrder {
   // Starts over with a new page: it counts from nothing.
   void reset() {
     release(true);
-    sent_keys = sent_buttons = seen_keys = seen_buttons = 0;
+    sent_keys = sent_buttons = seen_keys = seen_buttons = unseen_keys = unseen_buttons = 0;
     page_counts = false;
     keys_given.clear();
   }
@@ -230,8 +237,8 @@ void on_seen(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer
   g_free(text);
   if (!read) return;
   order->page_counts = true;
-  order->seen_keys = keys;
-  order->seen_buttons = buttons;
+  order->seen_keys = keys + order->unseen_keys;
+  order->seen_buttons = buttons + order->unseen_buttons;
   // Events given to the page some other way (the test driver's) count as sent.
   order->sent_keys = std::max(order->sent_keys, order->seen_keys);
   order->sent_buttons = std::max(order->sent_buttons, order->seen_buttons);
