@@ -110,7 +110,8 @@ struct InputOrder {
   std::uint64_t seen_buttons = 0;
   // Events given at the limit that the page never saw (a button ending a drag reaches it as no
   // pointer event): added to its counts from then on, which would otherwise stay behind for good
-  // and hold every later key the whole limit.
+  // and hold every later key the whole limit. A page more than the limit late that sees them after
+  // all counts ahead by as many: at most that many later events may then pass unordered.
   std::uint64_t unseen_keys = 0;
   std::uint64_t unseen_buttons = 0;
   // Whether the page shown counts what it sees (it said so at least once since it loaded).
