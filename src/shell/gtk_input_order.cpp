@@ -45,6 +45,9 @@ constexpr const char* kCountingScript = R"JS((() => {
   for (const type of ['pointerdown', 'pointerup']) {
     window.addEventListener(type, (event) => { if (event.pointerType === 'mouse') { buttons += 1; post(); } }, true);
   }
+  // A drag the page started ends with a button the page never sees as a pointer event (the web
+  // view's drag takes it): its end stands for that button.
+  window.addEventListener('dragend', () => { buttons += 1; post(); }, true);
   // Text about to be typed: the host loads its spelling dictionaries then (once), its page's
   // language (the interface language) leading. Editable text that takes the focus says so, and
   // the first key that reaches editable text (it may hold the focus from before this script).

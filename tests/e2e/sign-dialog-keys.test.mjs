@@ -6,7 +6,8 @@
 // A slide card dragged in the list ends with a mouse button the page never sees as a pointer
 // event (the web view's drag takes it). The host, which holds keys while buttons it gave the view
 // are unseen, gave them at its limit (3 s), and the page's next count put it behind again: from
-// then on every key the student typed, in the sign dialog too, showed 3 s late.
+// then on every key the student typed, in the sign dialog too, showed 3 s late; the first keys
+// after the drag (Ctrl+S) waited the 3 s in any case.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -47,6 +48,7 @@ for (const { name, before } of [
         { timeout: 30000, what: 'the editor' });
       const editor = await pageWindow(app);
       await before(app, editor);
+      const heldBefore = app.log.join('').split('\n').filter((line) => AT_LIMIT.test(line)).length;
       // Where each key went: the evidence when one goes astray.
       await app.execute(`window.__keys = [];
         window.addEventListener('keydown', (e) => window.__keys.push(e.key + '@' + (document.activeElement?.name || document.activeElement?.localName)), true);
@@ -57,7 +59,6 @@ for (const { name, before } of [
       await answerSaveDialog(app, path.join(folder, 'names.vorxe'), windows);
       await app.waitFor(() => app.execute('return !!document.querySelector(".veska-owner-dialog input[name=firstName]");'),
         { timeout: 30000, what: 'the sign dialog' });
-      const heldBefore = app.log.join('').split('\n').filter((line) => AT_LIMIT.test(line)).length;
       // Typed at once, to whichever window has the keyboard, as the student does.
       xdotool('type', '--delay', '20', 'Ana');
       xdotool('key', 'Tab');
@@ -69,7 +70,7 @@ for (const { name, before } of [
       const fields = await read();
       const keys = await app.execute('return window.__keys;');
       assert.deepEqual(fields, { first: 'Ana', last: 'Horvat' }, `keys seen: ${keys.join(' ')}`);
-      // The typing was not held back (a key made before the dialog may have waited once).
+      // Nothing typed after the drag, Ctrl+S included, was held back.
       const held = app.log.join('').split('\n').filter((line) => AT_LIMIT.test(line));
       assert.equal(held.length - heldBefore, 0, held.join('\n'));
     } finally {
