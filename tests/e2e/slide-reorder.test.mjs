@@ -39,6 +39,18 @@ const cardPlaces = (app) => app.execute(`return Object.fromEntries([...document.
   return [card.dataset.slideId, { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2), top: Math.round(r.top), width: Math.round(r.width), height: Math.round(r.height) }];
 }));`);
 
+// Moves the dragged card over the top half of the card `to` until the page marks the drop there
+// (each motion is a drag position message), then lets go.
+async function dropOnTopOf(app, editor, to) {
+  let nudge = 0;
+  await app.waitFor(() => {
+    nudge = 1 - nudge;
+    xdotool('mousemove', '--window', editor, String(to.x + nudge), String(to.top + 6));
+    return app.execute('return !!document.querySelector("#slidesList .drag-over-before");');
+  }, { timeout: 20000, what: 'the drop mark over the card' });
+  xdotool('mouseup', '1');
+}
+
 // Runs `steps` in the program with the four-slide deck open: (app, editor window, card places).
 async function withDeck(steps) {
   const app = await startProgram();
@@ -72,14 +84,8 @@ test('a slide card dragged up the list moves its slide there, and the card is wh
     }
     assert.ok(picture.width <= from.width + 2 && picture.height <= from.height + 2,
       `the drag picture is ${picture.width} × ${picture.height}, the card ${from.width} × ${from.height}`);
-    // Over the top half of the second card (each motion is a drag position message), then let go.
-    let nudge = 0;
-    await app.waitFor(() => {
-      nudge = 1 - nudge;
-      xdotool('mousemove', '--window', editor, String(to.x + nudge), String(to.top + 6));
-      return app.execute('return !!document.querySelector("#slidesList .drag-over-before");');
-    }, { timeout: 20000, what: 'the drop mark over the second card' });
-    xdotool('mouseup', '1');
+    // Over the top half of the second card, then let go.
+    await dropOnTopOf(app, editor, to);
     const order = await app.waitFor(() => app.execute(`const ids = window.VeskaSlidesEditor.getProjectSnapshot().slides.map((s) => s.id);
       return ids[1] === 'slide-order-4' && ids;`), { timeout: 20000, what: 'the new order' });
     assert.deepEqual(order, ['slide-order-1', 'slide-order-4', 'slide-order-2', 'slide-order-3']);
@@ -112,7 +118,7 @@ test('a slide card dragged up the list moves its slide there, and the card is wh
       const card = cards[cards.length - 1];
       const r = card.getBoundingClientRect();
       return { id: card.dataset.slideId, x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`);
-    nudge = 0;
+    let nudge = 0;
     await app.waitFor(async () => {
       nudge = 1 - nudge;
       xdotool('mousemove', '--window', editor, String(last.x + nudge), String(last.y));
@@ -138,5 +144,37 @@ test('a card dragged and let go at once still moves its slide', { timeout: 18000
     assert.deepEqual(order, ['slide-order-1', 'slide-order-4', 'slide-order-2', 'slide-order-3']);
     await app.waitFor(() => shownWindows().filter((id) => !before.includes(id)).map(size)
       .every(({ width, height }) => width <= 60 || height <= 60), { timeout: 20000, what: 'the drag picture gone' });
+  });
+});
+
+// The card of the current slide, moved in the list while it held the keyboard (dropped, then put
+// back by Undo), stays drawn once the keyboard goes elsewhere: the web view took such a card, on
+// screen, for one out of view and left it an empty box, without number, picture or name, until
+// something moved it again.
+test('the current card moved while it held the keyboard is still drawn after the keyboard left it', { timeout: 180000 * TIME_SCALE }, async () => {
+  await withDeck(async (app, editor, cards) => {
+    const from = cards['slide-order-4'];
+    const to = cards['slide-order-2'];
+    await app.execute("const card = document.querySelector('#slidesList [data-slide-id=\"slide-order-4\"]'); card.click(); card.focus(); return true;");
+    await app.waitFor(() => app.execute(`return document.activeElement?.dataset?.slideId === 'slide-order-4'
+      && document.querySelector('#slidesList .slide-card.active')?.dataset.slideId === 'slide-order-4';`), { timeout: 20000, what: 'the fourth card current' });
+    xdotool('mousemove', '--window', editor, String(from.x), String(from.y));
+    xdotool('mousedown', '1');
+    for (let step = 1; step <= 6; step += 1) xdotool('mousemove', '--window', editor, String(from.x), String(from.y - step * 6));
+    await dropOnTopOf(app, editor, to);
+    await app.waitFor(() => app.execute("return window.VeskaSlidesEditor.getProjectSnapshot().slides[1].id === 'slide-order-4';"), { timeout: 20000, what: 'the new order' });
+    xdotool('key', '--window', editor, 'ctrl+z');
+    await app.waitFor(() => app.execute("return window.VeskaSlidesEditor.getProjectSnapshot().slides[3].id === 'slide-order-4';"), { timeout: 20000, what: 'the order undone' });
+    await app.execute("document.getElementById('canvas').focus(); return true;");
+    // Once the list is drawn and two more frames are painted, every card inside the list's view
+    // shows its content.
+    await app.waitFor(() => app.execute(`return document.querySelector('#slidesList').dataset.thumbnails === 'drawn'
+      && new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));`), { timeout: 20000, what: 'the list drawn' });
+    const hidden = await app.execute(`const list = document.querySelector('#slidesList').getBoundingClientRect();
+      return [...document.querySelectorAll('#slidesList .slide-card')].filter((card) => {
+        const r = card.getBoundingClientRect();
+        return r.top >= list.top && r.bottom <= list.bottom && !card.querySelector('.slide-number').checkVisibility({ contentVisibilityAuto: true });
+      }).map((card) => card.dataset.slideId);`);
+    assert.deepEqual(hidden, []);
   });
 });

@@ -100,6 +100,10 @@ export const CANVAS_CSS = `
 .spread-page-label { position: absolute; left: 6px; bottom: 4px; padding: 1px 5px; border-radius: 4px; background: rgba(255,255,255,.85);
   color: var(--muted, #697586); font-size: 10px; }
 .slide-card { content-visibility: auto; contain-intrinsic-size: auto 160px; }
+/* The current card is always drawn: the web view leaves a card moved in the list while it held the keyboard
+   (dropped, then put back by Undo) out of its content-visibility checks, and once the keyboard left it took
+   the card, on screen, for one out of view and drew it as an empty box, without number, picture or name. */
+.slide-card.active { content-visibility: visible; }
 .slide-thumb { position: relative; contain: layout paint; }
 .slide-thumb-scene { position: absolute; left: 0; top: 0; transform-origin: 0 0; overflow: hidden; pointer-events: none; contain: strict; }
 .thumbnail-render-object { pointer-events: none; }
