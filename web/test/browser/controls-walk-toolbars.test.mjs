@@ -65,7 +65,9 @@ test('at a caret, Bold on the text toolbar shows pressed for the next characters
     .map((selector) => document.querySelector(selector).getAttribute('aria-pressed')));
   assert.deepEqual(await pressed(), ['false', 'false']);
   await page.click('.inline-text-toolbar [data-rich-command="bold"]');
-  await page.waitForFunction(() => document.querySelector('.inline-text-toolbar [data-rich-command="bold"]').getAttribute('aria-pressed') === 'true');
+  // The ribbon takes the new state in a frame of its own, after the toolbar's.
+  await page.waitForFunction(() => ['.inline-text-toolbar [data-rich-command="bold"]', '[data-slides-command="text-bold"]']
+    .every((selector) => document.querySelector(selector).getAttribute('aria-pressed') === 'true')).catch(() => {});
   assert.deepEqual(await pressed(), ['true', 'true']);
   await page.keyboard.type('X');
   const html = await page.evaluate(() => window.VeskaOrvaneDeepAuditTestApi.project().slides[0].objects.find((o) => o.name === 'Words').content.html);
